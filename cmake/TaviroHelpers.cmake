@@ -1,0 +1,65 @@
+# Warnings are set here and nowhere else.
+function(taviro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(TAVIRO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(TAVIRO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# taviro_library(NAME [SHARED|STATIC] SOURCES ... LIBS ...)
+function(taviro_library name)
+  cmake_parse_arguments(ARG "SHARED;STATIC" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  # Includes are written from the repository root: #include "platform/clock.h".
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  taviro_warnings(${name})
+endfunction()
+
+# Model targets must never reach QtWidgets: this is checked when the build is configured.
+function(taviro_forbid_widgets target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "Widgets|PrintSupport")
+      message(FATAL_ERROR "${target} is a model target and must not link ${lib}")
+    endif()
+  endforeach()
+endfunction()
+
+# taviro_gtest(NAME SOURCES ... LIBS ...): one GoogleTest binary, registered with CTest.
+function(taviro_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    TAVIRO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
+    TAVIRO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  taviro_warnings(${name})
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# taviro_qtest(NAME SOURCES ... LIBS ...): one Qt Test binary for windows and dialogs.
+function(taviro_qtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    TAVIRO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
+    TAVIRO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  taviro_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,118 @@
+#pragma once
+// The communications calls of the serial line, in the shape the interface link
+// relies on: OpenComm / BuildCommDCB / SetCommState / WriteComm / ReadComm /
+// GetCommError / CloseComm.
+//
+// COM1..COM4 are names; WIN.INI [ports] maps each to a device ("COM1:=/dev/ttyUSB0",
+// default /dev/ttyS0../dev/ttyS3) or to "tcp:HOST:PORT". The handle of COMn is
+// always n - 1, so a program that gets IE_OPEN (the other program of the suite
+// holds the port) can use handle n - 1 and its writes still reach the line.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace platform {
+
+// OpenComm error codes.
+inline constexpr int IE_BADID = -1;     // invalid or unsupported device
+inline constexpr int IE_OPEN = -2;      // already open (by another program of the suite)
+inline constexpr int IE_NOPEN = -3;     // device not open / not ready
+inline constexpr int IE_MEMORY = -4;    // cannot allocate the queues
+inline constexpr int IE_DEFAULT = -5;   // error in default parameters
+inline constexpr int IE_HARDWARE = -10; // hardware not present (locked by another device)
+inline constexpr int IE_BYTESIZE = -11; // invalid byte size
+inline constexpr int IE_BAUDRATE = -12; // unsupported baud rate
+
+// GetCommError bits.
+inline constexpr int CE_RXOVER = 0x0001;
+inline constexpr int CE_OVERRUN = 0x0002;
+inline constexpr int CE_RXPARITY = 0x0004;
+inline constexpr int CE_FRAME = 0x0008;
+inline constexpr int CE_CTSTO = 0x0020;
+inline constexpr int CE_DSRTO = 0x0040;
+inline constexpr int CE_TXFULL = 0x0100;
+
+// The device control block: the fields the suite sets.
+struct DCB {
+  int id = -1;  // port index (0 = COM1), filled by BuildCommDCB
+  uint32_t baudRate = 0;
+  uint8_t byteSize = 8;
+  char parity = 'n';  // 'n', 'e', 'o', 'm', 's'
+  uint8_t stopBits = 1;  // 1 or 2
+  uint16_t rlsTimeout = 0;  // receive-line-signal time-out, ms
+  uint16_t ctsTimeout = 0;  // ms a write waits for CTS before CE_CTSTO
+  uint16_t dsrTimeout = 0;  // ms a write waits for DSR before CE_DSRTO
+  bool binary = true;
+  bool outxCtsFlow = false;
+  bool outxDsrFlow = false;
+  bool outX = false;  // XON/XOFF on output
+  bool inX = false;   // XON/XOFF on input
+  bool parityCheck = false;
+  bool dtrDisable = false;
+  bool rtsDisable = false;
+  bool dtrFlow = false;
+  bool rtsFlow = false;
+};
+
+struct ComStat {
+  uint16_t inQueue = 0;   // bytes waiting to be read
+  uint16_t outQueue = 0;  // bytes waiting to be sent
+};
+
+// Fills dcb from "COM2,2400,n,8,2" (also "COM2:2400,n,8,2"). Returns 0 or a negative
+// IE_ code when the text does not parse.
+int BuildCommDCB(const std::string& settings, DCB& dcb);
+
+// The driver behind the calls. The suite holds one per program.
+class CommDriver {
+ public:
+  virtual ~CommDriver() = default;
+  // name "COM1".."COM4": handle (port index) or a negative IE_ code.
+  virtual int OpenComm(const std::string& name, uint16_t inQueue, uint16_t outQueue) = 0;
+  // 0 on success, negative on failure.
+  virtual int SetCommState(int handle, const DCB& dcb) = 0;
+  // Bytes taken; less than count (or negative) is a failed write. Waits at most
+  // the CTS/DSR time-out for the line to become ready.
+  virtual int WriteComm(int handle, const uint8_t* bytes, int count) = 0;
+  // Bytes read, 0 when none is waiting; never blocks.
+  virtual int ReadComm(int handle, uint8_t* bytes, int count) = 0;
+  // Returns the error bits and clears them; fills stat when given.
+  virtual int GetCommError(int handle, ComStat* stat) = 0;
+  // 0 on success, negative on failure.
+  virtual int CloseComm(int handle) = 0;
+
+  // A transaction (one write, or a request and its answer) holds the device
+  // exclusively against the other program of the suite. Nested calls are counted.
+  virtual void BeginTransaction(int handle) { (void)handle; }
+  virtual void EndTransaction(int handle) { (void)handle; }
+
+  // A German hint for the last failed OpenComm (for example that the user must
+  // belong to the group owning the device); empty when there is nothing to add.
+  virtual QString LastOpenHint() const { return {}; }
+};
+
+// The termios / TCP driver of the real programs.
+std::unique_ptr<CommDriver> CreateSystemCommDriver();
+
+// The device a port name is mapped to through WIN.INI [ports] ("COM1" -> "/dev/ttyS0").
+std::string DeviceForPort(const std::string& portName);
+
+// RAII for BeginTransaction / EndTransaction.
+class CommTransaction {
+ public:
+  CommTransaction(CommDriver& driver, int handle) : driver_(driver), handle_(handle) {
+    driver_.BeginTransaction(handle_);
+  }
+  ~CommTransaction() { driver_.EndTransaction(handle_); }
+  CommTransaction(const CommTransaction&) = delete;
+  CommTransaction& operator=(const CommTransaction&) = delete;
+
+ private:
+  CommDriver& driver_;
+  int handle_;
+};
+
+}  // namespace platform
