@@ -41,6 +41,7 @@ inline constexpr unsigned MB_DEFBUTTON1 = 0x0000;
 inline constexpr unsigned MB_DEFBUTTON2 = 0x0100;
 inline constexpr unsigned MB_DEFBUTTON3 = 0x0200;
 inline constexpr unsigned MB_DEFMASK = 0x0F00;
+inline constexpr unsigned MB_HELP = 0x4000;  // adds a help button that opens the program's help
 
 // A modeless progress window (the message window of the dialog helpers).
 class ProgressWindow {
@@ -61,6 +62,10 @@ class UserInterface {
   virtual void ShowHelp(const QString& helpFile, uint32_t context) = 0;
   // A short tone; note is the sound driver's note value.
   virtual void Beep(int note) = 0;
+  // The help on using the help window itself.
+  virtual void ShowHelpOnHelp() {}
+  // The program ends: its help window closes.
+  virtual void QuitHelp() {}
 };
 
 // The interface the suite uses: the registered one, or a silent one that answers
