@@ -7,7 +7,9 @@
 // folder $XDG_CONFIG_HOME/taviro (default ~/.config/taviro), overridden by the
 // environment variable TAVIRO_WINDOWS_DIR and by the option --windows-dir DIR.
 // Writes keep the rest of the file and go through a temporary file and a rename,
-// so a full disk never truncates it.
+// so a full disk never truncates it. Blanks around names and values are ignored,
+// a value in quotes loses them; a file that is not UTF-8 is read as Windows-1252.
+// Every call reads the file again, so edits by hand are seen at once.
 #include <QString>
 #include <QStringList>
 
@@ -28,11 +30,15 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
                                 int maxLength, const QString& fileName);
 // The keys of a section, in file order.
 QStringList GetPrivateProfileKeys(const QString& section, const QString& fileName);
-// The leading signed decimal number of the value; the default when the key is
-// missing; 0 when the value does not start with a number.
+// The section names of a file, in file order.
+QStringList GetPrivateProfileSections(const QString& fileName);
+// The leading signed decimal number of the value ("12abc" gives 12); the default
+// when the key is missing, empty or does not start with a number.
 int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& fileName);
 // Writes (or, with a null value, removes) one key; a null key removes the section.
-// False when the file could not be written.
+// False when the file could not be written, when it exists but cannot be read
+// (it is then left alone), and for a key that could not be read back ("a=b").
+// Line breaks in the texts become blanks.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
 

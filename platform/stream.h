@@ -6,7 +6,7 @@
 // No exceptions: a reader that runs past the end or meets an impossible value sets
 // its failed flag and from then on reads zeros; callers check Ok() once at the end
 // of a record. Counts read from a file are checked against what is left of the file
-// before anything is allocated.
+// before anything is allocated. A missing object is the type number 0.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,8 +55,16 @@ class OutStream {
   void PutString(const QByteArray& text);
   // A long text: 16-bit length and the bytes.
   void PutText(const QByteArray& text);
+  // A text field of a fixed width: the length byte (at most width) and exactly
+  // width bytes, the text padded with zeros.
+  void PutFixedString(const QByteArray& text, int width);
+  // width bytes: at most width - 1 bytes of text, then zeros.
+  void PutZeroTerminated(const QByteArray& text, int width);
   // Type number, then the object's record.
   void PutObject(const Streamable& object);
+  // The object, or the missing object (type number 0) for null.
+  void PutObject(const Streamable* object);
+  void PutNullObject() { PutWord(0); }
   const QByteArray& Data() const { return data_; }
   int Size() const { return data_.size(); }
 
@@ -83,11 +91,18 @@ class InStream {
   QByteArray GetBytes(int count);
   QByteArray GetString();  // length byte and bytes
   QByteArray GetText();    // 16-bit length and bytes
+  // A field written by PutFixedString: the length byte and width bytes; the text
+  // is the first length bytes (a length above width is cut to width).
+  QByteArray GetFixedString(int width);
+  // width bytes, cut at the first zero.
+  QByteArray GetZeroTerminated(int width);
+  // Passes over count bytes; fails when fewer are left.
+  void Skip(int count);
   // Peeks at the next 16-bit word without consuming it.
   uint16_t PeekWord() const;
   // Reads a type number and the object's record through the registry. Fails (and
-  // returns null) on an unknown type or a damaged record; unknownType is set to
-  // the type number read.
+  // returns null) on an unknown type or a damaged record; typeRead is set to the
+  // type number read. The missing object (type 0) gives null without failing.
   std::unique_ptr<Streamable> GetObject(uint16_t* typeRead = nullptr);
   // True when count items of at least minItemSize bytes each can still be in the
   // rest of the stream; fails the stream otherwise. Call before allocating.
@@ -96,6 +111,7 @@ class InStream {
  private:
   QByteArray data_;
   const TypeRegistry* registry_;
+  int depth_ = 0;  // objects being read inside objects
   int pos_ = 0;
   bool failed_ = false;
 };
