@@ -67,12 +67,29 @@ inline constexpr int PS_NULL = 5;
 inline constexpr int BS_SOLID = 0;
 inline constexpr int BS_NULL = 1;  // hollow
 inline constexpr int BS_HATCHED = 2;
+// Hatch styles of hatched brushes.
+inline constexpr int HS_HORIZONTAL = 0;
+inline constexpr int HS_VERTICAL = 1;
+inline constexpr int HS_FDIAGONAL = 2;
+inline constexpr int HS_BDIAGONAL = 3;
+inline constexpr int HS_CROSS = 4;
+inline constexpr int HS_DIAGCROSS = 5;
 // Raster modes of lines and fills (SetROP2).
 inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOTMERGEPEN = 2;
+inline constexpr int R2_MASKNOTPEN = 3;
+inline constexpr int R2_NOTCOPYPEN = 4;
+inline constexpr int R2_MASKPENNOT = 5;
 inline constexpr int R2_NOT = 6;
 inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTMASKPEN = 8;
+inline constexpr int R2_MASKPEN = 9;
+inline constexpr int R2_NOTXORPEN = 10;
 inline constexpr int R2_NOP = 11;
+inline constexpr int R2_MERGENOTPEN = 12;
 inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_MERGEPENNOT = 14;
+inline constexpr int R2_MERGEPEN = 15;
 inline constexpr int R2_WHITE = 16;
 // Raster operations of bitmap copies.
 inline constexpr uint32_t SRCCOPY = 0x00CC0020;
@@ -81,12 +98,17 @@ inline constexpr uint32_t SRCINVERT = 0x00660046;
 inline constexpr uint32_t SRCAND = 0x008800C6;
 inline constexpr uint32_t SRCPAINT = 0x00EE0086;
 inline constexpr uint32_t DSTINVERT = 0x00550009;
+inline constexpr uint32_t SRCERASE = 0x00440328;    // source and not destination
+inline constexpr uint32_t NOTSRCERASE = 0x001100A6; // not (source or destination)
+inline constexpr uint32_t MERGEPAINT = 0x00BB0226;  // not source or destination
 inline constexpr uint32_t BLACKNESS = 0x00000042;
 inline constexpr uint32_t WHITENESS = 0x00FF0062;
 // Background modes.
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 // Text alignment flags.
+inline constexpr unsigned TA_NOUPDATECP = 0;
+inline constexpr unsigned TA_UPDATECP = 1;  // TextOut starts at and advances the current position
 inline constexpr unsigned TA_LEFT = 0;
 inline constexpr unsigned TA_RIGHT = 2;
 inline constexpr unsigned TA_CENTER = 6;
@@ -187,23 +209,25 @@ class DeviceContext {
   // --- primitives ---
   void MoveTo(int x, int y) { position_ = {x, y}; }
   // A line from the current position to (x, y); the end pixel is not drawn.
-  void LineTo(int x, int y);
-  // One polyline through the points with the current pen.
-  void Polyline(const std::vector<Point>& points);
-  void Polygon(const std::vector<Point>& points);
+  // The primitives answer whether they drew (a polyline needs two points).
+  bool LineTo(int x, int y);
+  // One polyline through the points with the current pen; its last point is not
+  // drawn and inner points only once, so XOR pens leave no holes at the corners.
+  bool Polyline(const std::vector<Point>& points);
+  bool Polygon(const std::vector<Point>& points);
   // Outline with the pen, inside with the brush; right/bottom exclusive.
-  void Rectangle(int left, int top, int right, int bottom);
-  void Ellipse(int left, int top, int right, int bottom);
+  bool Rectangle(int left, int top, int right, int bottom);
+  bool Ellipse(int left, int top, int right, int bottom);
   // Fills with a brush, no outline; the current brush is not changed.
   void FillRect(const Rect& rect, const Brush& brush);
   void SetPixel(int x, int y, COLORREF color);
   // Text at (x, y) in the current font, colour, alignment and background mode.
-  void TextOut(int x, int y, const QString& text);
+  bool TextOut(int x, int y, const QString& text);
   // Width and height of text in the current font, in logical units.
   virtual Size GetTextExtent(const QString& text) = 0;
   // Copies w x h pixels of source starting at (sx, sy) to (x, y) with a raster
   // operation (SRCCOPY, NOTSRCCOPY, SRCINVERT, ...).
-  void BitBlt(int x, int y, int w, int h, const QImage& source, int sx, int sy, uint32_t rop);
+  bool BitBlt(int x, int y, int w, int h, const QImage& source, int sx, int sy, uint32_t rop);
   // The whole pixel area the context draws on, in logical units (a clip box).
   virtual Rect ClipBox() const = 0;
 
@@ -234,6 +258,10 @@ class DeviceContext {
   Point viewportOrg_;
   Size windowExt_{1, 1};
   Size viewportExt_{1, 1};
+
+ private:
+  void AdjustIsotropic();
+  Size requestedViewportExt_{1, 1};  // before the isotropic adjustment
 };
 
 // Draws through a QPainter that the caller owns (begun on a widget, image or printer).
@@ -254,8 +282,13 @@ class PainterDC : public DeviceContext {
   void DoSetPixel(Point p, COLORREF color) override;
   void DoTextOut(Point p, const QString& text) override;
   void DoBitBlt(const Rect& dest, const QImage& source, Point sourceOrigin, uint32_t rop) override;
+  // Makes the painter ready to draw (an image context begins it again after Image()).
+  virtual void EnsureActive() {}
 
  private:
+  template <class Paint>
+  void Raster(const Rect& deviceBounds, const Paint& paint);
+  QFont DeviceFont() const;
   QPainter& painter_;
 };
 
@@ -264,10 +297,16 @@ class ImageDC : public PainterDC {
  public:
   ImageDC(int width, int height, COLORREF background = RGB(255, 255, 255));
   ~ImageDC() override;
-  const QImage& Image();  // flushes the painter
+  // Ends the painter so that copies of the image stay as they are; the next
+  // drawing call begins it again.
+  const QImage& Image();
+
+ protected:
+  void EnsureActive() override;
 
  private:
   struct Impl;
+  explicit ImageDC(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

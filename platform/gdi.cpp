@@ -1,0 +1,774 @@
+// The device contexts: mapping and state in the base, drawing through QPainter
+// with the pixel rules of the old graphics interface (thin lines leave out their
+// last pixel, raster modes combine pen and screen), and a recording context.
+#include "platform/gdi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <QBitmap>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+
+#include "platform/codepages.h"
+
+namespace platform {
+
+namespace {
+
+int16_t ReadLe16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+void WriteLe16(uint8_t* p, int16_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF);
+}
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// a * b / c rounded to nearest, without overflow for 16-bit inputs and large extents.
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return 0;
+  const long long n = static_cast<long long>(a) * b;
+  const long long half = std::llabs(static_cast<long long>(c)) / 2;
+  long long q = (n >= 0) == (c > 0) ? (std::llabs(n) + half) / std::llabs(static_cast<long long>(c))
+                                    : -((std::llabs(n) + half) / std::llabs(static_cast<long long>(c)));
+  return static_cast<int>(q);
+}
+
+// The pixels of a thin line from a to b without b (Bresenham); appended to out.
+void LinePixels(Point a, Point b, QList<QPoint>& out) {
+  int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+  int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+  int err = dx + dy;
+  int x = a.x, y = a.y;
+  while (x != b.x || y != b.y) {
+    out.append(QPoint(x, y));
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+// Windows dash lengths of the styled one-pixel pens.
+QList<qreal> DashPattern(int style) {
+  switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+QPainter::CompositionMode RasterModeOp(int rop2) {
+  switch (rop2) {
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+Qt::BrushStyle HatchStyle(int hatch) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
+    default: return Qt::HorPattern;
+  }
+}
+
+// The faces of the old system mapped to installed ones with the same metrics.
+QString MappedFace(const QString& face, uint8_t pitchAndFamily) {
+  static const QHash<QString, QString> kFaces = {
+      {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("helv"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("system"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+      {QStringLiteral("tms rmn"), QStringLiteral("Liberation Serif")},
+      {QStringLiteral("ms serif"), QStringLiteral("Liberation Serif")},
+      {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+      {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+  };
+  const QString key = face.trimmed().toLower();
+  auto it = kFaces.constFind(key);
+  if (it != kFaces.constEnd()) return *it;
+  if (!key.isEmpty()) return face.trimmed();
+  switch (pitchAndFamily & 0xF0) {
+    case 0x10: return QStringLiteral("Liberation Serif");  // roman
+    case 0x30: return QStringLiteral("Liberation Mono");   // modern
+    default: return QStringLiteral("Liberation Sans");
+  }
+}
+
+// Device pixel height of a font whose logical height is |h|, scaled by the mapping.
+int ScaledHeight(int height, double scale) {
+  if (height == 0) return 0;
+  const int magnitude = std::max(1, static_cast<int>(std::lround(std::abs(height) * scale)));
+  return height < 0 ? -magnitude : magnitude;
+}
+
+QFont FontForHeight(LogFont font, int height) {
+  font.height = static_cast<int16_t>(std::clamp(height, -32767, 32767));
+  return FontFromLogFont(font);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- LogFont
+
+LogFont LogFont::FromBytes(const uint8_t* b) {
+  LogFont f;
+  f.height = ReadLe16(b);
+  f.width = ReadLe16(b + 2);
+  f.escapement = ReadLe16(b + 4);
+  f.orientation = ReadLe16(b + 6);
+  f.weight = ReadLe16(b + 8);
+  f.italic = b[10];
+  f.underline = b[11];
+  f.strikeOut = b[12];
+  f.charSet = b[13];
+  f.outPrecision = b[14];
+  f.clipPrecision = b[15];
+  f.quality = b[16];
+  f.pitchAndFamily = b[17];
+  std::memcpy(f.faceName.data(), b + 18, f.faceName.size());
+  // A damaged record must not make the face name run past its field.
+  f.faceName.back() = '\0';
+  return f;
+}
+
+void LogFont::ToBytes(uint8_t* b) const {
+  WriteLe16(b, height);
+  WriteLe16(b + 2, width);
+  WriteLe16(b + 4, escapement);
+  WriteLe16(b + 6, orientation);
+  WriteLe16(b + 8, weight);
+  b[10] = italic;
+  b[11] = underline;
+  b[12] = strikeOut;
+  b[13] = charSet;
+  b[14] = outPrecision;
+  b[15] = clipPrecision;
+  b[16] = quality;
+  b[17] = pitchAndFamily;
+  std::memcpy(b + 18, faceName.data(), faceName.size());
+}
+
+QString LogFont::Face() const {
+  const auto end = std::find(faceName.begin(), faceName.end(), '\0');
+  return AnsiToUnicode(QByteArray(faceName.data(), static_cast<int>(end - faceName.begin())));
+}
+
+void LogFont::SetFace(const QString& face) {
+  faceName.fill('\0');
+  const QByteArray ansi = UnicodeToAnsi(face);
+  std::memcpy(faceName.data(), ansi.constData(), std::min<size_t>(ansi.size(), faceName.size() - 1));
+}
+
+QFont FontFromLogFont(const LogFont& font) {
+  QFont f(MappedFace(font.Face(), font.pitchAndFamily));
+  f.setStyleHint((font.pitchAndFamily & 0xF0) == 0x10   ? QFont::Serif
+                 : (font.pitchAndFamily & 0xF0) == 0x30 ? QFont::Monospace
+                                                        : QFont::SansSerif);
+  const int weight = font.weight <= 0 ? FW_NORMAL : std::clamp<int>(font.weight, 1, 1000);
+  f.setWeight(static_cast<QFont::Weight>(weight));
+  f.setItalic(font.italic != 0);
+  f.setUnderline(font.underline != 0);
+  f.setStrikeOut(font.strikeOut != 0);
+  f.setStyleStrategy(QFont::NoAntialias);
+  if (font.height < 0) {
+    // The character height is the em size.
+    f.setPixelSize(std::max(1, -static_cast<int>(font.height)));
+  } else {
+    // The cell height includes the internal leading: find the em size whose
+    // ascent plus descent is the asked height.
+    const int cell = font.height == 0 ? 16 : font.height;
+    QFont probe = f;
+    probe.setPixelSize(100);
+    const QFontMetricsF m(probe);
+    const double per100 = m.ascent() + m.descent();
+    const int em = per100 > 0 ? static_cast<int>(std::lround(cell * 100.0 / per100)) : cell;
+    f.setPixelSize(std::max(1, em));
+  }
+  if (font.width > 0) {
+    // An average character width asks for a narrower or wider face.
+    QFont probe = f;
+    const double average = QFontMetricsF(probe).averageCharWidth();
+    if (average > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(font.width * 100.0 / average)), 1, 4000));
+  }
+  return f;
+}
+
+// ---------------------------------------------------------------- DeviceContext
+
+int DeviceContext::SetMapMode(int mode) {
+  const int old = mapMode_;
+  if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return 0;
+  mapMode_ = mode;
+  if (mode == MM_TEXT) {
+    windowExt_ = viewportExt_ = requestedViewportExt_ = {1, 1};
+  } else if (mode == MM_ISOTROPIC) {
+    AdjustIsotropic();
+  }
+  return old;
+}
+
+Size DeviceContext::SetWindowExt(int cx, int cy) {
+  const Size old = windowExt_;
+  if (mapMode_ == MM_TEXT || cx == 0 || cy == 0) return old;
+  windowExt_ = {cx, cy};
+  if (mapMode_ == MM_ISOTROPIC) AdjustIsotropic();
+  return old;
+}
+
+Size DeviceContext::SetViewportExt(int cx, int cy) {
+  const Size old = viewportExt_;
+  if (mapMode_ == MM_TEXT || cx == 0 || cy == 0) return old;
+  requestedViewportExt_ = {cx, cy};
+  viewportExt_ = requestedViewportExt_;
+  if (mapMode_ == MM_ISOTROPIC) AdjustIsotropic();
+  return old;
+}
+
+// Both axes take the smaller of the two scales; the signs (flipped axes) stay.
+void DeviceContext::AdjustIsotropic() {
+  const Size w = windowExt_;
+  const Size v = requestedViewportExt_;
+  if (w.cx == 0 || w.cy == 0) return;
+  const double sx = std::abs(static_cast<double>(v.cx) / w.cx);
+  const double sy = std::abs(static_cast<double>(v.cy) / w.cy);
+  viewportExt_ = v;
+  if (sx < sy) {
+    const int cy = MulDiv(std::abs(w.cy), std::abs(v.cx), std::abs(w.cx));
+    viewportExt_.cy = v.cy < 0 ? -cy : cy;
+  } else if (sy < sx) {
+    const int cx = MulDiv(std::abs(w.cx), std::abs(v.cy), std::abs(w.cy));
+    viewportExt_.cx = v.cx < 0 ? -cx : cx;
+  }
+}
+
+Point DeviceContext::LogicalToDevice(Point p) const {
+  return {MulDiv(p.x - windowOrg_.x, viewportExt_.cx, windowExt_.cx) + viewportOrg_.x,
+          MulDiv(p.y - windowOrg_.y, viewportExt_.cy, windowExt_.cy) + viewportOrg_.y};
+}
+
+Point DeviceContext::DeviceToLogical(Point p) const {
+  return {MulDiv(p.x - viewportOrg_.x, windowExt_.cx, viewportExt_.cx) + windowOrg_.x,
+          MulDiv(p.y - viewportOrg_.y, windowExt_.cy, viewportExt_.cy) + windowOrg_.y};
+}
+
+bool DeviceContext::LineTo(int x, int y) {
+  const Point from = position_;
+  position_ = {x, y};
+  DoLine(from, position_);
+  return true;
+}
+
+bool DeviceContext::Polyline(const std::vector<Point>& points) {
+  if (points.size() < 2) return false;
+  DoPolyline(points);
+  return true;
+}
+
+bool DeviceContext::Polygon(const std::vector<Point>& points) {
+  if (points.size() < 2) return false;
+  DoPolygon(points);
+  return true;
+}
+
+bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+  DoRectangle({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+  return true;
+}
+
+bool DeviceContext::Ellipse(int left, int top, int right, int bottom) {
+  DoEllipse({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+  return true;
+}
+
+void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
+  if (rect.IsEmpty()) return;
+  DoFillRect(rect, brush);
+}
+
+void DeviceContext::SetPixel(int x, int y, COLORREF color) { DoSetPixel({x, y}, color); }
+
+bool DeviceContext::TextOut(int x, int y, const QString& text) {
+  if (textAlign_ & TA_UPDATECP) {
+    const Point at = position_;
+    DoTextOut(at, text);
+    // The position moves past the text in the direction of the alignment.
+    const int advance = GetTextExtent(text).cx;
+    const unsigned horizontal = textAlign_ & TA_CENTER;
+    if (horizontal == TA_LEFT) position_.x += advance;
+    else if (horizontal == TA_RIGHT) position_.x -= advance;
+    return true;
+  }
+  DoTextOut({x, y}, text);
+  return true;
+}
+
+bool DeviceContext::BitBlt(int x, int y, int w, int h, const QImage& source, int sx, int sy, uint32_t rop) {
+  if (w <= 0 || h <= 0) return false;
+  const bool usesSource = rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+  if (usesSource && source.isNull()) return false;
+  DoBitBlt({x, y, x + w, y + h}, source, {sx, sy}, rop);
+  return true;
+}
+
+// ---------------------------------------------------------------- PainterDC
+
+PainterDC::PainterDC(QPainter& painter) : painter_(painter) {}
+
+QFont PainterDC::DeviceFont() const {
+  const double scale = std::abs(static_cast<double>(viewportExt_.cy) / (windowExt_.cy == 0 ? 1 : windowExt_.cy));
+  return FontForHeight(font_, ScaledHeight(font_.height, scale));
+}
+
+void PainterDC::FontChanged() {}
+
+// Draws a shape whose device pixels lie inside deviceBounds. The copy pen goes
+// straight onto the device; the other raster modes first paint the shape into a
+// layer so that every pixel is combined with the screen exactly once.
+template <class Paint>
+void PainterDC::Raster(const Rect& deviceBounds, const Paint& paint) {
+  if (rop2_ == R2_NOP || deviceBounds.IsEmpty()) return;
+  EnsureActive();
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  if (rop2_ == R2_COPYPEN) {
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paint(painter_);
+    painter_.restore();
+    return;
+  }
+  const QRect bounds(deviceBounds.left, deviceBounds.top, deviceBounds.Width(), deviceBounds.Height());
+  const QRect visible = bounds.intersected(QRect(QPoint(0, 0), QSize(painter_.device()->width(),
+                                                                     painter_.device()->height())));
+  if (visible.isEmpty()) {
+    painter_.restore();
+    return;
+  }
+  QImage layer(visible.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing, false);
+    lp.translate(-visible.topLeft());
+    paint(lp);
+  }
+  QRegion shape(QBitmap::fromImage(layer.createAlphaMask()));
+  shape.translate(visible.topLeft());
+  painter_.setClipRegion(shape, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (rop2_ == R2_BLACK || rop2_ == R2_WHITE) {
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(visible, rop2_ == R2_BLACK ? Qt::black : Qt::white);
+  } else {
+    painter_.setCompositionMode(RasterModeOp(rop2_));
+    painter_.drawImage(visible.topLeft(), layer.convertToFormat(QImage::Format_RGB32));
+  }
+  painter_.restore();
+}
+
+namespace {
+
+// Pen width on the device: width 0 is always one pixel, wider pens scale with the mapping.
+int DevicePenWidth(const Pen& pen, const Size& window, const Size& viewport) {
+  if (pen.width <= 1) return 1;
+  const double scale = std::abs(static_cast<double>(viewport.cx) / (window.cx == 0 ? 1 : window.cx));
+  return std::max(1, static_cast<int>(std::lround(pen.width * scale)));
+}
+
+QPen MakeQPen(const Pen& pen, int deviceWidth) {
+  if (pen.style == PS_NULL) return QPen(Qt::NoPen);
+  QPen p(ToQColor(pen.color));
+  p.setWidth(deviceWidth);
+  p.setCapStyle(deviceWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+  p.setJoinStyle(deviceWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+  // Only one-pixel pens have styles; wider ones are solid, as on the old system.
+  if (deviceWidth == 1 && pen.style != PS_SOLID) p.setDashPattern(DashPattern(pen.style));
+  return p;
+}
+
+QBrush MakeQBrush(const Brush& brush) {
+  switch (brush.style) {
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: return QBrush(ToQColor(brush.color), HatchStyle(brush.hatch));
+    default: return QBrush(ToQColor(brush.color));
+  }
+}
+
+Rect BoundsOf(const std::vector<Point>& points, int margin) {
+  Rect r{points.front().x, points.front().y, points.front().x, points.front().y};
+  for (const Point& p : points) {
+    r.left = std::min(r.left, p.x);
+    r.top = std::min(r.top, p.y);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::max(r.bottom, p.y);
+  }
+  return {r.left - margin, r.top - margin, r.right + margin + 1, r.bottom + margin + 1};
+}
+
+}  // namespace
+
+void PainterDC::DoLine(Point from, Point to) { DoPolyline({from, to}); }
+
+void PainterDC::DoPolyline(const std::vector<Point>& logical) {
+  if (pen_.style == PS_NULL) return;
+  std::vector<Point> points;
+  points.reserve(logical.size());
+  for (const Point& p : logical) points.push_back(LogicalToDevice(p));
+  const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
+  const bool thin = width == 1 && pen_.style == PS_SOLID;
+  const Pen pen = pen_;
+  Raster(BoundsOf(points, width), [&](QPainter& p) {
+    if (thin) {
+      // Pixel by pixel, so that the end points follow the old rules exactly.
+      QList<QPoint> pixels;
+      for (size_t i = 1; i < points.size(); ++i) LinePixels(points[i - 1], points[i], pixels);
+      p.setPen(QPen(ToQColor(pen.color), 1));
+      p.drawPoints(pixels.constData(), static_cast<int>(pixels.size()));
+      return;
+    }
+    QPolygon poly;
+    for (const Point& pt : points) poly << QPoint(pt.x, pt.y);
+    p.setPen(MakeQPen(pen, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(poly);
+  });
+}
+
+void PainterDC::DoPolygon(const std::vector<Point>& logical) {
+  std::vector<Point> points;
+  for (const Point& p : logical) points.push_back(LogicalToDevice(p));
+  const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
+  const Pen pen = pen_;
+  const Brush brush = brush_;
+  const bool opaqueHatch = brush.style == BS_HATCHED && bkMode_ == OPAQUE;
+  const COLORREF bk = bkColor_;
+  Raster(BoundsOf(points, width), [&](QPainter& p) {
+    QPolygon poly;
+    for (const Point& pt : points) poly << QPoint(pt.x, pt.y);
+    if (opaqueHatch) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(ToQColor(bk));
+      p.drawPolygon(poly, Qt::OddEvenFill);
+    }
+    p.setPen(MakeQPen(pen, width));
+    p.setBrush(MakeQBrush(brush));
+    p.drawPolygon(poly, Qt::OddEvenFill);
+  });
+}
+
+namespace {
+
+// A Windows rectangle (right/bottom exclusive) as the QRect whose aliased outline
+// covers the same pixels.
+QRect OutlineRect(Point a, Point b) {
+  const int left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+  return QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1));
+}
+
+}  // namespace
+
+void PainterDC::DoRectangle(const Rect& rect) {
+  const Point a = LogicalToDevice({rect.left, rect.top});
+  const Point b = LogicalToDevice({rect.right, rect.bottom});
+  const QRect r = OutlineRect(a, b);
+  const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
+  const Pen pen = pen_;
+  const Brush brush = brush_;
+  const bool opaqueHatch = brush.style == BS_HATCHED && bkMode_ == OPAQUE;
+  const COLORREF bk = bkColor_;
+  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2}, [&](QPainter& p) {
+    if (opaqueHatch) p.fillRect(r, ToQColor(bk));
+    p.setPen(MakeQPen(pen, width));
+    p.setBrush(MakeQBrush(brush));
+    p.drawRect(r);
+  });
+}
+
+void PainterDC::DoEllipse(const Rect& rect) {
+  const Point a = LogicalToDevice({rect.left, rect.top});
+  const Point b = LogicalToDevice({rect.right, rect.bottom});
+  const QRect r = OutlineRect(a, b);
+  const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
+  const Pen pen = pen_;
+  const Brush brush = brush_;
+  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2}, [&](QPainter& p) {
+    p.setPen(MakeQPen(pen, width));
+    p.setBrush(MakeQBrush(brush));
+    p.drawEllipse(r);
+  });
+}
+
+void PainterDC::DoFillRect(const Rect& rect, const Brush& brush) {
+  if (brush.style == BS_NULL) return;
+  const Point a = LogicalToDevice({rect.left, rect.top});
+  const Point b = LogicalToDevice({rect.right, rect.bottom});
+  const QRect r(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+  if (r.isEmpty()) return;
+  EnsureActive();
+  painter_.save();
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (brush.style == BS_HATCHED && bkMode_ == OPAQUE) painter_.fillRect(r, ToQColor(bkColor_));
+  painter_.fillRect(r, MakeQBrush(brush));
+  painter_.restore();
+}
+
+void PainterDC::DoSetPixel(Point logical, COLORREF color) {
+  const Point p = LogicalToDevice(logical);
+  EnsureActive();
+  painter_.save();
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  painter_.fillRect(QRect(p.x, p.y, 1, 1), ToQColor(color));
+  painter_.restore();
+}
+
+Size PainterDC::GetTextExtent(const QString& text) {
+  EnsureActive();
+  const QFontMetrics m(FontFromLogFont(font_), painter_.device());
+  return {m.horizontalAdvance(text), m.ascent() + m.descent()};
+}
+
+void PainterDC::DoTextOut(Point logical, const QString& text) {
+  if (text.isEmpty()) return;
+  const Point p = LogicalToDevice(logical);
+  EnsureActive();
+  const QFont font = DeviceFont();
+  const QFontMetrics m(font, painter_.device());
+  const int width = m.horizontalAdvance(text);
+  const int height = m.ascent() + m.descent();
+  // Offsets of the text cell's top-left from the reference point.
+  int dx = 0;
+  switch (textAlign_ & TA_CENTER) {
+    case TA_RIGHT: dx = -width; break;
+    case TA_CENTER: dx = -width / 2; break;
+    default: break;
+  }
+  int dy = 0;
+  switch (textAlign_ & TA_BASELINE) {
+    case TA_BOTTOM: dy = -height; break;
+    case TA_BASELINE: dy = -m.ascent(); break;
+    default: break;
+  }
+  painter_.save();
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.translate(p.x, p.y);
+  // Escapement is in tenths of a degree, counter-clockwise on the screen.
+  if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
+  const QRect cell(dx, dy, width, height);
+  if (bkMode_ == OPAQUE) painter_.fillRect(cell, ToQColor(bkColor_));
+  painter_.setFont(font);
+  painter_.setPen(ToQColor(textColor_));
+  painter_.drawText(QPoint(dx, dy + m.ascent()), text);
+  painter_.restore();
+}
+
+namespace {
+
+QPainter::CompositionMode BlitOp(uint32_t rop) {
+  switch (rop) {
+    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
+    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+}  // namespace
+
+void PainterDC::DoBitBlt(const Rect& dest, const QImage& source, Point sourceOrigin, uint32_t rop) {
+  const Point a = LogicalToDevice({dest.left, dest.top});
+  const Point b = LogicalToDevice({dest.right, dest.bottom});
+  const QRect target(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+  if (target.isEmpty()) return;
+  EnsureActive();
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
+    painter_.setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_Source);
+    painter_.fillRect(target, rop == WHITENESS ? Qt::white : Qt::black);
+    painter_.restore();
+    return;
+  }
+  // Only the part of the asked area that the source has is copied.
+  const QRect asked(sourceOrigin.x, sourceOrigin.y, dest.Width(), dest.Height());
+  const QRect have = asked.intersected(source.rect());
+  if (have.isEmpty()) {
+    painter_.restore();
+    return;
+  }
+  const double fx = static_cast<double>(target.width()) / dest.Width();
+  const double fy = static_cast<double>(target.height()) / dest.Height();
+  const QRect part(target.left() + static_cast<int>(std::lround((have.left() - asked.left()) * fx)),
+                   target.top() + static_cast<int>(std::lround((have.top() - asked.top()) * fy)),
+                   static_cast<int>(std::lround(have.width() * fx)), static_cast<int>(std::lround(have.height() * fy)));
+  // Bitmaps have no alpha: an opaque copy of the pixels is what gets combined.
+  const QImage pixels = source.copy(have).convertToFormat(QImage::Format_RGB32);
+  painter_.setCompositionMode(BlitOp(rop));
+  painter_.drawImage(part, pixels);
+  painter_.restore();
+}
+
+Rect PainterDC::ClipBox() const {
+  QRect device(0, 0, painter_.device() ? painter_.device()->width() : 0,
+               painter_.device() ? painter_.device()->height() : 0);
+  if (painter_.isActive() && painter_.hasClipping()) device = device.intersected(painter_.clipBoundingRect().toAlignedRect());
+  const Point a = DeviceToLogical({device.left(), device.top()});
+  const Point b = DeviceToLogical({device.left() + device.width(), device.top() + device.height()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// ---------------------------------------------------------------- ImageDC
+
+struct ImageDC::Impl {
+  Impl(int width, int height, COLORREF background)
+      : image(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+    image.fill(ToQColor(background));
+    painter.begin(&image);
+  }
+  QImage image;
+  QPainter painter;
+};
+
+ImageDC::ImageDC(int width, int height, COLORREF background)
+    : ImageDC(std::make_unique<Impl>(width, height, background)) {}
+
+ImageDC::ImageDC(std::unique_ptr<Impl> impl) : PainterDC(impl->painter), impl_(std::move(impl)) {}
+
+ImageDC::~ImageDC() {
+  if (impl_->painter.isActive()) impl_->painter.end();
+}
+
+const QImage& ImageDC::Image() {
+  if (impl_->painter.isActive()) impl_->painter.end();
+  return impl_->image;
+}
+
+void ImageDC::EnsureActive() {
+  if (!impl_->painter.isActive()) impl_->painter.begin(&impl_->image);
+}
+
+// ---------------------------------------------------------------- RecordingDC
+
+RecordingDC::Call RecordingDC::Base(Kind kind) const {
+  Call c;
+  c.kind = kind;
+  c.pen = pen_;
+  c.brush = brush_;
+  c.rop2 = rop2_;
+  c.textAlign = textAlign_;
+  c.bkMode = bkMode_;
+  c.font = font_;
+  c.color = textColor_;
+  return c;
+}
+
+Size RecordingDC::GetTextExtent(const QString& text) {
+  const int h = font_.height == 0 ? 16 : std::abs(font_.height);
+  const int w = font_.height == 0 ? 8 : h / 2;
+  return {w * static_cast<int>(text.size()), h};
+}
+
+void RecordingDC::DoLine(Point from, Point to) {
+  Call c = Base(Kind::Line);
+  c.points = {from, to};
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoPolyline(const std::vector<Point>& points) {
+  Call c = Base(Kind::Polyline);
+  c.points = points;
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoPolygon(const std::vector<Point>& points) {
+  Call c = Base(Kind::Polygon);
+  c.points = points;
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoRectangle(const Rect& rect) {
+  Call c = Base(Kind::Rectangle);
+  c.points = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoEllipse(const Rect& rect) {
+  Call c = Base(Kind::Ellipse);
+  c.points = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoFillRect(const Rect& rect, const Brush& brush) {
+  Call c = Base(Kind::FillRect);
+  c.points = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  c.brush = brush;
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoSetPixel(Point p, COLORREF color) {
+  Call c = Base(Kind::SetPixel);
+  c.points = {p};
+  c.color = color;
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoTextOut(Point p, const QString& text) {
+  Call c = Base(Kind::TextOut);
+  c.points = {p};
+  c.text = text;
+  calls_.push_back(std::move(c));
+}
+
+void RecordingDC::DoBitBlt(const Rect& dest, const QImage& /*source*/, Point sourceOrigin, uint32_t rop) {
+  Call c = Base(Kind::BitBlt);
+  c.points = {{dest.left, dest.top}, {dest.right, dest.bottom}};
+  c.sourceOrigin = sourceOrigin;
+  c.rop = rop;
+  calls_.push_back(std::move(c));
+}
+
+// ---------------------------------------------------------------- resources
+
+QImage LoadBitmapResource(const QString& module, const QString& name) {
+  if (module.isEmpty() || name.isEmpty()) return {};
+  QImage image(QStringLiteral(":/%1/bitmaps/%2.png").arg(module, name));
+  return image;
+}
+
+QImage LoadBitmapResource(const QString& module, int id) { return LoadBitmapResource(module, QString::number(id)); }
+
+}  // namespace platform
