@@ -1,0 +1,159 @@
+#pragma once
+// The serial connection to the Märklin interface: every byte sent and read, the
+// handling of send errors, opening and closing the port and sharing it with the
+// other program of the suite, and the two status lamps.
+//
+// One instance per program. Every operation that talks to the port sets busy for
+// its whole duration; waits and message boxes run nested event loops, so the
+// programs' cycles test busy first and skip their work while it is set.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "platform/serial.h"
+#include "shared/link/port_dialog.h"
+
+namespace platform {
+class DeviceContext;
+class ProgressWindow;
+}  // namespace platform
+
+namespace comlink {
+
+// Command bytes of the interface.
+inline constexpr uint8_t kSwitchOff = 0x20;
+inline constexpr uint8_t kGo = 0x60;
+inline constexpr uint8_t kStop = 0x61;
+inline constexpr uint8_t kFeedbackBase = 0x80;
+inline constexpr int kMaxModules = 31;
+
+// The private message the link sends its own main window after closing the port.
+inline constexpr unsigned kPortClosedMessage = 601;
+
+// Lamp bitmaps of the control panel.
+inline constexpr int kLampPanelBitmap = 100;
+inline constexpr int kLinkLampBitmap = 101;
+inline constexpr int kFeedbackLampBitmap = 102;
+
+// Answers of the send-error dialog after Yes/No were folded into Retry/Abort.
+enum class SendErrorAnswer { Abort, Retry, Ignore };
+
+class InterfaceLink {
+ public:
+  // applicationTitle is the caption prefix of the send-error box
+  // ("Gleisbildstellwerk" or "Loksteuerung").
+  InterfaceLink(platform::CommDriver& driver, QString applicationTitle);
+  ~InterfaceLink();
+  InterfaceLink(const InterfaceLink&) = delete;
+  InterfaceLink& operator=(const InterfaceLink&) = delete;
+
+  // --- both programs ---
+  void InitLink();
+  void SetLinkDelays(int sendDelay, int goDelay, const QString& helpFile, uint32_t helpContext);
+  // The port dialog; returns IDOK or IDCANCEL.
+  int ChoosePort(void* parent, int& port, bool& changed);
+  int OpenLink(int& port);
+  int CloseLink();
+  void ReopenLink(int port);
+  void SendStop();
+  void SendGo();
+  void DrawLinkLamps(platform::DeviceContext& dc, int x, int y) const;
+
+  // --- signal box ---
+  void SendSwitchCommand(uint8_t command, uint16_t address);
+  void SendSwitchOff();
+  bool RequestFeedback(uint8_t n, uint16_t* words);
+  bool ProbeInterface(bool send);
+  void FlushInput();
+
+  // --- loco control ---
+  void SendDriveCommand(uint8_t value, uint16_t address);
+
+  // --- the broadcast messages ---
+  unsigned CloseMessage() const { return closeMessage_; }
+  unsigned StopMessage() const { return stopMessage_; }
+  // Broadcasts "Notbremse_Msg": 0 stop, 1 go. Both programs, the sender
+  // included, then send the byte themselves.
+  void BroadcastEmergency(uint16_t go) const;
+  // Takes the main window's part for "CloseCOM_Msg" (ReopenLink); true when the
+  // message was that one.
+  bool HandleMessage(unsigned message, uint16_t wParam);
+
+  // The owner's reaction to message 601 (the configured port becomes 0).
+  void SetPortClosedHandler(std::function<void(int port)> handler) { portClosed_ = std::move(handler); }
+  // The resource module the lamp bitmaps are taken from ("link" ships defaults).
+  void SetBitmapModule(const QString& module) { bitmapModule_ = module; }
+
+  // --- state ---
+  int OpenPort() const { return openPort_; }
+  int Handle() const { return handle_; }
+  QString PortName() const { return portName_; }
+  bool Busy() const { return busy_; }
+  bool LinkLamp() const { return linkLamp_; }
+  bool FeedbackLamp() const { return feedbackLamp_; }
+  bool StopActive() const { return stopActive_; }
+  bool ProgrammingActive() const { return programmingActive_; }
+  void SetProgrammingActive(bool active) { programmingActive_ = active; }
+  uint8_t ModuleCount() const { return moduleCount_; }
+  // Kept up to date by the feedback registry; the feedback lamp follows it.
+  void SetModuleCount(uint8_t count);
+  uint8_t Energised() const { return energised_; }
+  int SendDelay() const { return sendDelay_; }
+  int GoDelay() const { return goDelay_; }
+  QString OperationLabel() const { return operationLabel_; }
+  const PortDialogRecord& DialogRecord() const { return dialogRecord_; }
+  const platform::DCB& DeviceControlBlock() const { return dcb_; }
+
+ private:
+  class BusyScope;
+
+  void SetPortDigit(int port);
+  void Delay(int hundredths) const;
+  int WriteOnce(const uint8_t* bytes, int count);
+  int WriteByte(uint8_t byte);
+  int WritePair(uint8_t first, uint8_t second);
+  int ReadBytes(uint8_t* bytes, int count);
+  int ReadAndClearErrors();
+  QString CauseText();
+  SendErrorAnswer AskRetry(const QString& text);
+  SendErrorAnswer SendErrorDialog();
+  // Writes with the retry pattern; true when all bytes went out.
+  bool WriteWithRetry(const QString& label, const std::function<int()>& write, int required);
+  // After a refusal or a failure: the port dialog, port := its choice or 0.
+  void AskForPortAfterFailure(int& port);
+  void HandleOpenError(int code, int& port);
+  bool Configure(int& port);
+  bool TestAtOpening(int& port, platform::ProgressWindow& window);
+  void ShowInfo(const QString& text);
+
+  platform::CommDriver& driver_;
+  QString applicationTitle_;
+  int openPort_ = 0;
+  int handle_ = -1;
+  QString portName_ = QStringLiteral("COM0");
+  bool busy_ = false;
+  bool linkLamp_ = false;
+  bool feedbackLamp_ = false;
+  bool stopActive_ = false;
+  bool programmingActive_ = false;
+  uint8_t moduleCount_ = 0;
+  uint8_t energised_ = 0;
+  int sendDelay_ = 1;
+  int goDelay_ = 1;
+  QString helpFile_;
+  uint32_t helpContext_ = 0;
+  QString operationLabel_;
+  PortDialogRecord dialogRecord_{};
+  platform::DCB dcb_;
+  unsigned closeMessage_ = 0;
+  unsigned stopMessage_ = 0;
+  // A short feedback answer may be followed by its late bytes: they are dropped
+  // before the next request so the answers stay aligned to their modules.
+  bool resyncInput_ = false;
+  std::function<void(int)> portClosed_;
+  QString bitmapModule_ = QStringLiteral("link");
+};
+
+}  // namespace comlink
