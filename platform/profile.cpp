@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "platform/codepages.h"
@@ -202,6 +202,61 @@ void RemoveLines(ProfileFile& file, int from, int to) {
   file.text.remove(from, to - from);
 }
 
+// Writes all of bytes to fd; false on any short or failed write.
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// The new contents go to a temporary file beside the old one, reach the disk, and
+// only then replace it: a full disk or a crash leaves the old file whole. (Qt's
+// save file takes a short write for success, so this is done by hand.)
+bool ReplaceFile(const QString& path, const QByteArray& bytes) {
+  QString target = path;
+  const QFileInfo info(path);
+  if (info.isSymLink()) target = info.canonicalFilePath();  // keep the link, replace what it names
+  if (target.isEmpty()) return false;
+  const QByteArray native = QFile::encodeName(target);
+  struct stat old {};
+  const bool existed = ::stat(native.constData(), &old) == 0;
+
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = native + ".tmp" + QByteArray::number(::getpid()) + "_" + QByteArray::number(attempt);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  if (existed) {
+    (void)!::fchown(fd, old.st_uid, old.st_gid);  // only works for the owner's own group; best effort
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.constData(), native.constData()) == 0;
+  if (!ok) {
+    ::unlink(temp.constData());
+    return false;
+  }
+  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+  const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);  // the rename itself reaches the disk
+    ::close(dirFd);
+  }
+  return true;
+}
+
 bool Save(const QString& path, const ProfileFile& file) {
   const QFileInfo info(path);
   const QString dir = info.absolutePath();
@@ -209,15 +264,9 @@ bool Save(const QString& path, const ProfileFile& file) {
   // A file the user made read-only stays as it is, although the folder would let
   // the rename replace it.
   if (file.exists && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return false;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
   QByteArray bytes = file.bom;
   for (const QByteArray& line : file.raw) bytes.append(line);
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return ReplaceFile(path, bytes);
 }
 
 QString EnvDirectory(const char* name) {

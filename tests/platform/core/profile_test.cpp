@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -272,6 +274,26 @@ TEST_F(ProfileTest, UnwritableFolderOrFileFailsAndKeepsTheFile) {
   EXPECT_EQ(Contents("NR.INI"), original);
 }
 
+// A file size limit makes every write past it fail, as a full disk does.
+TEST_F(ProfileTest, FullDiskLeavesTheFileWhole) {
+  QByteArray original = "[S]\nk=old\n";
+  for (int i = 0; i < 400; ++i) original += "key" + QByteArray::number(i) + "=some value to fill\n";
+  ASSERT_GT(original.size(), 8192);
+  Put("FULL.INI", original);
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = WritePrivateProfileString("S", "k", "new", "FULL.INI");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Contents("FULL.INI"), original);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList({"FULL.INI"}));  // no temporary left
+}
+
 TEST_F(ProfileTest, AFolderInPlaceOfTheFile) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("DIR.INI"));
   EXPECT_EQ(GetPrivateProfileString("S", "k", "d", 256, "DIR.INI"), "d");
@@ -290,6 +312,22 @@ TEST_F(ProfileTest, WritesKeepPermissionsAndSeeEditsByHand) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(PathOf("P.INI")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProfileTest, AWriteThroughALinkKeepsTheLink) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("real"));
+  const QString real = dir_.filePath("real/TAVIRO.INI");
+  {
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[S]\nk=1\n");
+  }
+  ASSERT_TRUE(QFile::link(real, PathOf("TAVIRO.INI")));
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", "TAVIRO.INI"));
+  EXPECT_TRUE(QFileInfo(PathOf("TAVIRO.INI")).isSymLink());
+  QFile f(real);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("[S]\nk=2\n"));
 }
 
 TEST_F(ProfileTest, KeyAndSectionListsInFileOrder) {
