@@ -12,7 +12,10 @@
 
 namespace platform {
 
-// The same name gives the same number in every program (0xC000 and up).
+// The same name gives the same number in every program (0xC000 to 0xFFFF); names
+// are compared without regard to case, like Windows atoms; an empty name gives 0.
+// Between programs a message travels by its name, so even numbers that differ
+// (two names hashing alike, registered in another order) reach the right handler.
 unsigned RegisterWindowMessage(const QString& name);
 // The name a number was registered under, empty when unknown.
 QString RegisteredMessageName(unsigned message);
@@ -21,15 +24,18 @@ class MessageBus {
  public:
   using Handler = std::function<void(unsigned message, uint16_t wParam, int32_t lParam)>;
   virtual ~MessageBus() = default;
-  // Delivers the message to the sender's own subscribers at once (synchronously),
-  // and to the other programs of the suite.
+  // Delivers the message to the subscribers of every program of the suite, the
+  // sender's own included. The system bus delivers from the event loop (queued),
+  // never inside this call; LocalBus delivers at once, for tests.
   virtual void Broadcast(unsigned message, uint16_t wParam, int32_t lParam) = 0;
   // Returns a subscription id.
   virtual int Subscribe(Handler handler) = 0;
   virtual void Unsubscribe(int id) = 0;
 };
 
-// The program's bus: D-Bus when a session bus answers, local delivery otherwise.
+// The program's bus: the D-Bus signal org.taviro.Broadcast.WindowMessage (name,
+// wParam, lParam) on /org/taviro/Broadcast of the session bus when one answers,
+// delivery within the program otherwise. Messages below 0xC000 stay in the program.
 MessageBus& SystemBus();
 // The bus the suite uses; the system bus unless a test installed another.
 MessageBus& CurrentBus();

@@ -7,6 +7,13 @@
 // default /dev/ttyS0../dev/ttyS3) or to "tcp:HOST:PORT". The handle of COMn is
 // always n - 1, so a program that gets IE_OPEN (the other program of the suite
 // holds the port) can use handle n - 1 and its writes still reach the line.
+//
+// The owner of a port is named by a UUCP lock file "LCK..<device>" holding its PID
+// as ten ASCII characters and a newline, in /var/lock, or in $XDG_RUNTIME_DIR (then
+// /tmp) when /var/lock is not writable; TAVIRO_LOCK_DIR names another folder. A lock
+// whose process is gone is taken over. The second program of the suite opens the
+// device too and gets IE_OPEN; while it keeps the port open it becomes the owner on
+// its next OpenComm once the first program has closed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +41,7 @@ inline constexpr int CE_FRAME = 0x0008;
 inline constexpr int CE_CTSTO = 0x0020;
 inline constexpr int CE_DSRTO = 0x0040;
 inline constexpr int CE_TXFULL = 0x0100;
+inline constexpr int CE_MODE = 0x8000;  // the handle is not open
 
 // The device control block: the fields the suite sets.
 struct DCB {
@@ -75,7 +83,9 @@ class CommDriver {
   // 0 on success, negative on failure.
   virtual int SetCommState(int handle, const DCB& dcb) = 0;
   // Bytes taken; less than count (or negative) is a failed write. Waits at most
-  // the CTS/DSR time-out for the line to become ready.
+  // the DSR time-out and the CTS time-out for the line to take the bytes (CE_DSRTO,
+  // CE_CTSTO otherwise); more bytes than the output queue holds sets CE_TXFULL.
+  // A write outside a transaction is a transaction of its own.
   virtual int WriteComm(int handle, const uint8_t* bytes, int count) = 0;
   // Bytes read, 0 when none is waiting; never blocks.
   virtual int ReadComm(int handle, uint8_t* bytes, int count) = 0;
@@ -86,6 +96,9 @@ class CommDriver {
 
   // A transaction (one write, or a request and its answer) holds the device
   // exclusively against the other program of the suite. Nested calls are counted.
+  // Waiting for the other program is bounded (a few seconds), so a hung peer
+  // slows the line down but never freezes it; keep transactions short and never
+  // hold one across a message box.
   virtual void BeginTransaction(int handle) { (void)handle; }
   virtual void EndTransaction(int handle) { (void)handle; }
 

@@ -1,0 +1,485 @@
+// The termios / TCP serial driver against real pseudo-terminals and sockets.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/profile.h"
+#include "platform/serial.h"
+
+namespace platform {
+namespace {
+
+// The DCB the interface link sets: 2400 8N2, CTS and DSR flow, the three time-outs.
+DCB LinkDcb(const std::string& port) {
+  DCB dcb;
+  EXPECT_EQ(BuildCommDCB(port + ",2400,n,8,2", dcb), 0);
+  dcb.rlsTimeout = 100;
+  dcb.ctsTimeout = 800;
+  dcb.dsrTimeout = 500;
+  dcb.outxCtsFlow = true;
+  dcb.outxDsrFlow = true;
+  return dcb;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Reads what arrives on fd within ms milliseconds, up to want bytes.
+std::string Drain(int fd, size_t want, int ms = 1000) {
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (got.size() < want && std::chrono::steady_clock::now() < deadline) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, 20) <= 0) continue;
+    char buf[256];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) got.append(buf, n);
+  }
+  return got;
+}
+
+pid_t DeadPid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A temporary Windows directory whose WIN.INI maps ports, a temporary lock
+// folder, and a pseudo-terminal behind COM2.
+class SerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(windows_.isValid() && locks_.isValid());
+    ::setenv("TAVIRO_LOCK_DIR", locks_.path().toLocal8Bit().constData(), 1);
+    SetWindowsDirectory(windows_.path());
+    ASSERT_EQ(::openpty(&master_, &slave_, name_, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(master_, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(master_, TCSANOW, &raw);
+    MapPort("COM2", name_);
+  }
+  void TearDown() override {
+    ::close(master_);
+    ::close(slave_);
+    ::unsetenv("TAVIRO_LOCK_DIR");
+  }
+
+  void MapPort(const std::string& port, const std::string& device) {
+    entries_ += port + ":=" + device + "\r\n";
+    std::ofstream ini(WinIni(), std::ios::trunc);
+    ini << "[windows]\r\nload=\r\n[ports]\r\n" << entries_;
+  }
+  std::string WinIni() const { return (windows_.path() + "/WIN.INI").toStdString(); }
+  std::string LockFile() const {
+    std::string dev = std::string(name_).substr(5);  // below /dev/
+    for (char& c : dev) {
+      if (c == '/') c = '_';
+    }
+    return (locks_.path() + "/LCK..").toStdString() + dev;
+  }
+  std::string LockDir() const { return locks_.path().toStdString(); }
+
+  QTemporaryDir windows_;
+  QTemporaryDir locks_;
+  int master_ = -1;
+  int slave_ = -1;
+  char name_[128] = {};
+  std::string entries_;
+};
+
+TEST_F(SerialTest, PortsMapThroughWinIniWithDefaults) {
+  MapPort("COM1", "/dev/ttyUSB0");
+  MapPort("com3", "9600,n,8,1");  // a Windows entry names no device
+  MapPort("COM4", "ttyACM0");
+  EXPECT_EQ(DeviceForPort("COM1"), "/dev/ttyUSB0");
+  EXPECT_EQ(DeviceForPort("com1:"), "/dev/ttyUSB0");
+  EXPECT_EQ(DeviceForPort("COM2"), name_);
+  EXPECT_EQ(DeviceForPort("COM3"), "/dev/ttyS2");
+  EXPECT_EQ(DeviceForPort("COM4"), "/dev/ttyACM0");
+  EXPECT_EQ(DeviceForPort("COM5"), "");
+  EXPECT_EQ(DeviceForPort("LPT1"), "");
+  ::unlink(WinIni().c_str());
+  EXPECT_EQ(DeviceForPort("COM1"), "/dev/ttyS0");
+  EXPECT_EQ(DeviceForPort("COM4"), "/dev/ttyS3");
+}
+
+TEST(BuildCommDcb, ParsesSettingsAndRejectsBadOnes) {
+  DCB dcb;
+  ASSERT_EQ(BuildCommDCB("COM2,2400,n,8,2", dcb), 0);
+  EXPECT_EQ(dcb.id, 1);
+  EXPECT_EQ(dcb.baudRate, 2400u);
+  EXPECT_EQ(dcb.parity, 'n');
+  EXPECT_EQ(dcb.byteSize, 8);
+  EXPECT_EQ(dcb.stopBits, 2);
+
+  ASSERT_EQ(BuildCommDCB("com4:96,E,7,1", dcb), 0);
+  EXPECT_EQ(dcb.id, 3);
+  EXPECT_EQ(dcb.baudRate, 9600u);
+  EXPECT_EQ(dcb.parity, 'e');
+  EXPECT_EQ(dcb.byteSize, 7);
+  EXPECT_EQ(dcb.stopBits, 1);
+
+  ASSERT_EQ(BuildCommDCB("COM1: 1200, o, 8, 1, p", dcb), 0);
+  EXPECT_EQ(dcb.baudRate, 1200u);
+  EXPECT_TRUE(dcb.outxCtsFlow && dcb.outxDsrFlow);
+
+  struct Bad {
+    const char* text;
+    int code;
+  };
+  for (Bad bad : {Bad{"LPT1,2400,n,8,2", IE_BADID}, Bad{"COM5,2400,n,8,2", IE_BADID}, Bad{"COM1", IE_BADID},
+                  Bad{"COM1,2401,n,8,2", IE_BAUDRATE}, Bad{"COM1,fast,n,8,2", IE_BAUDRATE},
+                  Bad{"COM1,2400,n,9,2", IE_BYTESIZE}, Bad{"COM1,2400,q,8,2", IE_DEFAULT},
+                  Bad{"COM1,2400,n,8,3", IE_DEFAULT}, Bad{"COM1,2400,n,8,2,z", IE_DEFAULT}}) {
+    DCB before;
+    before.baudRate = 4800;
+    DCB d = before;
+    EXPECT_EQ(BuildCommDCB(bad.text, d), bad.code) << bad.text;
+    EXPECT_EQ(d.baudRate, 4800u) << bad.text << ": a failed parse leaves the block alone";
+  }
+}
+
+TEST_F(SerialTest, OpenErrorsMapFromErrno) {
+  std::string dir = LockDir() + "/adir";
+  std::string file = LockDir() + "/afile";
+  ::mkdir(dir.c_str(), 0755);
+  std::ofstream(file) << "x";
+  MapPort("COM1", LockDir() + "/missing");
+  MapPort("COM3", dir);
+  MapPort("COM4", file);
+  auto driver = CreateSystemCommDriver();
+  struct Case {
+    const char* port;
+    int code;
+  };
+  for (Case c : {Case{"COM1", IE_BADID}, Case{"COM3", IE_BADID}, Case{"COM4", IE_BADID}, Case{"COM7", IE_BADID},
+                 Case{"AUX", IE_BADID}}) {
+    EXPECT_EQ(driver->OpenComm(c.port, 64, 128), c.code) << c.port;
+    EXPECT_FALSE(driver->LastOpenHint().isEmpty()) << c.port;
+  }
+  EXPECT_TRUE(driver->LastOpenHint().contains("COM1 bis COM4"));
+  EXPECT_TRUE(QDir(locks_.path()).entryList({"LCK..*"}, QDir::Files).isEmpty()) << "no lock for a failed open";
+}
+
+TEST_F(SerialTest, DeviceWithoutPermissionNamesTheOwningGroup) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
+  ::fchmod(slave_, 0600);
+  ::chmod(name_, 0);
+  auto driver = CreateSystemCommDriver();
+  EXPECT_EQ(driver->OpenComm("COM2", 64, 128), IE_NOPEN);
+  struct stat st{};
+  ASSERT_EQ(::stat(name_, &st), 0);
+  group* g = ::getgrgid(st.st_gid);
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(driver->LastOpenHint().contains(QString("„%1“").arg(g->gr_name))) << driver->LastOpenHint().toStdString();
+  ::chmod(name_, 0620);
+}
+
+TEST_F(SerialTest, BytesTravelBothWaysOnTheLinkSettings) {
+  auto driver = CreateSystemCommDriver();
+  ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
+  EXPECT_TRUE(driver->LastOpenHint().isEmpty());
+  ASSERT_EQ(driver->SetCommState(1, LinkDcb("COM2")), 0);
+
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(slave_, &tio), 0);
+  EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B2400));
+  EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_TRUE(tio.c_cflag & CSTOPB);
+  EXPECT_FALSE(tio.c_cflag & PARENB);
+  EXPECT_TRUE(tio.c_cflag & CRTSCTS);
+  EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO));
+  EXPECT_FALSE(tio.c_oflag & OPOST) << "raw: 0x0A must not become CR LF";
+  EXPECT_FALSE(tio.c_iflag & (IXON | IXOFF | ICRNL));
+
+  uint8_t buf[16];
+  EXPECT_EQ(driver->ReadComm(1, buf, 1), 0) << "nothing waiting: returns at once";
+
+  const uint8_t pair[] = {0x0A, 0x4F};
+  EXPECT_EQ(driver->WriteComm(1, pair, 2), 2);
+  EXPECT_EQ(Drain(master_, 2), std::string("\x0A\x4F", 2));
+
+  const char answer[] = "\x80\x01\x00\x00\x00\x02";
+  ASSERT_EQ(::write(master_, answer, 6), 6);
+  ComStat stat;
+  for (int i = 0; i < 100 && stat.inQueue < 6; ++i) {
+    ::usleep(5000);
+    driver->GetCommError(1, &stat);
+  }
+  EXPECT_EQ(stat.inQueue, 6);
+  std::string got;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(driver->ReadComm(1, buf, 1), 1);
+    got.push_back(static_cast<char>(buf[0]));
+  }
+  EXPECT_EQ(got, std::string(answer, 6));
+  EXPECT_EQ(driver->GetCommError(1, nullptr), 0);
+
+  EXPECT_EQ(driver->CloseComm(1), 0);
+  EXPECT_LT(driver->CloseComm(1), 0);
+  EXPECT_LT(driver->WriteComm(1, pair, 2), 0);
+  EXPECT_LT(driver->ReadComm(1, buf, 1), 0);
+  EXPECT_EQ(driver->GetCommError(1, &stat), CE_MODE);
+}
+
+TEST_F(SerialTest, BadSettingsAreRefused) {
+  auto driver = CreateSystemCommDriver();
+  ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
+  DCB dcb = LinkDcb("COM2");
+  struct Case {
+    void (*change)(DCB&);
+    int code;
+  };
+  for (Case c : {Case{[](DCB& d) { d.baudRate = 2401; }, IE_BAUDRATE}, Case{[](DCB& d) { d.byteSize = 9; }, IE_BYTESIZE},
+                 Case{[](DCB& d) { d.parity = 'x'; }, IE_DEFAULT}, Case{[](DCB& d) { d.stopBits = 3; }, IE_DEFAULT}}) {
+    DCB bad = dcb;
+    c.change(bad);
+    EXPECT_EQ(driver->SetCommState(1, bad), c.code);
+  }
+  EXPECT_EQ(driver->SetCommState(0, dcb), IE_NOPEN) << "COM1 is not open";
+}
+
+TEST_F(SerialTest, SecondProgramGetsAlreadyOpenAndStillReachesTheLine) {
+  auto first = CreateSystemCommDriver();
+  auto second = CreateSystemCommDriver();
+  ASSERT_EQ(first->OpenComm("COM2", 64, 128), 1);
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%10d\n", static_cast<int>(::getpid()));
+  EXPECT_EQ(ReadFile(LockFile()), expected);
+  EXPECT_EQ(first->OpenComm("COM2", 64, 128), IE_OPEN) << "a second open in the same program";
+
+  EXPECT_EQ(second->OpenComm("COM2", 64, 128), IE_OPEN);
+  ASSERT_EQ(second->SetCommState(1, LinkDcb("COM2")), 0);
+  const uint8_t stop = 0x61;
+  EXPECT_EQ(second->WriteComm(1, &stop, 1), 1);
+  EXPECT_EQ(Drain(master_, 1), "\x61");
+
+  // The owner closes; the sharer's next open (its reaction to CloseCOM_Msg) makes it the owner.
+  EXPECT_EQ(first->CloseComm(1), 0);
+  EXPECT_NE(::access(LockFile().c_str(), F_OK), 0) << "the lock goes with the port";
+  EXPECT_EQ(second->OpenComm("COM2", 64, 128), 1);
+  EXPECT_EQ(ReadFile(LockFile()), expected);
+  EXPECT_EQ(first->OpenComm("COM2", 64, 128), IE_OPEN);
+  first.reset();
+  EXPECT_EQ(::access(LockFile().c_str(), F_OK), 0) << "a sharer leaves the owner's lock alone";
+  second.reset();
+  EXPECT_NE(::access(LockFile().c_str(), F_OK), 0) << "destroying the driver releases the lock";
+}
+
+TEST_F(SerialTest, StaleOrDamagedLockIsTakenOverButALiveOneIsNot) {
+  char live[16];
+  std::snprintf(live, sizeof live, "%10d\n", static_cast<int>(::getpid()));
+  char dead[16];
+  std::snprintf(dead, sizeof dead, "%10d\n", static_cast<int>(DeadPid()));
+  for (std::string content : {std::string(dead), std::string("garbage\n"), std::string()}) {
+    std::ofstream(LockFile(), std::ios::trunc) << content;
+    auto driver = CreateSystemCommDriver();
+    EXPECT_EQ(driver->OpenComm("COM2", 64, 128), 1) << "lock held by '" << content << "'";
+    EXPECT_EQ(ReadFile(LockFile()), live);
+  }
+  // Init is always alive: someone else's lock is respected.
+  std::ofstream(LockFile(), std::ios::trunc) << "         1\n";
+  auto driver = CreateSystemCommDriver();
+  EXPECT_EQ(driver->OpenComm("COM2", 64, 128), IE_OPEN);
+  EXPECT_EQ(driver->CloseComm(1), 0);
+  EXPECT_EQ(ReadFile(LockFile()), "         1\n");
+}
+
+TEST_F(SerialTest, TransactionHoldsTheDeviceAndNestsByCount) {
+  auto driver = CreateSystemCommDriver();
+  ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
+  int probe = ::open(name_, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(probe, 0);
+  auto lockedByDriver = [&] {
+    if (::flock(probe, LOCK_EX | LOCK_NB) != 0) return true;
+    ::flock(probe, LOCK_UN);
+    return false;
+  };
+  EXPECT_FALSE(lockedByDriver());
+  driver->BeginTransaction(1);
+  driver->BeginTransaction(1);
+  EXPECT_TRUE(lockedByDriver());
+  driver->EndTransaction(1);
+  EXPECT_TRUE(lockedByDriver()) << "the outer transaction still runs";
+  driver->EndTransaction(1);
+  EXPECT_FALSE(lockedByDriver());
+  driver->EndTransaction(1);  // unbalanced: harmless
+  EXPECT_FALSE(lockedByDriver());
+  ::close(probe);
+}
+
+TEST_F(SerialTest, TransactionsOfTwoProcessesNeverInterleave) {
+  auto owner = CreateSystemCommDriver();
+  ASSERT_EQ(owner->OpenComm("COM2", 64, 128), 1);
+  ASSERT_EQ(owner->SetCommState(1, LinkDcb("COM2")), 0);
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  owner->BeginTransaction(1);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other program: shares the port, writes one byte outside any explicit transaction.
+    auto other = CreateSystemCommDriver();
+    int rc = other->OpenComm("COM2", 64, 128);
+    char c = rc == IE_OPEN ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+    if (::read(go[0], &c, 1) != 1) ::_exit(3);
+    const uint8_t b = 'B';
+    int written = other->WriteComm(1, &b, 1);
+    other->CloseComm(1);
+    ::_exit(written == 1 && rc == IE_OPEN ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y') << "the child sees the port already open";
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  // Give the child every chance to write in the middle of our transaction.
+  ::usleep(300 * 1000);
+  const uint8_t a1 = 'A', a2 = 'a';
+  EXPECT_EQ(owner->WriteComm(1, &a1, 1), 1);
+  EXPECT_EQ(owner->WriteComm(1, &a2, 1), 1);
+  owner->EndTransaction(1);
+  EXPECT_EQ(Drain(master_, 3, 3000), "AaB");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+TEST_F(SerialTest, FullOutputQueueAndStalledLineAreReported) {
+  auto driver = CreateSystemCommDriver();
+  // A large queue: the pseudo-terminal's own buffer fills first, like a line held by CTS.
+  ASSERT_EQ(driver->OpenComm("COM2", 64, 65535), 1);
+  DCB dcb = LinkDcb("COM2");
+  dcb.ctsTimeout = 30;
+  ASSERT_EQ(driver->SetCommState(1, dcb), 0);
+  std::vector<uint8_t> block(4096, 0x55);
+  int taken = 0;
+  int lastWrite = 0;
+  for (int i = 0; i < 256; ++i) {
+    lastWrite = driver->WriteComm(1, block.data(), static_cast<int>(block.size()));
+    taken += lastWrite;
+    if (lastWrite < static_cast<int>(block.size())) break;
+  }
+  ASSERT_LT(lastWrite, static_cast<int>(block.size())) << "the master never reads, so the line must stall";
+  EXPECT_EQ(driver->GetCommError(1, nullptr) & CE_CTSTO, CE_CTSTO);
+  EXPECT_EQ(driver->GetCommError(1, nullptr), 0) << "reading the error clears it";
+  // What was taken reaches the line once the other end reads.
+  EXPECT_EQ(Drain(master_, taken, 5000).size(), static_cast<size_t>(taken));
+  driver->CloseComm(1);
+
+  // A small queue: more than it holds is refused as "queue full".
+  ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
+  ASSERT_EQ(driver->SetCommState(1, LinkDcb("COM2")), 0);
+  std::vector<uint8_t> big(200, 0x20);
+  int part = driver->WriteComm(1, big.data(), static_cast<int>(big.size()));
+  EXPECT_LE(part, 128);
+  EXPECT_EQ(driver->GetCommError(1, nullptr) & CE_TXFULL, CE_TXFULL);
+}
+
+// A listening socket on the loopback; port() is where it listens.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~Listener() { Close(); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int Accept() { return ::accept(fd_, nullptr, nullptr); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(SerialTest, TcpPortCarriesTheSameByteStream) {
+  Listener server;
+  MapPort("COM3", "tcp:127.0.0.1:" + std::to_string(server.port()));
+  auto driver = CreateSystemCommDriver();
+  ASSERT_EQ(driver->OpenComm("COM3", 64, 128), 2) << driver->LastOpenHint().toStdString();
+  int peer = server.Accept();
+  ASSERT_GE(peer, 0);
+  EXPECT_EQ(driver->SetCommState(2, LinkDcb("COM3")), 0);
+  const uint8_t request = 0x83;
+  EXPECT_EQ(driver->WriteComm(2, &request, 1), 1);
+  EXPECT_EQ(Drain(peer, 1), "\x83");
+  ASSERT_EQ(::write(peer, "\x12\x34", 2), 2);
+  uint8_t buf[4];
+  int got = 0;
+  for (int i = 0; i < 200 && got < 2; ++i) {
+    int n = driver->ReadComm(2, buf + got, 2 - got);
+    if (n == 0) ::usleep(5000);
+    got += n;
+  }
+  ASSERT_EQ(got, 2);
+  EXPECT_EQ(buf[0], 0x12);
+  EXPECT_EQ(buf[1], 0x34);
+
+  auto second = CreateSystemCommDriver();
+  EXPECT_EQ(second->OpenComm("COM3", 64, 128), IE_OPEN) << "the endpoint has an owner too";
+  int peer2 = server.Accept();
+  EXPECT_GE(peer2, 0);
+  second.reset();
+  EXPECT_EQ(driver->CloseComm(2), 0);
+  ::close(peer);
+  ::close(peer2);
+}
+
+TEST_F(SerialTest, TcpErrorsAreExplained) {
+  int closedPort;
+  {
+    Listener gone;
+    closedPort = gone.port();
+  }
+  MapPort("COM1", "tcp:127.0.0.1:" + std::to_string(closedPort));
+  MapPort("COM3", "tcp:127.0.0.1:notaport");
+  MapPort("COM4", "tcp:no-such-host.invalid:4000");
+  auto driver = CreateSystemCommDriver();
+  EXPECT_EQ(driver->OpenComm("COM1", 64, 128), IE_HARDWARE);
+  EXPECT_TRUE(driver->LastOpenHint().contains("abgelehnt"));
+  EXPECT_EQ(driver->OpenComm("COM3", 64, 128), IE_BADID);
+  EXPECT_TRUE(driver->LastOpenHint().contains("tcp:RECHNER:PORT"));
+  EXPECT_EQ(driver->OpenComm("COM4", 64, 128), IE_BADID);
+  EXPECT_FALSE(driver->LastOpenHint().isEmpty());
+}
+
+}  // namespace
+}  // namespace platform
