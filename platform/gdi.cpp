@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <QBitmap>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -124,6 +123,37 @@ QString MappedFace(const QString& face, uint8_t pitchAndFamily) {
     case 0x30: return QStringLiteral("Liberation Mono");   // modern
     default: return QStringLiteral("Liberation Sans");
   }
+}
+
+// The pixels a layer covers, as a region in y-x banded form (rows with the same
+// spans merged), built without pixmaps so that it works without a GUI.
+QRegion CoveredRegion(const QImage& layer) {
+  std::vector<QRect> rects;
+  std::vector<std::pair<int, int>> previous, current;
+  size_t bandStart = 0;
+  for (int y = 0; y < layer.height(); ++y) {
+    current.clear();
+    const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+    for (int x = 0; x < layer.width();) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < layer.width() && qAlpha(row[x]) != 0) ++x;
+      current.emplace_back(start, x - start);
+    }
+    if (!current.empty() && current == previous && y > 0) {
+      for (size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
+    } else {
+      bandStart = rects.size();
+      for (const auto& [start, length] : current) rects.emplace_back(start, y, length, 1);
+    }
+    previous.swap(current);
+  }
+  QRegion region;
+  if (!rects.empty()) region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
 }
 
 // Device pixel height of a font whose logical height is |h|, scaled by the mapping.
@@ -383,7 +413,7 @@ void PainterDC::Raster(const Rect& deviceBounds, const Paint& paint) {
     lp.translate(-visible.topLeft());
     paint(lp);
   }
-  QRegion shape(QBitmap::fromImage(layer.createAlphaMask()));
+  QRegion shape = CoveredRegion(layer);
   shape.translate(visible.topLeft());
   painter_.setClipRegion(shape, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   if (rop2_ == R2_BLACK || rop2_ == R2_WHITE) {
