@@ -1,0 +1,117 @@
+#include "simulator/control_server.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+// A notifier may be retired from inside its own signal, so it is deleted later.
+void Retire(std::unique_ptr<QSocketNotifier>& notifier) {
+  if (!notifier) return;
+  notifier->setEnabled(false);
+  notifier.release()->deleteLater();
+}
+
+}  // namespace
+
+ControlServer::ControlServer(Simulator& simulator, QObject* parent) : QObject(parent), sim_(simulator) {}
+
+ControlServer::~ControlServer() {
+  acceptNotifier_.reset();
+  for (auto& [fd, client] : clients_) {
+    client.notifier.reset();
+    ::close(fd);
+  }
+  clients_.clear();
+  if (listen_ >= 0) {
+    ::close(listen_);
+    ::unlink(path_.c_str());
+  }
+}
+
+bool ControlServer::Listen(const std::string& path, std::string& error) {
+  sockaddr_un addr{};
+  if (path.empty() || path.size() >= sizeof addr.sun_path) {
+    error = "Steuer-Socket \"" + path + "\": Pfad zu lang oder leer";
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) {
+      error = "Steuer-Socket \"" + path + "\": Datei existiert bereits und ist kein Socket";
+      return false;
+    }
+    ::unlink(path.c_str());  // left behind by a simulator that was killed
+  }
+  listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listen_, 8) != 0) {
+    error = "Steuer-Socket \"" + path + "\": " + std::strerror(errno);
+    if (listen_ >= 0) ::close(listen_);
+    listen_ = -1;
+    return false;
+  }
+  path_ = path;
+  acceptNotifier_ = std::make_unique<QSocketNotifier>(listen_, QSocketNotifier::Read);
+  connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, [this] { OnAccept(); });
+  return true;
+}
+
+void ControlServer::OnAccept() {
+  const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;
+  Client& client = clients_[fd];
+  client.fd = fd;
+  client.runner = std::make_unique<ScenarioRunner>(sim_, [fd](const std::string& text) {
+    const std::string line = text + "\n";
+    // Replies are short; a client that does not read them loses them rather than stalling the line.
+    (void)::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  });
+  client.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(client.notifier.get(), &QSocketNotifier::activated, this, [this, fd] { OnReadable(fd); });
+}
+
+void ControlServer::OnReadable(int fd) {
+  auto it = clients_.find(fd);
+  if (it == clients_.end()) return;
+  char buf[1024];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+    Drop(fd);
+    return;
+  }
+  if (n < 0) return;
+  Client& client = it->second;
+  client.buffer.append(buf, static_cast<size_t>(n));
+  size_t newline;
+  while ((newline = client.buffer.find('\n')) != std::string::npos) {
+    const std::string line = client.buffer.substr(0, newline);
+    client.buffer.erase(0, newline + 1);
+    client.runner->EnqueueLine(line);
+  }
+  if (client.buffer.size() > 4096) {
+    // No command of the language is that long; drop it rather than grow without end.
+    client.buffer.clear();
+    const std::string reply = "Fehler: Zeile zu lang\n";
+    (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+}
+
+void ControlServer::Drop(int fd) {
+  auto it = clients_.find(fd);
+  if (it == clients_.end()) return;
+  Retire(it->second.notifier);
+  ::close(fd);
+  clients_.erase(it);
+}
+
+}  // namespace sim

@@ -1,0 +1,72 @@
+#pragma once
+// The line between the PC and the simulated interface: a pseudo-terminal whose
+// slave side a program opens like a serial port, or a TCP port on 127.0.0.1
+// that takes one client at a time. With pacing on, bytes move in both
+// directions no faster than on a 2400-baud 8N2 line.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "simulator/simulator.h"
+
+namespace sim {
+
+// Start bit, eight data bits and two stop bits at 2400 baud: 11 / 2400 s.
+inline constexpr int64_t kByteMicros = 4583;
+
+class LineTransport : public QObject {
+  Q_OBJECT
+
+ public:
+  LineTransport(Simulator& simulator, bool pacing, QObject* parent = nullptr);
+  ~LineTransport() override;
+  LineTransport(const LineTransport&) = delete;
+  LineTransport& operator=(const LineTransport&) = delete;
+
+  // Either one of these, once. On failure error holds a German message.
+  bool OpenPty(std::string& error);
+  bool ListenTcp(uint16_t port, std::string& error);
+
+  // The slave path of the pseudo-terminal, or "tcp:127.0.0.1:PORT".
+  std::string Endpoint() const;
+
+ private:
+  void OnReadable();
+  void OnAccept();
+  void OnWritable();
+  void Pump();
+  void Arm();
+  void Take(std::span<const uint8_t> bytes);
+  void Answer(const std::vector<uint8_t>& bytes);
+  void WritePending(bool all);
+  void WatchIo(int fd);
+  void CloseClient();
+  int64_t NowMicros() const { return clock_.nsecsElapsed() / 1000; }
+
+  Simulator& sim_;
+  bool pacing_;
+  int master_ = -1;  // pty master
+  int slave_ = -1;   // kept open so the master never sees a hang-up between clients
+  int listen_ = -1;
+  int client_ = -1;
+  int io_ = -1;      // where bytes are read and written: master_ or client_
+  uint16_t port_ = 0;
+  std::string slavePath_;
+  std::unique_ptr<QSocketNotifier> readNotifier_;
+  std::unique_ptr<QSocketNotifier> writeNotifier_;
+  std::unique_ptr<QSocketNotifier> acceptNotifier_;
+  std::deque<uint8_t> in_;
+  std::deque<uint8_t> out_;
+  QElapsedTimer clock_;
+  int64_t nextInUs_ = 0;
+  int64_t nextOutUs_ = 0;
+  QTimer pump_;
+};
+
+}  // namespace sim

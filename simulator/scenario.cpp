@@ -1,0 +1,131 @@
+#include "simulator/scenario.h"
+
+#include <charconv>
+
+#include "simulator/protocol_decoder.h"
+
+namespace sim {
+
+namespace {
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ToInt(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+
+bool ParseContact(std::string_view word, std::string_view command, ScenarioStep& step, std::string& error) {
+  const size_t dot = word.find('.');
+  int module = 0;
+  int contact = 0;
+  if (dot == std::string_view::npos || !ToInt(word.substr(0, dot), module) ||
+      !ToInt(word.substr(dot + 1), contact)) {
+    error = Quoted(command) + " erwartet Modul.Kontakt, etwa 3.12, nicht " + Quoted(word);
+    return false;
+  }
+  if (module < 1 || module > kModuleCount) {
+    error = "Modul " + std::to_string(module) + " außerhalb 1..31";
+    return false;
+  }
+  if (contact < 1 || contact > kContactsPerModule) {
+    error = "Kontakt " + std::to_string(contact) + " außerhalb 1..16";
+    return false;
+  }
+  step.module = module;
+  step.contact = contact;
+  return true;
+}
+
+bool ParseSwitch(std::string_view word, std::string_view command, bool& on, std::string& error) {
+  if (word == "on") {
+    on = true;
+  } else if (word == "off") {
+    on = false;
+  } else {
+    error = Quoted(command) + " erwartet on oder off, nicht " + Quoted(word);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::string& error) {
+  const std::vector<std::string_view> words = Words(text);
+  if (words.empty() || words.front().front() == '#') return LineResult::Empty;
+  const std::string_view command = words.front();
+  const size_t args = words.size() - 1;
+  auto wantArgs = [&](size_t n, const char* what) {
+    if (args == n) return true;
+    error = Quoted(command) + " erwartet " + what;
+    return false;
+  };
+
+  step = ScenarioStep{};
+  if (command == "set" || command == "clear") {
+    step.kind = command == "set" ? ScenarioStep::Kind::Set : ScenarioStep::Kind::Clear;
+    if (!wantArgs(1, "genau eine Angabe Modul.Kontakt, etwa 3.12")) return LineResult::Error;
+    return ParseContact(words[1], command, step, error) ? LineResult::Step : LineResult::Error;
+  }
+  if (command == "wait") {
+    step.kind = ScenarioStep::Kind::Wait;
+    if (!wantArgs(1, "eine Wartezeit in Millisekunden")) return LineResult::Error;
+    if (!ToInt(words[1], step.waitMs) || step.waitMs < 0) {
+      error = "Wartezeit " + Quoted(words[1]) + " ist keine Zahl von Millisekunden";
+      return LineResult::Error;
+    }
+    return LineResult::Step;
+  }
+  if (command == "power" || command == "silent") {
+    step.kind = command == "power" ? ScenarioStep::Kind::Power : ScenarioStep::Kind::Silent;
+    if (!wantArgs(1, "on oder off")) return LineResult::Error;
+    return ParseSwitch(words[1], command, step.on, error) ? LineResult::Step : LineResult::Error;
+  }
+  if (command == "state") {
+    step.kind = ScenarioStep::Kind::State;
+    if (!wantArgs(0, "keine Angaben")) return LineResult::Error;
+    return LineResult::Step;
+  }
+  error = "unbekannter Befehl " + Quoted(command) + " (bekannt: set, clear, wait, power, silent, state)";
+  return LineResult::Error;
+}
+
+Scenario ParseScenario(std::string_view text) {
+  Scenario scenario;
+  int number = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    ++number;
+    ScenarioStep step;
+    std::string error;
+    switch (ParseScenarioLine(text.substr(pos, end - pos), step, error)) {
+      case LineResult::Step:
+        step.line = number;
+        scenario.steps.push_back(step);
+        break;
+      case LineResult::Error: scenario.errors.push_back({number, error}); break;
+      case LineResult::Empty: break;
+    }
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  return scenario;
+}
+
+}  // namespace sim

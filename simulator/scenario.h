@@ -1,0 +1,46 @@
+#pragma once
+// The scenario language, shared by scenario files and the control socket.
+// One command a line; blank lines and lines starting with '#' are skipped:
+//   set M.C      contact C (1..16) of feedback module M (1..31) becomes occupied
+//   clear M.C    ... becomes free
+//   wait MS      the next line runs MS milliseconds later
+//   power off|on the interface loses or regains its power
+//   silent on|off the interface stops (or resumes) answering
+//   state        prints the whole state as one JSON object
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct ScenarioStep {
+  enum class Kind { Set, Clear, Wait, Power, Silent, State };
+  Kind kind = Kind::State;
+  int module = 0;
+  int contact = 0;
+  int waitMs = 0;
+  bool on = false;  // Power, Silent
+  int line = 0;     // line number in its file, from 1
+};
+
+enum class LineResult { Step, Empty, Error };
+
+// Parses one line. On Error, error holds a German message without the line number.
+LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::string& error);
+
+struct ScenarioError {
+  int line = 0;
+  std::string message;
+  std::string Text() const { return "Zeile " + std::to_string(line) + ": " + message; }
+};
+
+struct Scenario {
+  std::vector<ScenarioStep> steps;
+  std::vector<ScenarioError> errors;
+  bool Ok() const { return errors.empty(); }
+};
+
+// Parses a whole text; every bad line is reported, good ones are kept.
+Scenario ParseScenario(std::string_view text);
+
+}  // namespace sim

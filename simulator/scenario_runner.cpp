@@ -1,0 +1,58 @@
+#include "simulator/scenario_runner.h"
+
+namespace sim {
+
+ScenarioRunner::ScenarioRunner(Simulator& simulator, Reply reply, QObject* parent)
+    : QObject(parent), sim_(simulator), reply_(std::move(reply)) {
+  wait_.setSingleShot(true);
+  connect(&wait_, &QTimer::timeout, this, [this] {
+    waiting_ = false;
+    reply_("ok");
+    Run();
+  });
+}
+
+void ScenarioRunner::Enqueue(const ScenarioStep& step) {
+  steps_.push_back(step);
+  if (!waiting_) Run();
+}
+
+void ScenarioRunner::EnqueueLine(std::string_view line) {
+  ScenarioStep step;
+  std::string error;
+  switch (ParseScenarioLine(line, step, error)) {
+    case LineResult::Step: Enqueue(step); break;
+    case LineResult::Error: reply_("Fehler: " + error); break;
+    case LineResult::Empty: break;
+  }
+}
+
+void ScenarioRunner::Run() {
+  while (!steps_.empty() && !waiting_) {
+    const ScenarioStep step = steps_.front();
+    steps_.pop_front();
+    switch (step.kind) {
+      case ScenarioStep::Kind::Set:
+      case ScenarioStep::Kind::Clear:
+        sim_.SetContact(step.module, step.contact, step.kind == ScenarioStep::Kind::Set);
+        reply_("ok");
+        break;
+      case ScenarioStep::Kind::Power:
+        sim_.SetPowered(step.on);
+        reply_("ok");
+        break;
+      case ScenarioStep::Kind::Silent:
+        sim_.SetSilent(step.on);
+        reply_("ok");
+        break;
+      case ScenarioStep::Kind::State: reply_(sim_.StateJson()); break;
+      case ScenarioStep::Kind::Wait:
+        waiting_ = true;
+        wait_.start(step.waitMs);
+        return;
+    }
+  }
+  if (Idle()) emit Finished();
+}
+
+}  // namespace sim

@@ -1,0 +1,62 @@
+#pragma once
+// The simulated interface: takes the bytes the PC sends, decodes them, keeps
+// the layout's state, logs every command and warns about what would harm real
+// hardware. It knows nothing of the line itself (pseudo-terminal, TCP,
+// pacing); the transport feeds it and sends back what it answers.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "simulator/event_log.h"
+#include "simulator/layout_state.h"
+#include "simulator/protocol_decoder.h"
+
+namespace sim {
+
+struct SimulatorSettings {
+  // A solenoid output energised longer than this without a switch-off is reported.
+  int64_t maxEnergisedMs = 5000;
+  // Two switching commands closer than this are reported; 0 turns the check off.
+  // The signal box never sends them less than 50 ms apart.
+  int64_t minGapMs = 50;
+};
+
+class Simulator {
+ public:
+  Simulator(EventLog& log, SimulatorSettings settings = {});
+
+  // Bytes from the line, in order; returns the bytes the interface answers.
+  std::vector<uint8_t> Receive(std::span<const uint8_t> bytes);
+  std::vector<uint8_t> Receive(uint8_t byte) { return Receive(std::span<const uint8_t>(&byte, 1)); }
+  // Checks the time-bound warnings; call it now and then (the program does every 100 ms).
+  void Tick();
+  // The line was reset (a TCP client left): a half command is dropped as broken.
+  void LineReset();
+
+  // Scenario actions; each is logged.
+  void SetContact(int module, int contact, bool occupied);
+  void SetPowered(bool on);
+  void SetSilent(bool on);
+
+  const LayoutState& State() const { return state_; }
+  std::string StateJson() const { return state_.ToJson(log_.Now()); }
+  EventLog& Log() { return log_; }
+
+ private:
+  void Apply(const Command& command, std::vector<uint8_t>& answer);
+  void ApplySwitch(const Command& command);
+  void ApplySwitchOff();
+  void ApplyLoco(const Command& command);
+  void LogBroken(const Command& command);
+
+  EventLog& log_;
+  SimulatorSettings settings_;
+  LayoutState state_;
+  ProtocolDecoder decoder_;
+  int64_t lastSwitchAt_ = 0;
+  bool anySwitch_ = false;
+};
+
+std::string HexBytes(std::span<const uint8_t> bytes);
+
+}  // namespace sim

@@ -1,0 +1,128 @@
+#include "simulator/simulator_instance.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "simulator/scenario.h"
+
+namespace sim {
+
+SimulatorInstance::SimulatorInstance(InstanceOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+  clock_.start();
+}
+
+SimulatorInstance::~SimulatorInstance() {
+  tick_.stop();
+  const std::string endpoint = Endpoint();
+  scenario_.reset();
+  control_.reset();
+  transport_.reset();
+  if (linkMade_) {
+    // Only our own link goes; someone may have pointed the name elsewhere meanwhile.
+    char target[256];
+    const ssize_t n = ::readlink(options_.linkPath.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == endpoint) ::unlink(options_.linkPath.c_str());
+  }
+  if (sim_) sim_->LineReset();  // a half command still waiting is reported, not dropped silently
+  if (log_) log_->Write(log_->Begin("end"));
+  sim_.reset();
+  log_.reset();
+  if (logFile_ && logFile_ != stderr) std::fclose(logFile_);
+}
+
+std::string SimulatorInstance::Endpoint() const { return transport_ ? transport_->Endpoint() : std::string(); }
+
+bool SimulatorInstance::Start(std::string& error) {
+  Scenario scenario;
+  if (!options_.scenarioPath.empty()) {
+    std::ifstream in(options_.scenarioPath, std::ios::binary);
+    if (!in) {
+      error = "Szenario \"" + options_.scenarioPath + "\" kann nicht gelesen werden: " + std::strerror(errno);
+      return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    scenario = ParseScenario(text.str());
+    if (!scenario.Ok()) {
+      error.clear();
+      for (const ScenarioError& e : scenario.errors) error += options_.scenarioPath + ": " + e.Text() + "\n";
+      error.pop_back();
+      return false;
+    }
+  }
+
+  if (options_.logPath.empty()) {
+    logFile_ = stderr;
+  } else {
+    logFile_ = std::fopen(options_.logPath.c_str(), "a");
+    if (!logFile_) {
+      error = "Protokolldatei \"" + options_.logPath + "\" kann nicht geschrieben werden: " + std::strerror(errno);
+      return false;
+    }
+  }
+  log_ = std::make_unique<EventLog>([this] { return clock_.elapsed(); }, logFile_);
+  sim_ = std::make_unique<Simulator>(*log_, options_.settings);
+  transport_ = std::make_unique<LineTransport>(*sim_, options_.pacing);
+  const bool opened = options_.tcpPort < 0 ? transport_->OpenPty(error)
+                                           : transport_->ListenTcp(static_cast<uint16_t>(options_.tcpPort), error);
+  if (!opened || !MakeLink(error)) return false;
+  if (!options_.controlPath.empty()) {
+    control_ = std::make_unique<ControlServer>(*sim_);
+    if (!control_->Listen(options_.controlPath, error)) return false;
+  }
+  log_->Write(log_->Begin("start")
+                  .Add("endpoint", Endpoint())
+                  .Add("pacing", options_.pacing)
+                  .Add("maxEnergised", options_.settings.maxEnergisedMs)
+                  .Add("minGap", options_.settings.minGapMs));
+
+  tick_.setInterval(100);
+  connect(&tick_, &QTimer::timeout, this, [this] { sim_->Tick(); });
+  tick_.start();
+
+  if (!scenario.steps.empty()) {
+    scenario_ = std::make_unique<ScenarioRunner>(*sim_, [](const std::string& reply) {
+      if (reply != "ok") {
+        std::printf("%s\n", reply.c_str());
+        std::fflush(stdout);
+      }
+    });
+    connect(scenario_.get(), &ScenarioRunner::Finished, this, &SimulatorInstance::ScenarioFinished);
+    // Runs once the event loop does, so the line's name is the first thing on stdout.
+    QTimer::singleShot(0, scenario_.get(), [this, steps = scenario.steps] {
+      for (const ScenarioStep& step : steps) scenario_->Enqueue(step);
+    });
+  }
+  return true;
+}
+
+bool SimulatorInstance::MakeLink(std::string& error) {
+  if (options_.linkPath.empty()) return true;
+  if (options_.tcpPort >= 0) {
+    error = "--link gilt nur für das Pseudo-Terminal, nicht mit --tcp";
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(options_.linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    error = "\"" + options_.linkPath + "\" existiert bereits und ist keine symbolische Verknüpfung";
+    return false;
+  }
+  // Made beside the target name and renamed over it, so an old link is replaced in one step.
+  const std::string temp = options_.linkPath + ".new" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
+  if (::symlink(Endpoint().c_str(), temp.c_str()) != 0 || ::rename(temp.c_str(), options_.linkPath.c_str()) != 0) {
+    error = "Verknüpfung \"" + options_.linkPath + "\" kann nicht angelegt werden: " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  linkMade_ = true;
+  return true;
+}
+
+}  // namespace sim

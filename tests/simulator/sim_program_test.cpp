@@ -1,0 +1,272 @@
+// End to end: the taviro-sim program and the test harness on a pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator/sim_harness.h"
+
+namespace sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Opens a slave the way the suite opens a serial port: raw, 2400 8N2.
+int OpenPort(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  termios tio{};
+  tcgetattr(fd, &tio);
+  cfmakeraw(&tio);
+  cfsetispeed(&tio, B2400);
+  cfsetospeed(&tio, B2400);
+  tio.c_cflag |= CSTOPB | CLOCAL | CREAD;
+  tcsetattr(fd, TCSANOW, &tio);
+  return fd;
+}
+
+Bytes ReadBytes(int fd, size_t count, int timeoutMs = 2000) {
+  Bytes got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    uint8_t buf[64];
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, count - got.size()));
+    if (n > 0) got.insert(got.end(), buf, buf + n);
+  }
+  return got;
+}
+
+void Write(int fd, const Bytes& bytes) { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+// The program itself, started with its options, stopped with SIGTERM.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(TAVIRO_BIN_DIR) + "/taviro-sim");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    out_ = out[0];
+  }
+  ~Program() {
+    Stop();
+    if (out_ >= 0) ::close(out_);
+  }
+  std::string Line(int timeoutMs = 5000) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char ch;
+      if (::read(out_, &ch, 1) != 1) break;
+      if (ch == '\n') return line;
+      line += ch;
+    }
+    return line;
+  }
+  int Stop() {
+    if (pid_ <= 0) return status_;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int status_ = -1;
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/taviro-sim-test-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<QJsonObject> ReadLog(const std::string& path, const QString& kind) {
+  std::vector<QJsonObject> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    EXPECT_FALSE(o.isEmpty()) << "not JSON: " << line;
+    if (o["kind"].toString() == kind) out.push_back(o);
+  }
+  return out;
+}
+
+TEST(SimProgram, ServesAProgramOnAPseudoTerminalAndLogsWhatItDecoded) {
+  TempDir dir;
+  const std::string log = dir / "sim.log";
+  const std::string link = dir / "COM1";
+  Program program({"--no-pacing", "--log", log, "--link", link, "--control", dir / "ctl", "--scenario",
+                   std::string(TAVIRO_TEST_DATA) + "/station.scn"});
+  const std::string slave = program.Line();
+  ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
+  char target[256] = {};
+  ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(slave, target);
+
+  // The scenario sets 1.1 and 2.16 at once, then prints the state.
+  const QJsonObject state = QJsonDocument::fromJson(QByteArray::fromStdString(program.Line())).object();
+  ASSERT_FALSE(state.isEmpty());
+  EXPECT_TRUE(state["powered"].toBool());
+
+  const int port = OpenPort(link);  // through the link, as a program configured with it would
+  ASSERT_GE(port, 0);
+  Write(port, {0x60, 0x00, 0x4F, 34});
+  Write(port, {12, 0x20, 0x82});  // the switching command arrives split across two reads
+  EXPECT_EQ(ReadBytes(port, 4), (Bytes{0x00, 0x01, 0x80, 0x00}));
+  Write(port, {0x0D, 0x0A, 0x11});  // bytes a terminal would eat: CR as drive value 13, LF as loco 10, XON
+  EXPECT_TRUE(ReadBytes(port, 1, 100).empty()) << "nothing answers a drive command or a broken byte";
+  ::close(port);
+
+  EXPECT_EQ(program.Stop(), 0);
+  struct stat st {};
+  EXPECT_NE(::lstat(link.c_str(), &st), 0) << "the link is removed at exit";
+
+  const auto switches = ReadLog(log, "switch");
+  ASSERT_EQ(switches.size(), 1u);
+  EXPECT_EQ(switches[0]["address"].toInt(), 12);
+  EXPECT_EQ(switches[0]["output"].toString(), "red");
+  const auto drives = ReadLog(log, "drive");
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives[0]["address"].toInt(), 79);
+  EXPECT_EQ(drives[1]["address"].toInt(), 10);
+  EXPECT_EQ(drives[1]["speed"].toInt(), 13);
+  EXPECT_EQ(ReadLog(log, "broken").size(), 1u) << "the lone XON byte 0x11 waits for an address and is cut at exit";
+  EXPECT_EQ(ReadLog(log, "go").size(), 1u);
+  EXPECT_EQ(ReadLog(log, "feedback")[0]["answer"].toString(), "00018000");
+}
+
+TEST(SimProgram, RefusesABadScenarioNamingEveryBadLine) {
+  TempDir dir;
+  {
+    std::ofstream(dir / "bad.scn") << "set 1.1\nwait soon\nset 40.1\n";
+  }
+  const std::string command = std::string(TAVIRO_BIN_DIR) + "/taviro-sim --no-pacing --scenario '" +
+                              (dir / "bad.scn") + "' 2>'" + (dir / "err") + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream err(dir / "err");
+  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Zeile 2: Wartezeit \"soon\""), std::string::npos) << text;
+  EXPECT_NE(text.find("Zeile 3: Modul 40"), std::string::npos) << text;
+}
+
+TEST(SimProgram, KeepsAFileThatStandsWhereTheLinkShouldGo) {
+  TempDir dir;
+  {
+    std::ofstream(dir / "COM1") << "mine";
+  }
+  Program program({"--no-pacing", "--link", dir / "COM1"});
+  EXPECT_EQ(program.Wait(), 1);
+  std::ifstream in(dir / "COM1");
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "mine");
+}
+
+TEST(SimProgram, PacesAnswersLikeA2400BaudLine) {
+  TempDir dir;
+  Program program({"--log", dir / "log"});
+  const std::string slave = program.Line();
+  const int port = OpenPort(slave);
+  ASSERT_GE(port, 0);
+  const auto start = std::chrono::steady_clock::now();
+  Write(port, {0x80 + 10});
+  EXPECT_EQ(ReadBytes(port, 20).size(), 20u);
+  // One request byte and twenty answer bytes of 11 bits each can not take less than 21 byte times.
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), 21 * 4583 - 1000);
+  ::close(port);
+}
+
+class HarnessTest : public ::testing::TestWithParam<SimHarness::Mode> {};
+
+TEST_P(HarnessTest, GivesALineTheContactsAndTheLog) {
+  SimHarness::Options options;
+  options.mode = GetParam();
+  options.maxEnergisedMs = 100;
+  SimHarness sim(options);
+  ASSERT_TRUE(sim.Start()) << sim.ErrorText();
+  const int port = OpenPort(sim.SlavePath());
+  ASSERT_GE(port, 0) << sim.SlavePath();
+
+  ASSERT_TRUE(sim.SetContact(3, 12, true));
+  Write(port, {0x83});
+  EXPECT_EQ(ReadBytes(port, 6), (Bytes{0, 0, 0, 0, 0x00, 0x10}));
+
+  Write(port, {34, 7});
+  ASSERT_TRUE(sim.WaitForLog("warning", 1)) << "an output left on past 100 ms is reported";
+  const auto switches = sim.Records("switch");
+  ASSERT_EQ(switches.size(), 1u);
+  EXPECT_EQ(switches[0]["address"].toInt(), 7);
+  EXPECT_EQ(sim.Records("warning")[0]["warning"].toString(), "energised");
+
+  const QJsonObject state = QJsonDocument::fromJson(QByteArray::fromStdString(sim.StateJson())).object();
+  EXPECT_EQ(state["energisedAddress"].toInt(), 7);
+  EXPECT_EQ(sim.Command("power sideways").rfind("Fehler: ", 0), 0u);
+  EXPECT_EQ(sim.Command("power off"), "ok");
+  Write(port, {0x81});
+  EXPECT_TRUE(ReadBytes(port, 2, 200).empty());
+  ::close(port);
+
+  const std::string log = sim.LogPath();
+  sim.Stop();
+  EXPECT_FALSE(sim.Running());
+  struct stat st {};
+  EXPECT_NE(::stat(log.c_str(), &st), 0) << "the harness cleans up after itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HarnessTest,
+                         ::testing::Values(SimHarness::Mode::InProcess, SimHarness::Mode::ChildProcess),
+                         [](const auto& info) {
+                           return info.param == SimHarness::Mode::InProcess ? "InProcess" : "ChildProcess";
+                         });
+
+}  // namespace
+}  // namespace sim
