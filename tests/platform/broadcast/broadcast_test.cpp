@@ -1,0 +1,220 @@
+// Registered messages and their delivery: within one program, and between two
+// programs over the session bus (the test runs under a private bus).
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+#include "platform/broadcast.h"
+
+namespace platform {
+namespace {
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "broadcast_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+bool HaveSessionBus() { return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"); }
+
+template <class Pred>
+bool SpinUntil(Pred pred, int ms) {
+  QDeadlineTimer deadline(ms);
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (pred()) return true;
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(2);
+  }
+}
+
+void Spin(int ms) {
+  SpinUntil([] { return false; }, ms);
+}
+
+using Received = std::tuple<unsigned, uint16_t, int32_t>;
+
+// Records what a bus delivers while it lives.
+class Recorder {
+ public:
+  explicit Recorder(MessageBus& bus) : bus_(bus) {
+    id_ = bus_.Subscribe([this](unsigned m, uint16_t w, int32_t l) { got.emplace_back(m, w, l); });
+  }
+  ~Recorder() { bus_.Unsubscribe(id_); }
+  size_t Count(unsigned message) const {
+    size_t n = 0;
+    for (const auto& r : got) n += std::get<0>(r) == message;
+    return n;
+  }
+  std::vector<Received> got;
+
+ private:
+  MessageBus& bus_;
+  int id_;
+};
+
+TEST(RegisteredMessages, SameNameSameNumberInTheRange) {
+  unsigned close = RegisterWindowMessage("CloseCOM_Msg");
+  unsigned stop = RegisterWindowMessage("Notbremse_Msg");
+  EXPECT_GE(close, 0xC000u);
+  EXPECT_LE(close, 0xFFFFu);
+  EXPECT_GE(stop, 0xC000u);
+  EXPECT_NE(close, stop);
+  EXPECT_EQ(RegisterWindowMessage("CloseCOM_Msg"), close);
+  EXPECT_EQ(RegisterWindowMessage("closecom_msg"), close) << "names compare without case";
+  EXPECT_EQ(RegisteredMessageName(close), "CloseCOM_Msg");
+  EXPECT_EQ(RegisterWindowMessage(""), 0u);
+  EXPECT_TRUE(RegisteredMessageName(601).isEmpty());
+
+  // Many names: colliding hashes still get numbers of their own.
+  std::vector<unsigned> numbers;
+  for (int i = 0; i < 2000; ++i) numbers.push_back(RegisterWindowMessage(QString("Msg%1").arg(i)));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
+  EXPECT_GE(numbers.front(), 0xC000u);
+  EXPECT_LE(numbers.back(), 0xFFFFu);
+}
+
+TEST(LocalBusDelivery, ReachesSubscribersAtOnceAndSurvivesChangesDuringDelivery) {
+  LocalBus bus;
+  std::vector<int> calls;
+  int second = 0;
+  int first = bus.Subscribe([&](unsigned, uint16_t w, int32_t) {
+    calls.push_back(1);
+    bus.Unsubscribe(second);  // the next subscriber goes before its turn
+    bus.Subscribe([&](unsigned, uint16_t, int32_t) { calls.push_back(3); });
+    (void)w;
+  });
+  second = bus.Subscribe([&](unsigned, uint16_t, int32_t) { calls.push_back(2); });
+  bus.Broadcast(0xC123, 1, 0);
+  EXPECT_EQ(calls, std::vector<int>({1})) << "unsubscribed during delivery: not called; new: next time";
+  bus.Unsubscribe(first);
+  calls.clear();
+  bus.Deliver(0xC123, 0, 0);
+  EXPECT_EQ(calls, std::vector<int>({3}));
+
+  SetCurrentBus(&bus);
+  EXPECT_EQ(&CurrentBus(), &bus);
+  SetCurrentBus(nullptr);
+  EXPECT_EQ(&CurrentBus(), &SystemBus());
+}
+
+TEST(SystemBusDelivery, SenderGetsItsBroadcastOnceFromTheEventLoop) {
+  if (!HaveSessionBus()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+  App();
+  unsigned stop = RegisterWindowMessage("Notbremse_Msg");
+  Recorder own(SystemBus());
+  SystemBus().Broadcast(stop, 0, -3);
+  EXPECT_TRUE(own.got.empty()) << "never delivered inside Broadcast";
+  ASSERT_TRUE(SpinUntil([&] { return own.got.size() == 1; }, 3000));
+  EXPECT_EQ(own.got[0], Received(stop, 0, -3));
+
+  // A private message has no name to travel by: it stays in the program, queued too.
+  SystemBus().Broadcast(601, 2, 0);
+  EXPECT_EQ(own.got.size(), 1u);
+  ASSERT_TRUE(SpinUntil([&] { return own.got.size() == 2; }, 3000));
+  EXPECT_EQ(own.got[1], Received(601, 2, 0));
+  Spin(300);
+  EXPECT_EQ(own.got.size(), 2u) << "exactly once: not again through the bus";
+}
+
+TEST(SystemBusDelivery, ForeignOrDamagedSignalsAreIgnored) {
+  if (!HaveSessionBus()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+  App();
+  Recorder own(SystemBus());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  auto signal = [] { return QDBusMessage::createSignal("/org/taviro/Broadcast", "org.taviro.Broadcast", "WindowMessage"); };
+  QDBusMessage noArgs = signal();
+  QDBusMessage wrongTypes = signal() << 42 << QString("x") << 1;
+  QDBusMessage emptyName = signal() << QString() << quint16(1) << qint32(0);
+  QDBusMessage tooWide = signal() << QString("Notbremse_Msg") << quint32(70000) << qint32(0);
+  QDBusMessage good = signal() << QString("Notbremse_Msg") << quint16(1) << qint32(0);
+  for (const QDBusMessage& m : {noArgs, wrongTypes, emptyName, tooWide, good}) ASSERT_TRUE(bus.send(m));
+  // One connection's signals arrive in order: once the good one is in, the others were dropped.
+  ASSERT_TRUE(SpinUntil([&] { return !own.got.empty(); }, 3000));
+  Spin(100);
+  ASSERT_EQ(own.got.size(), 1u);
+  EXPECT_EQ(own.got[0], Received(RegisterWindowMessage("Notbremse_Msg"), 1, 0));
+}
+
+// The other program: the peer helper under the same bus.
+class Peer {
+ public:
+  Peer() {
+    process_.setProgram(TAVIRO_BIN_DIR "/broadcast_peer");
+    process_.start();
+  }
+  ~Peer() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.write("quit\n");
+      if (!process_.waitForFinished(3000)) process_.kill();
+      process_.waitForFinished(1000);
+    }
+  }
+  // Waits (running the event loop) until the peer printed this line.
+  bool Saw(const QString& line, int ms = 3000) {
+    return SpinUntil(
+        [&] {
+          while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+          return lines_.contains(line);
+        },
+        ms);
+  }
+  int Times(const QString& line) const { return static_cast<int>(lines_.count(line)); }
+  void Send(const QByteArray& command) { process_.write(command + "\n"); }
+
+ private:
+  QProcess process_;
+  QStringList lines_;
+};
+
+TEST(SystemBusDelivery, EveryProgramOfTheSuiteGetsEachBroadcastOnce) {
+  if (!HaveSessionBus()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+  App();
+  unsigned stop = RegisterWindowMessage("Notbremse_Msg");
+  unsigned close = RegisterWindowMessage("CloseCOM_Msg");
+  Recorder own(SystemBus());
+  Peer peer;
+  ASSERT_TRUE(peer.Saw("ready", 10000));
+
+  SystemBus().Broadcast(stop, 0, -7);
+  EXPECT_TRUE(peer.Saw("got Notbremse_Msg 0 -7"));
+  ASSERT_TRUE(SpinUntil([&] { return own.Count(stop) == 1; }, 3000));
+
+  peer.Send("send CloseCOM_Msg 2 0");
+  ASSERT_TRUE(SpinUntil([&] { return own.Count(close) == 1; }, 3000)) << "from the other program";
+  EXPECT_TRUE(peer.Saw("got CloseCOM_Msg 2 0")) << "the sender included";
+  EXPECT_EQ(std::get<1>(own.got.back()), 2);
+
+  Spin(300);
+  EXPECT_EQ(own.Count(stop), 1u);
+  EXPECT_EQ(own.Count(close), 1u);
+  EXPECT_EQ(peer.Times("got Notbremse_Msg 0 -7"), 1);
+  EXPECT_EQ(peer.Times("got CloseCOM_Msg 2 0"), 1);
+}
+
+TEST(SystemBusDelivery, WithoutABusAProgramStillHearsItself) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  process.setProcessEnvironment(env);
+  process.start(TAVIRO_BIN_DIR "/broadcast_peer", {"--fallback"});
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardOutput().trimmed(), "ok");
+}
+
+}  // namespace
+}  // namespace platform
