@@ -349,7 +349,7 @@ int InterfaceLink::ChoosePort(void* parent, int& port, bool& changed) {
 void InterfaceLink::AskForPortAfterFailure(int& port) {
   int chosen = port;
   bool changed = false;
-  if (ChoosePort(nullptr, chosen, changed) == platform::IDOK) {
+  if (ChoosePort(owner_, chosen, changed) == platform::IDOK) {
     port = chosen;
   } else {
     port = 0;

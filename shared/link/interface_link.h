@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include "locos/model/drive_output.h"
 #include "platform/serial.h"
 #include "shared/link/port_dialog.h"
 
@@ -40,12 +41,13 @@ inline constexpr int kFeedbackLampBitmap = 102;
 // Answers of the send-error dialog after Yes/No were folded into Retry/Abort.
 enum class SendErrorAnswer { Abort, Retry, Ignore };
 
-class InterfaceLink {
+// The loco control sends its vehicles' commands through DriveOutput.
+class InterfaceLink : public morant::DriveOutput {
  public:
   // applicationTitle is the caption prefix of the send-error box
   // ("Gleisbildstellwerk" or "Loksteuerung").
   InterfaceLink(platform::CommDriver& driver, QString applicationTitle);
-  ~InterfaceLink();
+  ~InterfaceLink() override;
   InterfaceLink(const InterfaceLink&) = delete;
   InterfaceLink& operator=(const InterfaceLink&) = delete;
 
@@ -57,8 +59,8 @@ class InterfaceLink {
   int OpenLink(int& port);
   int CloseLink();
   void ReopenLink(int port);
-  void SendStop();
-  void SendGo();
+  void SendStop() override;
+  void SendGo() override;
   void DrawLinkLamps(platform::DeviceContext& dc, int x, int y) const;
 
   // --- signal box ---
@@ -69,7 +71,9 @@ class InterfaceLink {
   void FlushInput();
 
   // --- loco control ---
-  void SendDriveCommand(uint8_t value, uint16_t address);
+  void SendDriveCommand(uint8_t value, uint16_t address) override;
+  bool IsBusy() const override { return busy_; }
+  bool IsStopActive() const override { return stopActive_; }
 
   // --- the broadcast messages ---
   unsigned CloseMessage() const { return closeMessage_; }
@@ -85,6 +89,8 @@ class InterfaceLink {
   void SetPortClosedHandler(std::function<void(int port)> handler) { portClosed_ = std::move(handler); }
   // The resource module the lamp bitmaps are taken from ("link" ships defaults).
   void SetBitmapModule(const QString& module) { bitmapModule_ = module; }
+  // The owner window of the dialogs the link raises itself (a QWidget*).
+  void SetOwnerWindow(void* window) { owner_ = window; }
 
   // --- state ---
   int OpenPort() const { return openPort_; }
@@ -154,6 +160,7 @@ class InterfaceLink {
   bool resyncInput_ = false;
   std::function<void(int)> portClosed_;
   QString bitmapModule_ = QStringLiteral("link");
+  void* owner_ = nullptr;
 };
 
 }  // namespace comlink
