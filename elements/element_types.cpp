@@ -1,0 +1,15 @@
+#include "elements/element_types.h"
+
+#include "elements/element.h"
+#include "elements/track.h"
+#include "elements/track_element.h"
+
+namespace taviro {
+
+void RegisterElementTypes(platform::TypeRegistry& registry) {
+  registry.Register(kElementStreamType, [] { return std::make_unique<Element>(); });
+  registry.Register(kTrackStreamType, [] { return std::make_unique<Track>(); });
+  registry.Register(kTrackElementStreamType, [] { return std::make_unique<TrackElement>(); });
+}
+
+}  // namespace taviro
