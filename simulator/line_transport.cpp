@@ -126,6 +126,11 @@ void LineTransport::OnAccept() {
   const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return;
   if (client_ >= 0) {
+    // A client that left just before this one came may not have been noticed yet.
+    while (client_ >= 0 && ReadOnce()) {
+    }
+  }
+  if (client_ >= 0) {
     // The interface has one line; a second program gets turned away.
     ::close(fd);
     sim_.Log().Write(sim_.Log().Begin("client").Add("event", "rejected"));
@@ -150,16 +155,19 @@ void LineTransport::CloseClient() {
   sim_.Log().Write(sim_.Log().Begin("client").Add("event", "disconnected"));
 }
 
-void LineTransport::OnReadable() {
+void LineTransport::OnReadable() { ReadOnce(); }
+
+bool LineTransport::ReadOnce() {
   uint8_t buf[512];
   const ssize_t n = ::read(io_, buf, sizeof buf);
   if (n > 0) {
     Take(std::span<const uint8_t>(buf, static_cast<size_t>(n)));
-    return;
+    return true;
   }
   if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     if (client_ >= 0) CloseClient();
   }
+  return false;
 }
 
 void LineTransport::Take(std::span<const uint8_t> bytes) {

@@ -38,6 +38,7 @@ class LineTransport : public QObject {
 
  private:
   void OnReadable();
+  bool ReadOnce();  // true when bytes were read
   void OnAccept();
   void OnWritable();
   void Pump();

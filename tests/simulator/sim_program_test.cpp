@@ -1,5 +1,9 @@
 // End to end: the taviro-sim program and the test harness on a pseudo-terminal.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,8 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -223,6 +229,105 @@ TEST(SimProgram, PacesAnswersLikeA2400BaudLine) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), 21 * 4583 - 1000);
   ::close(port);
+}
+
+int ConnectTcp(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(SimProgram, ServesOneTcpClientAtATime) {
+  TempDir dir;
+  const std::string log = dir / "log";
+  Program program({"--no-pacing", "--tcp", "0", "--log", log});
+  const std::string endpoint = program.Line();
+  ASSERT_EQ(endpoint.rfind("tcp:127.0.0.1:", 0), 0u) << endpoint;
+  const int port = std::stoi(endpoint.substr(14));
+
+  const int first = ConnectTcp(port);
+  ASSERT_GE(first, 0);
+  Write(first, {0x81});
+  EXPECT_EQ(ReadBytes(first, 2), (Bytes{0, 0}));
+  const int second = ConnectTcp(port);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(ReadBytes(second, 1, 300).empty()) << "the second client is turned away";
+  char ch;
+  EXPECT_EQ(::read(second, &ch, 1), 0) << "and its connection closed";
+  ::close(second);
+
+  Write(first, {33});  // half a command, then the client leaves
+  ::close(first);
+  const int third = ConnectTcp(port);  // the line is free again
+  ASSERT_GE(third, 0);
+  Write(third, {0xC1});
+  EXPECT_EQ(ReadBytes(third, 2), (Bytes{0, 0}));
+  ::close(third);
+  EXPECT_EQ(program.Stop(), 0);
+
+  std::vector<std::string> events;
+  for (const QJsonObject& o : ReadLog(log, "client")) events.push_back(o["event"].toString().toStdString());
+  EXPECT_EQ(events, (std::vector<std::string>{"connected", "rejected", "disconnected", "connected", "disconnected"}));
+  const auto broken = ReadLog(log, "broken");
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken[0]["bytes"].toString(), "21");
+}
+
+// Sends lines on one control connection and reads n reply lines.
+std::vector<std::string> Control(const std::string& path, const std::string& lines, size_t n) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  std::vector<std::string> replies;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::write(fd, lines.data(), lines.size()) == ssize_t(lines.size())) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < n &&
+           std::chrono::steady_clock::now() < deadline) {
+      for (const uint8_t b : ReadBytes(fd, 1, 50)) text += static_cast<char>(b);
+    }
+    size_t pos = 0, nl;
+    while ((nl = text.find('\n', pos)) != std::string::npos && replies.size() < n) {
+      replies.push_back(text.substr(pos, nl - pos));
+      pos = nl + 1;
+    }
+  }
+  ::close(fd);
+  return replies;
+}
+
+TEST(SimProgram, ControlSocketRunsStepsInOrderAndHoldsThemBackDuringAWait) {
+  TempDir dir;
+  const std::string control = dir / "ctl";
+  Program program({"--no-pacing", "--control", control});
+  const std::string slave = program.Line();
+  const int port = OpenPort(slave);
+  ASSERT_GE(port, 0);
+
+  const auto replies = Control(control, "set 1.1\nwait 300\nset 1.2\nbogus\nstate\n", 5);
+  ASSERT_EQ(replies.size(), 5u);
+  EXPECT_EQ(replies[0], "ok");
+  // The bad line is answered at once; the steps behind the wait come after it.
+  EXPECT_EQ(replies[1].rfind("Fehler: unbekannter Befehl \"bogus\"", 0), 0u) << replies[1];
+  EXPECT_EQ(replies[2], "ok");
+  EXPECT_EQ(replies[3], "ok");
+  const QJsonObject state = QJsonDocument::fromJson(QByteArray::fromStdString(replies[4])).object();
+  EXPECT_EQ(state["occupied"].toArray().size(), 2) << replies[4];
+  Write(port, {0x81});
+  EXPECT_EQ(ReadBytes(port, 2), (Bytes{0xC0, 0x00}));
+  ::close(port);
+  EXPECT_EQ(program.Stop(), 0);
+  struct stat st {};
+  EXPECT_NE(::lstat(control.c_str(), &st), 0) << "the control socket is removed at exit";
 }
 
 class HarnessTest : public ::testing::TestWithParam<SimHarness::Mode> {};
