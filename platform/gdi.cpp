@@ -673,6 +673,8 @@ void PainterDC::DoBitBlt(const Rect& dest, const QImage& source, Point sourceOri
 }
 
 Rect PainterDC::ClipBox() const {
+  // An image context may have ended its painter to hand out the picture.
+  const_cast<PainterDC*>(this)->EnsureActive();
   QRect device(0, 0, painter_.device() ? painter_.device()->width() : 0,
                painter_.device() ? painter_.device()->height() : 0);
   if (painter_.isActive() && painter_.hasClipping()) device = device.intersected(painter_.clipBoundingRect().toAlignedRect());

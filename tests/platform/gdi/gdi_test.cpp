@@ -170,6 +170,23 @@ TEST(ImageDC, RectangleCoversLeftToRightMinusOne) {
   EXPECT_EQ(CountPixels(dc.Image(), RGB(0, 0, 255)), 3 * 2);
 }
 
+TEST(ImageDC, WidePensAndTheClipBox) {
+  ImageDC dc(40, 30);
+  EXPECT_EQ(dc.ClipBox(), (Rect{0, 0, 40, 30}));
+  dc.SelectPen({PS_SOLID, 3, RGB(0, 0, 255)});
+  dc.MoveTo(10, 10);
+  dc.LineTo(30, 10);
+  const QImage& image = dc.Image();
+  for (int y : {9, 10, 11}) EXPECT_EQ(PixelAt(image, 20, y), RGB(0, 0, 255)) << y;
+  EXPECT_EQ(PixelAt(image, 20, 8), kWhite);
+  EXPECT_EQ(PixelAt(image, 20, 12), kWhite);
+  // The clip box is in logical units, also after the picture was taken.
+  dc.SetMapMode(MM_ISOTROPIC);
+  dc.SetWindowExt(80, 60);
+  dc.SetViewportExt(40, 30);
+  EXPECT_EQ(dc.ClipBox(), (Rect{0, 0, 80, 60}));
+}
+
 TEST(Mapping, IsotropicKeepsTheAspectRatio) {
   RecordingDC dc;
   dc.SetMapMode(MM_ISOTROPIC);
