@@ -8,13 +8,12 @@
 #include <QString>
 
 #include "platform/ui.h"
+#include "platform/widgets/help_window.h"
 
 class QMessageBox;
 class QWidget;
 
 namespace platform {
-
-class HelpWindow;
 
 // Windows texts end their lines with "\n\r" (or "\r\n"); Qt wants plain "\n".
 QString PlainLines(const QString& text);

@@ -1,0 +1,37 @@
+#include "shared/dialogs/help_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "platform/ui.h"
+
+namespace dialogs {
+
+HelpDialog::HelpDialog(QWidget* parent, const QString& resource, const QString& helpFile, uint32_t helpContext)
+    : QDialog(parent), helpFile_(helpFile), helpContext_(helpContext) {
+  setObjectName(resource);
+  help_ = new QPushButton(QStringLiteral("&Hilfe"), this);
+  help_->setObjectName(QStringLiteral("id998"));
+  help_->setAutoDefault(false);
+  connect(help_, &QPushButton::clicked, this, &HelpDialog::OnHelp);
+}
+
+void HelpDialog::OnHelp() {
+  if (helpContext_ > 0) platform::CurrentUi().ShowHelp(helpFile_, helpContext_);
+}
+
+QDialogButtonBox* HelpDialog::StandardButtons() {
+  if (box_) return box_;
+  box_ = new QDialogButtonBox(this);
+  QPushButton* ok = box_->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("id1"));
+  ok->setDefault(true);
+  box_->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("id2"));
+  // The help button keeps its own slot; HelpRole would also close the dialog otherwise.
+  box_->addButton(help_, QDialogButtonBox::HelpRole);
+  connect(box_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  return box_;
+}
+
+}  // namespace dialogs
