@@ -1,0 +1,1 @@
+set(bench_link_LIBS link)
