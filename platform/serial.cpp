@@ -522,8 +522,9 @@ class SystemCommDriver : public CommDriver {
     WaitUntil(Now() + std::chrono::milliseconds(kCloseDrainMs),
               [&] { return ports_[handle].generation != generation || PendingOutput(ports_[handle]) == 0; });
     if (p->generation != generation || p->fd < 0) return 0;  // closed while we waited
-    // What is still held back by a dead CTS would otherwise keep close() waiting.
-    if (!p->tcp) ::tcflush(p->fd, TCOFLUSH);
+    // Only what a dead CTS still holds back is dropped (close() would wait for it
+    // for half a minute); a queue reported empty may hold bytes on their way out.
+    if (!p->tcp && PendingOutput(*p) > 0) ::tcflush(p->fd, TCOFLUSH);
     if (p->flockHeld) ::flock(p->txFd, LOCK_UN);
     if (p->ownTxFd) ::close(p->txFd);
     ::close(p->fd);

@@ -29,6 +29,10 @@ QCoreApplication& App() {
 
 bool HaveSessionBus() { return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"); }
 
+// Every test process on the shared bus hears every other one: the tests count
+// messages of names of their own only.
+QString Unique(const char* name) { return QString("%1_%2").arg(name).arg(QCoreApplication::applicationPid()); }
+
 template <class Pred>
 bool SpinUntil(Pred pred, int ms) {
   QDeadlineTimer deadline(ms);
@@ -114,20 +118,20 @@ TEST(LocalBusDelivery, ReachesSubscribersAtOnceAndSurvivesChangesDuringDelivery)
 TEST(SystemBusDelivery, SenderGetsItsBroadcastOnceFromTheEventLoop) {
   if (!HaveSessionBus()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
   App();
-  unsigned stop = RegisterWindowMessage("Notbremse_Msg");
+  unsigned stop = RegisterWindowMessage(Unique("Notbremse"));
   Recorder own(SystemBus());
   SystemBus().Broadcast(stop, 0, -3);
   EXPECT_TRUE(own.got.empty()) << "never delivered inside Broadcast";
-  ASSERT_TRUE(SpinUntil([&] { return own.got.size() == 1; }, 3000));
+  ASSERT_TRUE(SpinUntil([&] { return own.Count(stop) == 1; }, 3000));
   EXPECT_EQ(own.got[0], Received(stop, 0, -3));
 
   // A private message has no name to travel by: it stays in the program, queued too.
   SystemBus().Broadcast(601, 2, 0);
-  EXPECT_EQ(own.got.size(), 1u);
-  ASSERT_TRUE(SpinUntil([&] { return own.got.size() == 2; }, 3000));
-  EXPECT_EQ(own.got[1], Received(601, 2, 0));
+  EXPECT_EQ(own.Count(601), 0u);
+  ASSERT_TRUE(SpinUntil([&] { return own.Count(601) == 1; }, 3000));
   Spin(300);
-  EXPECT_EQ(own.got.size(), 2u) << "exactly once: not again through the bus";
+  EXPECT_EQ(own.Count(stop), 1u) << "exactly once: not again through the bus";
+  EXPECT_EQ(own.Count(601), 1u);
 }
 
 TEST(SystemBusDelivery, ForeignOrDamagedSignalsAreIgnored) {
@@ -139,14 +143,22 @@ TEST(SystemBusDelivery, ForeignOrDamagedSignalsAreIgnored) {
   QDBusMessage noArgs = signal();
   QDBusMessage wrongTypes = signal() << 42 << QString("x") << 1;
   QDBusMessage emptyName = signal() << QString() << quint16(1) << qint32(0);
-  QDBusMessage tooWide = signal() << QString("Notbremse_Msg") << quint32(70000) << qint32(0);
-  QDBusMessage good = signal() << QString("Notbremse_Msg") << quint16(1) << qint32(0);
-  for (const QDBusMessage& m : {noArgs, wrongTypes, emptyName, tooWide, good}) ASSERT_TRUE(bus.send(m));
+  QString name = Unique("Damaged");
+  unsigned id = RegisterWindowMessage(name);
+  QDBusMessage tooWide = signal() << name << quint32(70000) << qint32(0);
+  QDBusMessage fourArgs = signal() << name << quint16(2) << qint32(0) << 5;
+  QDBusMessage good = signal() << name << quint16(1) << qint32(0);
+  for (const QDBusMessage& m : {noArgs, wrongTypes, emptyName, tooWide, fourArgs, good}) ASSERT_TRUE(bus.send(m));
   // One connection's signals arrive in order: once the good one is in, the others were dropped.
-  ASSERT_TRUE(SpinUntil([&] { return !own.got.empty(); }, 3000));
+  ASSERT_TRUE(SpinUntil([&] { return own.Count(id) > 0; }, 3000));
   Spin(100);
-  ASSERT_EQ(own.got.size(), 1u);
-  EXPECT_EQ(own.got[0], Received(RegisterWindowMessage("Notbremse_Msg"), 1, 0));
+  EXPECT_EQ(own.Count(id), 1u);
+  for (const Received& r : own.got) {
+    if (std::get<0>(r) == id) {
+      EXPECT_EQ(r, Received(id, 1, 0));
+    }
+  }
+  EXPECT_EQ(own.Count(0), 0u);
 }
 
 // The other program: the peer helper under the same bus.
@@ -183,26 +195,34 @@ class Peer {
 TEST(SystemBusDelivery, EveryProgramOfTheSuiteGetsEachBroadcastOnce) {
   if (!HaveSessionBus()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
   App();
-  unsigned stop = RegisterWindowMessage("Notbremse_Msg");
-  unsigned close = RegisterWindowMessage("CloseCOM_Msg");
+  QString stopName = Unique("Notbremse"), closeName = Unique("CloseCOM");
+  unsigned stop = RegisterWindowMessage(stopName);
+  unsigned close = RegisterWindowMessage(closeName);
   Recorder own(SystemBus());
   Peer peer;
   ASSERT_TRUE(peer.Saw("ready", 10000));
 
   SystemBus().Broadcast(stop, 0, -7);
-  EXPECT_TRUE(peer.Saw("got Notbremse_Msg 0 -7"));
+  const QString peerGotStop = "got " + stopName + " 0 -7";
+  EXPECT_TRUE(peer.Saw(peerGotStop));
   ASSERT_TRUE(SpinUntil([&] { return own.Count(stop) == 1; }, 3000));
 
-  peer.Send("send CloseCOM_Msg 2 0");
+  peer.Send(("send " + closeName + " 2 0").toUtf8());
   ASSERT_TRUE(SpinUntil([&] { return own.Count(close) == 1; }, 3000)) << "from the other program";
-  EXPECT_TRUE(peer.Saw("got CloseCOM_Msg 2 0")) << "the sender included";
-  EXPECT_EQ(std::get<1>(own.got.back()), 2);
+  const QString peerGotClose = "got " + closeName + " 2 0";
+  EXPECT_TRUE(peer.Saw(peerGotClose)) << "the sender included";
+  for (const Received& r : own.got) {
+    if (std::get<0>(r) == close) {
+      EXPECT_EQ(r, Received(close, 2, 0)) << "arrives under this program's number";
+    }
+  }
 
   Spin(300);
   EXPECT_EQ(own.Count(stop), 1u);
   EXPECT_EQ(own.Count(close), 1u);
-  EXPECT_EQ(peer.Times("got Notbremse_Msg 0 -7"), 1);
-  EXPECT_EQ(peer.Times("got CloseCOM_Msg 2 0"), 1);
+  peer.Saw("never", 200);  // collect what else the peer printed
+  EXPECT_EQ(peer.Times(peerGotStop), 1);
+  EXPECT_EQ(peer.Times(peerGotClose), 1);
 }
 
 TEST(SystemBusDelivery, WithoutABusAProgramStillHearsItself) {
