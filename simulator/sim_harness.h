@@ -22,6 +22,9 @@
 // "function", "stop", "go", "feedback", "reset_mode", "broken", "ignored",
 // "warning", "contact", "power", "silent", ...) and the fields of their kind;
 // docs/simulator.md lists them. All calls are for the test's own thread.
+//
+// CMake: link simulator_core; for ChildProcess also add_dependencies(<test> taviro-sim),
+// so the program is built beside the test binary.
 #include <QJsonObject>
 #include <memory>
 #include <string>

@@ -203,6 +203,16 @@ TEST(SimProgram, RefusesABadScenarioNamingEveryBadLine) {
   EXPECT_NE(text.find("Zeile 3: Modul 40"), std::string::npos) << text;
 }
 
+TEST(SimProgram, ReplacesAnOldLinkLeftByAnEarlierRun) {
+  TempDir dir;
+  ASSERT_EQ(::symlink("/dev/pts/gone", (dir / "COM1").c_str()), 0);
+  Program program({"--no-pacing", "--link", dir / "COM1"});
+  const std::string slave = program.Line();
+  char target[256] = {};
+  ASSERT_GT(::readlink((dir / "COM1").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(slave, target);
+}
+
 TEST(SimProgram, KeepsAFileThatStandsWhereTheLinkShouldGo) {
   TempDir dir;
   {
