@@ -229,6 +229,12 @@ TEST(PrintableListTest, NameReplacesTheExtension) {
 class VehicleFileDisk : public ::testing::Test {
  protected:
   QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+  // A copy of a fixture in the temporary folder, so that saving never touches the fixtures.
+  QString Copy(const char* fixture) const {
+    const QString path = Path(fixture);
+    if (!QFileInfo::exists(path)) QFile::copy(FixturePath(fixture), path);
+    return path;
+  }
   QTemporaryDir dir;
   platform::ScriptedUi ui;
   platform::ScopedUi scoped{ui};
@@ -252,7 +258,7 @@ TEST_F(VehicleFileDisk, LoadShowsTheMessageOfItsResult) {
     ui.Clear();
     file.SetFileName(QStringLiteral("alt.dat"));
     VehicleList list;
-    const QString name = FixturePath(row.fixture);
+    const QString name = Copy(row.fixture);
     EXPECT_EQ(file.Load(name, list, &queue), row.result);
     ASSERT_EQ(ui.Boxes().size(), 1u) << row.fixture;
     EXPECT_EQ(ui.Boxes()[0].text, QString::fromUtf8(row.before) + name + QString::fromUtf8(row.after));
@@ -271,8 +277,8 @@ TEST_F(VehicleFileDisk, LoadShowsTheMessageOfItsResult) {
 
 TEST_F(VehicleFileDisk, SuccessfulLoadBringsTheLayoutToTheStoredState) {
   VehicleList list;
-  ASSERT_EQ(file.Load(FixturePath("morant13.dat"), list, &queue), LoadResult::Success);
-  EXPECT_EQ(file.FileName(), FixturePath("morant13.dat"));
+  ASSERT_EQ(file.Load(Copy("morant13.dat"), list, &queue), LoadResult::Success);
+  EXPECT_EQ(file.FileName(), Copy("morant13.dat"));
   EXPECT_EQ(file.Version(), "MORANT 1.3      ");
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_EQ(queue.CountOf(list.At(0)), 5);  // speed 4: four steps up and once more
@@ -364,20 +370,20 @@ TEST_F(VehicleFileDisk, ChangeFileToAnEmptyFileKeepsTheCurrentList) {
   VehicleList list;
   list.Append(std::make_unique<FunctionCar>());
   file.SetFileName(Path("alt.dat"));
-  EXPECT_FALSE(file.ChangeFile(list, &queue, [&](const QString&) { return FixturePath("header_only.dat"); }, nullptr));
+  EXPECT_FALSE(file.ChangeFile(list, &queue, [&](const QString&) { return Copy("header_only.dat"); }, nullptr));
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(file.FileName(), Path("alt.dat"));
   // Unmodified with FDatSave: saved first, then switched without a question.
   list.SetModified(false);
   file.saveOnChange = true;
   ui.Clear();
-  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return FixturePath("moravel11.dat"); }, nullptr));
+  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return Copy("moravel11.dat"); }, nullptr));
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_TRUE(QFileInfo::exists(Path("alt.dat")));
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(file.Version(), "MORAVEL 1.1     ");
   // After an old file, the next file's header is read by its own version.
-  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return FixturePath("morant13.dat"); }, nullptr));
+  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return Copy("morant13.dat"); }, nullptr));
   EXPECT_EQ(list.Count(), 5);
   EXPECT_EQ(list.At(2)->symbol, 57);
 }
