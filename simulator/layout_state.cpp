@@ -63,7 +63,8 @@ std::string LayoutState::ToJson(int64_t now) const {
     o.Add("address", a).Add("speed", l.speed).Add("light", l.light);
     o.Add("direction", l.reversed ? "reverse" : "forward");
     std::string f = "[";
-    for (int i = 0; i < 4; ++i) f += std::string(i ? "," : "") + (l.functions[i] ? "true" : "false");
+    for (int i = 0; i < 4; ++i)
+      f += std::string(i ? "," : "") + (l.functions[i] ? "true" : "false");
     o.AddRaw("functions", f + "]");
     if (locos.size() > 1) locos += ',';
     locos += o.Text();

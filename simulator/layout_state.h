@@ -11,19 +11,19 @@
 namespace sim {
 
 struct SolenoidState {
-  uint8_t output = 0;       // 0 never switched, else kSwitchRed or kSwitchGreen
-  bool energised = false;   // the interface drives this output now
-  int64_t since = 0;        // when the output was energised (simulator ms)
-  bool warned = false;      // the energised warning was given for this energising
+  uint8_t output = 0;      // 0 never switched, else kSwitchRed or kSwitchGreen
+  bool energised = false;  // the interface drives this output now
+  int64_t since = 0;       // when the output was energised (simulator ms)
+  bool warned = false;     // the energised warning was given for this energising
   int switchCount = 0;
 };
 
 struct LocoState {
-  int speed = 0;            // 0..14
+  int speed = 0;  // 0..14
   bool light = false;
-  bool reversed = false;    // toggled by every direction change; starts "forward"
+  bool reversed = false;  // toggled by every direction change; starts "forward"
   bool functions[4] = {false, false, false, false};
-  bool seen = false;        // a command reached this address
+  bool seen = false;  // a command reached this address
 };
 
 class LayoutState {

@@ -21,7 +21,9 @@ bool SetNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 // A notifier may be retired from inside its own signal, so it is deleted later.
 void Retire(std::unique_ptr<QSocketNotifier>& notifier) {
@@ -155,7 +157,9 @@ void LineTransport::CloseClient() {
   sim_.Log().Write(sim_.Log().Begin("client").Add("event", "disconnected"));
 }
 
-void LineTransport::OnReadable() { ReadOnce(); }
+void LineTransport::OnReadable() {
+  ReadOnce();
+}
 
 bool LineTransport::ReadOnce() {
   uint8_t buf[512];

@@ -56,7 +56,7 @@ class LineTransport : public QObject {
   int slave_ = -1;   // kept open so the master never sees a hang-up between clients
   int listen_ = -1;
   int client_ = -1;
-  int io_ = -1;      // where bytes are read and written: master_ or client_
+  int io_ = -1;  // where bytes are read and written: master_ or client_
   uint16_t port_ = 0;
   std::string slavePath_;
   std::unique_ptr<QSocketNotifier> readNotifier_;

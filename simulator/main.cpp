@@ -1,11 +1,11 @@
 // taviro-sim: stands in for the Märklin interface and the layout.
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "simulator/simulator_instance.h"
 
@@ -30,22 +30,25 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("taviro-sim");
   QCommandLineParser parser;
-  parser.setApplicationDescription("Simulator des Märklin-Interface mit Anlage (Magnetartikel, Loks, Rückmelder)");
+  parser.setApplicationDescription(
+      "Simulator des Märklin-Interface mit Anlage (Magnetartikel, Loks, Rückmelder)");
   parser.addHelpOption();
-  const QCommandLineOption tcp("tcp", "TCP-Anschluss auf 127.0.0.1 statt Pseudo-Terminal (0: freier Anschluss).",
-                               "PORT");
+  const QCommandLineOption tcp(
+      "tcp", "TCP-Anschluss auf 127.0.0.1 statt Pseudo-Terminal (0: freier Anschluss).", "PORT");
   const QCommandLineOption link("link", "Symbolische Verknüpfung auf das Pseudo-Terminal anlegen.", "PATH");
   const QCommandLineOption noPacing("no-pacing", "Bytes ohne die Geschwindigkeit von 2400 Baud übertragen.");
   const QCommandLineOption log("log", "Protokoll in diese Datei (Vorgabe: Standardfehlerausgabe).", "FILE");
-  const QCommandLineOption maxEnergised("max-energised", "Warnen, wenn ein Magnetartikel länger eingeschaltet ist.",
-                                        "MS", "5000");
-  const QCommandLineOption minGap("min-gap", "Warnen, wenn Stellbefehle dichter folgen (0: aus).", "MS", "50");
+  const QCommandLineOption maxEnergised(
+      "max-energised", "Warnen, wenn ein Magnetartikel länger eingeschaltet ist.", "MS", "5000");
+  const QCommandLineOption minGap("min-gap", "Warnen, wenn Stellbefehle dichter folgen (0: aus).", "MS",
+                                  "50");
   const QCommandLineOption scenario("scenario", "Szenario-Datei ausführen.", "FILE");
   const QCommandLineOption control("control", "Steuer-Socket (Unix) für Szenario-Befehle.", "PATH");
   parser.addOptions({tcp, link, noPacing, log, maxEnergised, minGap, scenario, control});
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "taviro-sim: unerwartete Angabe \"%s\"\n", qPrintable(parser.positionalArguments().first()));
+    std::fprintf(stderr, "taviro-sim: unerwartete Angabe \"%s\"\n",
+                 qPrintable(parser.positionalArguments().first()));
     return 2;
   }
 
@@ -81,7 +84,8 @@ int main(int argc, char** argv) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(s, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   int status = 0;

@@ -4,8 +4,12 @@ namespace sim {
 
 namespace {
 
-bool IsDriveValue(uint8_t b) { return b <= 31; }
-bool IsFunctionValue(uint8_t b) { return b >= kFunctionBase && b <= kFunctionBase + 15; }
+bool IsDriveValue(uint8_t b) {
+  return b <= 31;
+}
+bool IsFunctionValue(uint8_t b) {
+  return b >= kFunctionBase && b <= kFunctionBase + 15;
+}
 
 Command Broken(std::vector<uint8_t> raw, std::string reason) {
   Command c;
@@ -39,7 +43,8 @@ Command DecodePair(uint8_t first, uint8_t second) {
     return c;
   }
   c.kind = CommandKind::Function;
-  for (int i = 0; i < 4; ++i) c.functions[i] = ((first - kFunctionBase) >> i) & 1;
+  for (int i = 0; i < 4; ++i)
+    c.functions[i] = ((first - kFunctionBase) >> i) & 1;
   return c;
 }
 
@@ -99,15 +104,24 @@ std::optional<Command> ProtocolDecoder::Flush() {
 
 const char* KindName(CommandKind kind) {
   switch (kind) {
-    case CommandKind::Drive: return "drive";
-    case CommandKind::Function: return "function";
-    case CommandKind::Switch: return "switch";
-    case CommandKind::SwitchOff: return "switch_off";
-    case CommandKind::Go: return "go";
-    case CommandKind::Stop: return "stop";
-    case CommandKind::FeedbackRequest: return "feedback";
-    case CommandKind::ResetMode: return "reset_mode";
-    case CommandKind::Broken: return "broken";
+    case CommandKind::Drive:
+      return "drive";
+    case CommandKind::Function:
+      return "function";
+    case CommandKind::Switch:
+      return "switch";
+    case CommandKind::SwitchOff:
+      return "switch_off";
+    case CommandKind::Go:
+      return "go";
+    case CommandKind::Stop:
+      return "stop";
+    case CommandKind::FeedbackRequest:
+      return "feedback";
+    case CommandKind::ResetMode:
+      return "reset_mode";
+    case CommandKind::Broken:
+      return "broken";
   }
   return "broken";
 }

@@ -12,9 +12,11 @@ std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r'))
+      ++i;
     const size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+      ++i;
     if (i > start) words.push_back(text.substr(start, i - start));
   }
   return words;
@@ -26,7 +28,9 @@ bool ToInt(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+std::string Quoted(std::string_view word) {
+  return "\"" + std::string(word) + "\"";
+}
 
 bool ParseContact(std::string_view word, std::string_view command, ScenarioStep& step, std::string& error) {
   const size_t dot = word.find('.');
@@ -119,8 +123,11 @@ Scenario ParseScenario(std::string_view text) {
         step.line = number;
         scenario.steps.push_back(step);
         break;
-      case LineResult::Error: scenario.errors.push_back({number, error}); break;
-      case LineResult::Empty: break;
+      case LineResult::Error:
+        scenario.errors.push_back({number, error});
+        break;
+      case LineResult::Empty:
+        break;
     }
     if (end == text.size()) break;
     pos = end + 1;

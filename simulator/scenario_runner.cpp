@@ -21,9 +21,14 @@ void ScenarioRunner::EnqueueLine(std::string_view line) {
   ScenarioStep step;
   std::string error;
   switch (ParseScenarioLine(line, step, error)) {
-    case LineResult::Step: Enqueue(step); break;
-    case LineResult::Error: reply_("Fehler: " + error); break;
-    case LineResult::Empty: break;
+    case LineResult::Step:
+      Enqueue(step);
+      break;
+    case LineResult::Error:
+      reply_("Fehler: " + error);
+      break;
+    case LineResult::Empty:
+      break;
   }
 }
 
@@ -45,7 +50,9 @@ void ScenarioRunner::Run() {
         sim_.SetSilent(step.on);
         reply_("ok");
         break;
-      case ScenarioStep::Kind::State: reply_(sim_.StateJson()); break;
+      case ScenarioStep::Kind::State:
+        reply_(sim_.StateJson());
+        break;
       case ScenarioStep::Kind::Wait:
         waiting_ = true;
         wait_.start(step.waitMs);

@@ -1,8 +1,5 @@
 #include "simulator/sim_harness.h"
 
-#include <QCoreApplication>
-#include <QJsonDocument>
-#include <QThread>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +8,9 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QThread>
 
 #include <chrono>
 #include <condition_variable>
@@ -78,7 +78,8 @@ bool ReadLine(int fd, std::string& line, int timeoutMs) {
   line.clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -104,13 +105,25 @@ struct SimHarness::Impl {
 };
 
 SimHarness::SimHarness() : SimHarness(Options{}) {}
-SimHarness::SimHarness(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
-SimHarness::~SimHarness() { Stop(); }
+SimHarness::SimHarness(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+SimHarness::~SimHarness() {
+  Stop();
+}
 
-bool SimHarness::Running() const { return impl_->thread || impl_->child > 0; }
-const std::string& SimHarness::ErrorText() const { return impl_->error; }
-const std::string& SimHarness::SlavePath() const { return impl_->slave; }
-const std::string& SimHarness::LogPath() const { return impl_->logPath; }
+bool SimHarness::Running() const {
+  return impl_->thread || impl_->child > 0;
+}
+const std::string& SimHarness::ErrorText() const {
+  return impl_->error;
+}
+const std::string& SimHarness::SlavePath() const {
+  return impl_->slave;
+}
+const std::string& SimHarness::LogPath() const {
+  return impl_->logPath;
+}
 
 bool SimHarness::Start() {
   Stop();
@@ -148,12 +161,19 @@ bool SimHarness::Start() {
   }
 
   const std::string program = d.options.program.empty() ? ProgramBesideSelf() : d.options.program;
-  std::vector<std::string> args = {program, "--log", d.logPath, "--control", d.controlPath,
-                                   "--max-energised", std::to_string(d.options.maxEnergisedMs),
-                                   "--min-gap", std::to_string(d.options.minGapMs)};
+  std::vector<std::string> args = {program,
+                                   "--log",
+                                   d.logPath,
+                                   "--control",
+                                   d.controlPath,
+                                   "--max-energised",
+                                   std::to_string(d.options.maxEnergisedMs),
+                                   "--min-gap",
+                                   std::to_string(d.options.minGapMs)};
   if (!d.options.pacing) args.push_back("--no-pacing");
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : args)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -224,11 +244,13 @@ std::string SimHarness::Command(const std::string& line, int timeoutMs) {
 }
 
 bool SimHarness::SetContact(int module, int contact, bool occupied) {
-  return Command(std::string(occupied ? "set " : "clear ") + std::to_string(module) + "." + std::to_string(contact)) ==
-         "ok";
+  return Command(std::string(occupied ? "set " : "clear ") + std::to_string(module) + "." +
+                 std::to_string(contact)) == "ok";
 }
 
-std::string SimHarness::StateJson() { return Command("state"); }
+std::string SimHarness::StateJson() {
+  return Command("state");
+}
 
 std::vector<std::string> SimHarness::LogLines() const {
   std::vector<std::string> lines;

@@ -45,8 +45,8 @@ void Simulator::Tick() {
                    .Add("address", address)
                    .Add("output", OutputName(s.output))
                    .Add("ms", held)
-                   .Add("message", "Magnetartikel " + std::to_string(address) + " seit " + std::to_string(held) +
-                                       " ms eingeschaltet (kein Ausschaltbefehl)"));
+                   .Add("message", "Magnetartikel " + std::to_string(address) + " seit " +
+                                       std::to_string(held) + " ms eingeschaltet (kein Ausschaltbefehl)"));
   }
 }
 
@@ -77,10 +77,16 @@ void Simulator::LogBroken(const Command& command) {
 
 void Simulator::Apply(const Command& command, std::vector<uint8_t>& answer) {
   switch (command.kind) {
-    case CommandKind::Switch: ApplySwitch(command); return;
-    case CommandKind::SwitchOff: ApplySwitchOff(); return;
+    case CommandKind::Switch:
+      ApplySwitch(command);
+      return;
+    case CommandKind::SwitchOff:
+      ApplySwitchOff();
+      return;
     case CommandKind::Drive:
-    case CommandKind::Function: ApplyLoco(command); return;
+    case CommandKind::Function:
+      ApplyLoco(command);
+      return;
     case CommandKind::Go:
     case CommandKind::Stop:
       state_.stopped = command.kind == CommandKind::Stop;
@@ -107,7 +113,9 @@ void Simulator::Apply(const Command& command, std::vector<uint8_t>& answer) {
       answer.insert(answer.end(), words.begin(), words.end());
       return;
     }
-    case CommandKind::Broken: LogBroken(command); return;
+    case CommandKind::Broken:
+      LogBroken(command);
+      return;
   }
 }
 
@@ -118,12 +126,13 @@ void Simulator::ApplySwitch(const Command& command) {
   log_.Write(line);
 
   if (anySwitch_ && settings_.minGapMs > 0 && now - lastSwitchAt_ < settings_.minGapMs) {
-    log_.Write(log_.Begin("warning")
-                   .Add("warning", "min_gap")
-                   .Add("address", command.address)
-                   .Add("gap", now - lastSwitchAt_)
-                   .Add("min", settings_.minGapMs)
-                   .Add("message", "Stellbefehle nur " + std::to_string(now - lastSwitchAt_) + " ms auseinander"));
+    log_.Write(
+        log_.Begin("warning")
+            .Add("warning", "min_gap")
+            .Add("address", command.address)
+            .Add("gap", now - lastSwitchAt_)
+            .Add("min", settings_.minGapMs)
+            .Add("message", "Stellbefehle nur " + std::to_string(now - lastSwitchAt_) + " ms auseinander"));
   }
   anySwitch_ = true;
   lastSwitchAt_ = now;
@@ -173,8 +182,10 @@ void Simulator::ApplyLoco(const Command& command) {
       loco.functions[i] = command.functions[i];
       f += std::string(i ? "," : "") + (command.functions[i] ? "true" : "false");
     }
-    log_.Write(log_.Begin("function").Add("address", command.address).Add("value", command.value).AddRaw(
-        "functions", f + "]"));
+    log_.Write(log_.Begin("function")
+                   .Add("address", command.address)
+                   .Add("value", command.value)
+                   .AddRaw("functions", f + "]"));
     return;
   }
   loco.light = command.light;

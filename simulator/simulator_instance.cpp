@@ -36,7 +36,9 @@ SimulatorInstance::~SimulatorInstance() {
   if (logFile_ && logFile_ != stderr) std::fclose(logFile_);
 }
 
-std::string SimulatorInstance::Endpoint() const { return transport_ ? transport_->Endpoint() : std::string(); }
+std::string SimulatorInstance::Endpoint() const {
+  return transport_ ? transport_->Endpoint() : std::string();
+}
 
 bool SimulatorInstance::Start(std::string& error) {
   Scenario scenario;
@@ -51,7 +53,8 @@ bool SimulatorInstance::Start(std::string& error) {
     scenario = ParseScenario(text.str());
     if (!scenario.Ok()) {
       error.clear();
-      for (const ScenarioError& e : scenario.errors) error += options_.scenarioPath + ": " + e.Text() + "\n";
+      for (const ScenarioError& e : scenario.errors)
+        error += options_.scenarioPath + ": " + e.Text() + "\n";
       error.pop_back();
       return false;
     }
@@ -62,15 +65,17 @@ bool SimulatorInstance::Start(std::string& error) {
   } else {
     logFile_ = std::fopen(options_.logPath.c_str(), "a");
     if (!logFile_) {
-      error = "Protokolldatei \"" + options_.logPath + "\" kann nicht geschrieben werden: " + std::strerror(errno);
+      error = "Protokolldatei \"" + options_.logPath +
+              "\" kann nicht geschrieben werden: " + std::strerror(errno);
       return false;
     }
   }
   log_ = std::make_unique<EventLog>([this] { return clock_.elapsed(); }, logFile_);
   sim_ = std::make_unique<Simulator>(*log_, options_.settings);
   transport_ = std::make_unique<LineTransport>(*sim_, options_.pacing);
-  const bool opened = options_.tcpPort < 0 ? transport_->OpenPty(error)
-                                           : transport_->ListenTcp(static_cast<uint16_t>(options_.tcpPort), error);
+  const bool opened = options_.tcpPort < 0
+                          ? transport_->OpenPty(error)
+                          : transport_->ListenTcp(static_cast<uint16_t>(options_.tcpPort), error);
   if (!opened || !MakeLink(error)) return false;
   if (!options_.controlPath.empty()) {
     control_ = std::make_unique<ControlServer>(*sim_);
@@ -96,7 +101,8 @@ bool SimulatorInstance::Start(std::string& error) {
     connect(scenario_.get(), &ScenarioRunner::Finished, this, &SimulatorInstance::ScenarioFinished);
     // Runs once the event loop does, so the line's name is the first thing on stdout.
     QTimer::singleShot(0, scenario_.get(), [this, steps = scenario.steps] {
-      for (const ScenarioStep& step : steps) scenario_->Enqueue(step);
+      for (const ScenarioStep& step : steps)
+        scenario_->Enqueue(step);
     });
   }
   return true;
@@ -116,7 +122,8 @@ bool SimulatorInstance::MakeLink(std::string& error) {
   // Made beside the target name and renamed over it, so an old link is replaced in one step.
   const std::string temp = options_.linkPath + ".new" + std::to_string(::getpid());
   ::unlink(temp.c_str());
-  if (::symlink(Endpoint().c_str(), temp.c_str()) != 0 || ::rename(temp.c_str(), options_.linkPath.c_str()) != 0) {
+  if (::symlink(Endpoint().c_str(), temp.c_str()) != 0 ||
+      ::rename(temp.c_str(), options_.linkPath.c_str()) != 0) {
     error = "Verknüpfung \"" + options_.linkPath + "\" kann nicht angelegt werden: " + std::strerror(errno);
     ::unlink(temp.c_str());
     return false;

@@ -1,13 +1,13 @@
 // End to end: the taviro-sim program and the test harness on a pseudo-terminal.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,7 +57,9 @@ Bytes ReadBytes(int fd, size_t count, int timeoutMs = 2000) {
   return got;
 }
 
-void Write(int fd, const Bytes& bytes) { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+void Write(int fd, const Bytes& bytes) {
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
 
 // The program itself, started with its options, stopped with SIGTERM.
 class Program {
@@ -65,7 +67,8 @@ class Program {
   explicit Program(std::vector<std::string> args) {
     args.insert(args.begin(), std::string(TAVIRO_BIN_DIR) + "/taviro-sim");
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+      argv.push_back(a.data());
     argv.push_back(nullptr);
     int out[2];
     if (::pipe(out) != 0) return;
@@ -183,16 +186,15 @@ TEST(SimProgram, ServesAProgramOnAPseudoTerminalAndLogsWhatItDecoded) {
   EXPECT_EQ(drives[0]["address"].toInt(), 79);
   EXPECT_EQ(drives[1]["address"].toInt(), 10);
   EXPECT_EQ(drives[1]["speed"].toInt(), 13);
-  EXPECT_EQ(ReadLog(log, "broken").size(), 1u) << "the lone XON byte 0x11 waits for an address and is cut at exit";
+  EXPECT_EQ(ReadLog(log, "broken").size(), 1u)
+      << "the lone XON byte 0x11 waits for an address and is cut at exit";
   EXPECT_EQ(ReadLog(log, "go").size(), 1u);
   EXPECT_EQ(ReadLog(log, "feedback")[0]["answer"].toString(), "00018000");
 }
 
 TEST(SimProgram, RefusesABadScenarioNamingEveryBadLine) {
   TempDir dir;
-  {
-    std::ofstream(dir / "bad.scn") << "set 1.1\nwait soon\nset 40.1\n";
-  }
+  { std::ofstream(dir / "bad.scn") << "set 1.1\nwait soon\nset 40.1\n"; }
   const std::string command = std::string(TAVIRO_BIN_DIR) + "/taviro-sim --no-pacing --scenario '" +
                               (dir / "bad.scn") + "' 2>'" + (dir / "err") + "'";
   const int status = std::system(command.c_str());
@@ -215,9 +217,7 @@ TEST(SimProgram, ReplacesAnOldLinkLeftByAnEarlierRun) {
 
 TEST(SimProgram, KeepsAFileThatStandsWhereTheLinkShouldGo) {
   TempDir dir;
-  {
-    std::ofstream(dir / "COM1") << "mine";
-  }
+  { std::ofstream(dir / "COM1") << "mine"; }
   Program program({"--no-pacing", "--link", dir / "COM1"});
   EXPECT_EQ(program.Wait(), 1);
   std::ifstream in(dir / "COM1");
@@ -283,8 +283,10 @@ TEST(SimProgram, ServesOneTcpClientAtATime) {
   EXPECT_EQ(program.Stop(), 0);
 
   std::vector<std::string> events;
-  for (const QJsonObject& o : ReadLog(log, "client")) events.push_back(o["event"].toString().toStdString());
-  EXPECT_EQ(events, (std::vector<std::string>{"connected", "rejected", "disconnected", "connected", "disconnected"}));
+  for (const QJsonObject& o : ReadLog(log, "client"))
+    events.push_back(o["event"].toString().toStdString());
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"connected", "rejected", "disconnected", "connected", "disconnected"}));
   const auto broken = ReadLog(log, "broken");
   ASSERT_EQ(broken.size(), 1u);
   EXPECT_EQ(broken[0]["bytes"].toString(), "21");
@@ -303,7 +305,8 @@ std::vector<std::string> Control(const std::string& path, const std::string& lin
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < n &&
            std::chrono::steady_clock::now() < deadline) {
-      for (const uint8_t b : ReadBytes(fd, 1, 50)) text += static_cast<char>(b);
+      for (const uint8_t b : ReadBytes(fd, 1, 50))
+        text += static_cast<char>(b);
     }
     size_t pos = 0, nl;
     while ((nl = text.find('\n', pos)) != std::string::npos && replies.size() < n) {

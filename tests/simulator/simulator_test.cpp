@@ -1,9 +1,9 @@
 #include "simulator/simulator.h"
 
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +16,8 @@ using Bytes = std::vector<uint8_t>;
 // A simulator on a hand-moved clock whose log lines are kept in memory.
 class SimulatorTest : public ::testing::Test {
  protected:
-  explicit SimulatorTest(SimulatorSettings settings = {}) : log_([this] { return now_; }, nullptr), sim_(log_, settings) {
+  explicit SimulatorTest(SimulatorSettings settings = {})
+      : log_([this] { return now_; }, nullptr), sim_(log_, settings) {
     log_.SetObserver([this](const std::string& line) {
       records_.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
     });
@@ -49,7 +50,7 @@ TEST_F(SimulatorTest, AnswersAFeedbackRequestWithTwoBytesPerModuleHighByteFirst)
   sim_.SetContact(1, 1, true);   // highest bit of module 1
   sim_.SetContact(1, 16, true);  // lowest bit of module 1
   sim_.SetContact(3, 15, true);
-  sim_.SetContact(4, 1, true);   // beyond the request: not answered
+  sim_.SetContact(4, 1, true);  // beyond the request: not answered
   EXPECT_EQ(Send({0x83}), (Bytes{0x80, 0x01, 0x00, 0x00, 0x00, 0x02}));
 
   const auto feedback = Records("feedback");
@@ -183,8 +184,8 @@ TEST_F(SimulatorTest, LogsEveryDecodedCommandWithTimeAndKind) {
     EXPECT_TRUE(r["time"].toString().endsWith('Z')) << r["time"].toString().toStdString();
     kinds.push_back(r["kind"].toString());
   }
-  EXPECT_EQ(kinds, (std::vector<QString>{"switch", "switch_off", "drive", "direction", "function", "stop", "go",
-                                         "feedback", "broken"}));
+  EXPECT_EQ(kinds, (std::vector<QString>{"switch", "switch_off", "drive", "direction", "function", "stop",
+                                         "go", "feedback", "broken"}));
   EXPECT_EQ(records_[0]["address"].toInt(), 12);
   EXPECT_EQ(records_[0]["output"].toString(), "red");
   EXPECT_EQ(records_[2]["speed"].toInt(), 7);
