@@ -100,7 +100,9 @@ TEST(ElementGeometry, RectanglesAndOutline) {
 }
 
 TEST(ElementLinks, SetLinkUnlinksOnlyADifferentOldNeighbour) {
-  Element a, b, c;
+  // c outlives a: a's last link points to it when a goes.
+  Element c;
+  Element a, b;
   int left = 5;
   a.ConnectTo(b, 1, 3, {}, {}, left);
   ASSERT_EQ(a.Link(1), &b);

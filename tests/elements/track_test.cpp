@@ -247,6 +247,23 @@ TEST(TrackOperate, FreesTheWholeGreenStretchAtOnce) {
   EXPECT_TRUE(owner.inverted.empty());
 }
 
+// An element with two ways through, as a turnout has.
+class TwoWays : public TrackElement {
+ public:
+  int16_t PathCount(int16_t) const override { return 2; }
+};
+
+TEST(TrackRoute, RestartOnlyOnTheSearchPathOfAnElementWithAChoice) {
+  TwoWays fork;
+  Track plain;
+  EXPECT_FALSE(fork.CanRestartRoute());
+  fork.OnSearchPath = plain.OnSearchPath = 1;
+  EXPECT_TRUE(fork.CanRestartRoute());
+  EXPECT_FALSE(plain.CanRestartRoute());
+  plain.SetRoutePosition(2, 401);
+  EXPECT_EQ(plain.RouteEntry, 2);
+}
+
 TEST(TrackOperate, IgnoredOnASearchPath) {
   Track t;
   t.OnSearchPath = 1;
