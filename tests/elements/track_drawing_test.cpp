@@ -259,3 +259,40 @@ TEST(TrackDrawing, HorizontalTrackIsTheLibrarysBandPointByPoint) {
 
 }  // namespace
 }  // namespace taviro
+
+namespace taviro {
+namespace {
+
+platform::COLORREF PixelAt(platform::ImageDC& dc, int x, int y) {
+  const QRgb p = dc.Image().pixel(x, y);
+  return platform::RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
+}
+
+TEST(TrackPicture, AnOccupiedTrackIsARedBandThreePixelsHigh) {
+  if (!HaveDrawingLibrary()) GTEST_SKIP() << "built without the drawing library";
+  platform::ImageDC dc(20, 20);
+  Track t(nullptr, 0, 0, 20, 0);
+  t.State = kStateOccupied;
+  t.Draw(dc, false);
+  const platform::COLORREF red = platform::RGB(255, 0, 0);
+  const platform::COLORREF white = platform::RGB(255, 255, 255);
+  for (int x : {0, 5, 19}) {
+    EXPECT_EQ(PixelAt(dc, x, 8), white) << x;
+    for (int y : {9, 10, 11}) EXPECT_EQ(PixelAt(dc, x, y), red) << x << "," << y;
+    EXPECT_EQ(PixelAt(dc, x, 12), white) << x;
+  }
+}
+
+TEST(TrackPicture, TheGreenRouteStartPointComesAndGoes) {
+  if (!HaveDrawingLibrary()) GTEST_SKIP() << "built without the drawing library";
+  platform::ImageDC dc(20, 20);
+  Element e(nullptr, 0, 0, 20);
+  e.Mark = kMarkRouteStart;
+  e.DrawMark(dc);
+  EXPECT_EQ(PixelAt(dc, 10, 10), platform::RGB(128, 255, 128));
+  e.DrawMark(dc);
+  EXPECT_EQ(PixelAt(dc, 10, 10), platform::RGB(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace taviro
