@@ -1,10 +1,16 @@
 #include "shared/dialogs/model/file_helpers.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
+
+#include "platform/stream.h"
+#include "platform/ui.h"
 
 namespace dialogs {
 
@@ -60,6 +66,125 @@ QString ProgramDirectory() {
                                                          : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
+}
+
+}  // namespace dialogs
+
+namespace dialogs {
+namespace {
+
+void Inform(const QString& text, const QString& caption) {
+  platform::CurrentUi().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+bool CheckFileHeader(platform::InStream& in, const QByteArray& kindText, const QByteArray& versionText,
+                     const QString& fileName, const QString& whatText, bool quiet, const QString& caption,
+                     QByteArray* fileVersion) {
+  QByteArray kind = in.GetString();
+  if (in.Failed()) kind = "NO_ID";
+  if (kind != kindText) {
+    if (!quiet) {
+      Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName + QStringLiteral(" enthält keine ") + whatText, caption);
+    }
+    return false;
+  }
+  QByteArray version = in.GetString();
+  if (in.Failed()) version = "00.00";
+  if (fileVersion != nullptr) *fileVersion = version;
+  // Text comparisons, as the versions are written with two digits each.
+  const QByteArray major = version.mid(0, 2);
+  const QByteArray minor = version.mid(3, 2);
+  const QByteArray ownMajor = versionText.mid(0, 2);
+  const QByteArray ownMinor = versionText.mid(3, 2);
+  if (major < ownMajor || (major == ownMajor && minor <= ownMinor)) return true;
+  if (!quiet) {
+    Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName + QStringLiteral("\n\r falsche Programmversion"), caption);
+  }
+  return false;
+}
+
+bool ReadCollectionFile(const QString& fileName, const QByteArray& kindText, QByteArray* version,
+                        const QByteArray& endText, const platform::TypeRegistry& registry,
+                        ObjectCollection& collection) {
+  QFile file(fileName);
+  if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+  platform::InStream in(file.readAll(), &registry);
+  const QString damaged = QStringLiteral("Datei fehlerhaft!");
+
+  QByteArray kind = in.GetText();
+  if (in.Failed()) kind = "NO_ID";
+  if (kind != kindText) {
+    Inform(QStringLiteral("Falscher Dateityp!"), fileName);
+    return false;
+  }
+  const QByteArray readVersion = in.GetText();
+  if (in.Failed()) {
+    if (version != nullptr) *version = "0.0";
+    Inform(damaged, fileName);
+    return false;
+  }
+  if (version != nullptr) *version = readVersion;
+
+  collection.clear();
+  const uint16_t count = in.GetWord();
+  in.GetWord();  // capacity and growth step: the reader's own collection keeps its own
+  in.GetWord();
+  if (in.Ok() && in.CheckCount(count, 2)) {
+    for (int i = 0; i < count && in.Ok(); ++i) {
+      std::unique_ptr<platform::Streamable> object = in.GetObject();
+      if (object == nullptr) {
+        in.Fail();
+        break;
+      }
+      collection.push_back(std::move(object));
+    }
+  }
+  if (in.Failed()) {
+    Inform(damaged, fileName);
+    return false;
+  }
+  if (in.AtEnd()) {  // no end text at all: what was read stays
+    Inform(damaged, fileName);
+    return false;
+  }
+  const QByteArray end = in.GetText();
+  if (in.Failed() || end != endText) {
+    collection.clear();
+    Inform(damaged, fileName);
+    return false;
+  }
+  return true;
+}
+
+bool WriteCollectionFile(const QString& fileName, const QByteArray& kindText, const QByteArray& versionText,
+                         const QByteArray& endText, const ObjectCollection& collection, uint16_t capacity,
+                         uint16_t delta) {
+  if (fileName.isEmpty()) return false;
+  platform::OutStream out;
+  out.PutText(kindText);
+  out.PutText(versionText);
+  out.PutWord(static_cast<uint16_t>(collection.size()));
+  out.PutWord(std::max<uint16_t>(capacity, static_cast<uint16_t>(collection.size())));
+  out.PutWord(delta);
+  for (const auto& object : collection) out.PutObject(*object);
+  out.PutText(endText);
+
+  // The old file is touched only once the new one is written in full.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(out.Data()) != out.Size()) {
+    file.cancelWriting();
+    return false;
+  }
+  const QString backup = BackupName(fileName, QStringLiteral(".BAK"));
+  const bool backedUp = QFileInfo::exists(fileName) && MakeBackup(fileName, QStringLiteral(".BAK"));
+  if (!file.commit()) {
+    if (backedUp && !QFileInfo::exists(fileName)) QFile::rename(backup, fileName);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace dialogs

@@ -2,7 +2,18 @@
 // The small file helpers both programs share: backup names and backups, the
 // window-state text with which the programs remember their open windows, and the
 // program's own directory.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
 #include <QString>
+
+namespace platform {
+class InStream;
+class Streamable;
+class TypeRegistry;
+}  // namespace platform
 
 namespace dialogs {
 
@@ -31,5 +42,29 @@ WindowState ParseWindowStateText(const QString& text);
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
+
+// Reads the kind and version texts (length byte and characters) at the start of a
+// document file. Accepted when the kind is kindText and the version (major in
+// characters 1-2, minor in 4-5) is not newer than versionText. Unless quiet, a
+// refusal is reported with caption as title. fileVersion receives the version read.
+bool CheckFileHeader(platform::InStream& in, const QByteArray& kindText, const QByteArray& versionText,
+                     const QString& fileName, const QString& whatText, bool quiet, const QString& caption,
+                     QByteArray* fileVersion);
+
+// A collection file: kind, version, the collection (count, capacity, growth step,
+// then each object with its type number) and the end text; texts with a 16-bit
+// length. The objects are made through registry.
+using ObjectCollection = std::vector<std::unique_ptr<platform::Streamable>>;
+
+// Failure leaves the collection unchanged (wrong kind, no version), empty (wrong
+// end text) or holding what was read before the damage; every failure after the
+// kind check says "Datei fehlerhaft!".
+bool ReadCollectionFile(const QString& fileName, const QByteArray& kindText, QByteArray* version,
+                        const QByteArray& endText, const platform::TypeRegistry& registry,
+                        ObjectCollection& collection);
+// The old file becomes the ".BAK" backup once the new one is complete.
+bool WriteCollectionFile(const QString& fileName, const QByteArray& kindText, const QByteArray& versionText,
+                         const QByteArray& endText, const ObjectCollection& collection, uint16_t capacity = 10,
+                         uint16_t delta = 10);
 
 }  // namespace dialogs
