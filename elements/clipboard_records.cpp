@@ -2,7 +2,42 @@
 
 #include <limits>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 namespace taviro {
+
+namespace {
+
+QClipboard* SystemClipboard() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+}  // namespace
+
+unsigned ClipboardFormatAvailable() {
+  QClipboard* clipboard = SystemClipboard();
+  if (!clipboard) return 0;
+  const QMimeData* data = clipboard->mimeData();
+  return data && data->hasFormat(kClipboardMimeType) ? kClipboardFormatNumber : 0;
+}
+
+bool PutElementsOnClipboard(const std::vector<const Element*>& elements) {
+  QClipboard* clipboard = SystemClipboard();
+  if (!clipboard) return false;
+  auto data = std::make_unique<QMimeData>();
+  data->setData(kClipboardMimeType, WriteClipboardElements(elements));
+  clipboard->setMimeData(data.release());  // the clipboard takes it over
+  return true;
+}
+
+QByteArray ClipboardElementData() {
+  QClipboard* clipboard = SystemClipboard();
+  if (!clipboard) return {};
+  const QMimeData* data = clipboard->mimeData();
+  return data ? data->data(kClipboardMimeType) : QByteArray();
+}
 
 QByteArray WriteClipboardElements(const std::vector<const Element*>& elements) {
   platform::OutStream out;

@@ -17,6 +17,17 @@ namespace taviro {
 // The MIME type under which the page windows put copied elements on the clipboard.
 inline const QString kClipboardMimeType = QStringLiteral("application/x-taviro-tav-baustein");
 
+// The number the program knows the format by; ClipboardFormatAvailable answers it.
+inline constexpr unsigned kClipboardFormatNumber = 0xC000;
+
+// kClipboardFormatNumber when the system clipboard holds copied elements, else 0
+// (also without a running application, as in headless tools).
+unsigned ClipboardFormatAvailable();
+// Puts the elements' clipboard body on the system clipboard; false without an application.
+bool PutElementsOnClipboard(const std::vector<const Element*>& elements);
+// The clipboard body on the system clipboard, empty when there is none.
+QByteArray ClipboardElementData();
+
 QByteArray WriteClipboardElements(const std::vector<const Element*>& elements);
 
 // Makes the elements of a clipboard body for `owner`. A damaged body or an unknown

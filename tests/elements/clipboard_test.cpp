@@ -49,3 +49,35 @@ TEST(Clipboard, DamagedBodiesPasteNothing) {
 
 }  // namespace
 }  // namespace taviro
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace taviro {
+namespace {
+
+TEST(Clipboard, NoApplicationNoClipboard) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_EQ(ClipboardFormatAvailable(), 0u);
+  Track a;
+  EXPECT_FALSE(PutElementsOnClipboard({&a}));
+  EXPECT_TRUE(ClipboardElementData().isEmpty());
+}
+
+TEST(Clipboard, CopiedElementsAreAvailableUntilSomethingElseIsCopied) {
+  int argc = 1;
+  char name[] = "elements_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  QGuiApplication::clipboard()->setText("Text");
+  EXPECT_EQ(ClipboardFormatAvailable(), 0u);
+  Track a(nullptr, 20, 40, 20, 1);
+  ASSERT_TRUE(PutElementsOnClipboard({&a}));
+  EXPECT_EQ(ClipboardFormatAvailable(), kClipboardFormatNumber);
+  EXPECT_EQ(ClipboardElementData(), WriteClipboardElements({&a}));
+  QGuiApplication::clipboard()->setText("Text");
+  EXPECT_EQ(ClipboardFormatAvailable(), 0u);
+}
+
+}  // namespace
+}  // namespace taviro
