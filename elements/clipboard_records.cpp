@@ -11,7 +11,8 @@ namespace taviro {
 namespace {
 
 QClipboard* SystemClipboard() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                      : nullptr;
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ QByteArray WriteClipboardElements(const std::vector<const Element*>& elements) {
     if (e && kept.size() < static_cast<size_t>(std::numeric_limits<int16_t>::max())) kept.push_back(e);
   }
   out.PutInt16(static_cast<int16_t>(kept.size()));
-  for (const Element* e : kept) out.PutObject(*e);
+  for (const Element* e : kept)
+    out.PutObject(*e);
   return out.Data();
 }
 

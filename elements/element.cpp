@@ -13,8 +13,8 @@ namespace taviro {
 namespace {
 
 int16_t Clamp16(int32_t v) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max()));
+  return static_cast<int16_t>(
+      std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 // Scaled with 32-bit products: a 16-bit product would wrap on large pages and throw
@@ -72,7 +72,9 @@ void Element::DrawDragFrame(platform::DeviceContext& dc) {
   dc.SelectPen(oldPen);
 }
 
-void Element::EditProperties(PropertyDialogService* /*window*/, bool& changed) { changed = false; }
+void Element::EditProperties(PropertyDialogService* /*window*/, bool& changed) {
+  changed = false;
+}
 
 void Element::IncludeLabel(platform::Rect& rect, const LabelLayout& label) const {
   const int w = label.width;
@@ -106,10 +108,22 @@ void Element::IncludeLabel(platform::Rect& rect, const LabelLayout& label) const
   double c = 1.0;
   double s = 0.0;
   switch (LabelAngle) {
-    case 450: c = 0.71; s = 0.71; break;
-    case -450: c = 0.71; s = -0.71; break;
-    case -900: c = 0.0; s = -1.0; break;
-    case 900: c = 0.0; s = 1.0; break;
+    case 450:
+      c = 0.71;
+      s = 0.71;
+      break;
+    case -450:
+      c = 0.71;
+      s = -0.71;
+      break;
+    case -900:
+      c = 0.0;
+      s = -1.0;
+      break;
+    case 900:
+      c = 0.0;
+      s = 1.0;
+      break;
     default: {
       const double a = LabelAngle / 10.0 * 3.14159265358979 / 180.0;
       c = std::cos(a);
@@ -146,13 +160,17 @@ void Element::ResetRouteSearch() {
   TriedExits = {0, 0, 0, 0};
 }
 
-void Element::GetBounds(platform::Rect& rect) const { rect = {X, Y, X + Width, Y + Height}; }
+void Element::GetBounds(platform::Rect& rect) const {
+  rect = {X, Y, X + Width, Y + Height};
+}
 
 void Element::GetFrameRect(platform::Rect& rect) const {
   rect = {X + InsetX - 1, Y + InsetY - 1, X + Width + 1, Y + Height + 1};
 }
 
-bool Element::HasLinks() const { return Links[0] || Links[1] || Links[2] || Links[3]; }
+bool Element::HasLinks() const {
+  return Links[0] || Links[1] || Links[2] || Links[3];
+}
 
 void Element::ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint,
                         platform::Point otherPoint, int& pointsLeft) {
@@ -206,7 +224,8 @@ void Element::DetachAll() {
 }
 
 void Element::ClearLinks() {
-  for (int i = -4; i <= 3; ++i) Links[i] = nullptr;
+  for (int i = -4; i <= 3; ++i)
+    Links[i] = nullptr;
 }
 
 bool Element::HitTest(platform::Point p) const {
@@ -215,9 +234,9 @@ bool Element::HitTest(platform::Point p) const {
 
 void Element::Operate(unsigned /*keys*/) {
   if (!IsRouteLocked()) return;
-  const int answer =
-      platform::CurrentUi().MessageBox(QStringLiteral("Baustein ist durch Fahrstraße verriegelt. Verriegelung lösen?"),
-                                       kApplicationTitle, platform::MB_YESNO | platform::MB_ICONINFORMATION);
+  const int answer = platform::CurrentUi().MessageBox(
+      QStringLiteral("Baustein ist durch Fahrstraße verriegelt. Verriegelung lösen?"), kApplicationTitle,
+      platform::MB_YESNO | platform::MB_ICONINFORMATION);
   if (answer == platform::IDYES) ReleaseRouteLock();
 }
 
@@ -288,7 +307,8 @@ bool Element::Read(platform::InStream& in) {
   // A route-search highlight is never a state worth keeping.
   if (State == kStateHighlighted) State = kStateNormal;
   SavedState = State;
-  for (auto& b : Reserved) b = in.GetByte();
+  for (auto& b : Reserved)
+    b = in.GetByte();
   // A grid of no size cannot come from a saved page; geometry would divide by it.
   if (in.Ok() && Scale <= 0) in.Fail();
   if (!in.Ok() && Scale <= 0) Scale = 20;
@@ -316,20 +336,27 @@ void Element::ReleaseRouteLock() {
   Redraw();
 }
 
-bool Element::LinkInAnyDirection() const { return Link(0) || Link(1) || Link(2) || Link(3); }
+bool Element::LinkInAnyDirection() const {
+  return Link(0) || Link(1) || Link(2) || Link(3);
+}
 
 int Element::OppositeIndex(int index) {
   switch (index) {
-    case -1: return -2;
-    case -2: return -1;
-    case -3: return -4;
-    case -4: return -3;
-    default: return (index + 2) % 4;
+    case -1:
+      return -2;
+    case -2:
+      return -1;
+    case -3:
+      return -4;
+    case -4:
+      return -3;
+    default:
+      return (index + 2) % 4;
   }
 }
 
-bool Element::FindMatchingPoint(const Element& other, int direction, platform::Point point, int& otherDirection,
-                                platform::Point& otherPoint) const {
+bool Element::FindMatchingPoint(const Element& other, int direction, platform::Point point,
+                                int& otherDirection, platform::Point& otherPoint) const {
   if (&other == this) return false;
   const int opposite = OppositeIndex(direction);
   ConnectionPoints points{};

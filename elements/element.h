@@ -81,67 +81,73 @@ class Element : public platform::Streamable {
   Element& operator=(const Element&) = delete;
 
   // --- the virtual operations, in their fixed order ---
-  ~Element() override;                                                  // 0
-  virtual int16_t PositionCount() const { return 1; }                   // 1
-  virtual int16_t PathCount(int16_t /*entry*/) const { return 1; }      // 2
-  virtual void RestoreBlockLink() {}                                    // 3
-  virtual void UpdateTravelDirection() {}                               // 4
-  virtual void Draw(platform::DeviceContext& dc, bool full);            // 5
-  virtual void DrawFrame(platform::DeviceContext& dc);                  // 6
-  virtual void DrawDragFrame(platform::DeviceContext& dc);              // 7
-  virtual void EditProperties(PropertyDialogService* window, bool& changed);  // 8
+  ~Element() override;                                                              // 0
+  virtual int16_t PositionCount() const { return 1; }                               // 1
+  virtual int16_t PathCount(int16_t /*entry*/) const { return 1; }                  // 2
+  virtual void RestoreBlockLink() {}                                                // 3
+  virtual void UpdateTravelDirection() {}                                           // 4
+  virtual void Draw(platform::DeviceContext& dc, bool full);                        // 5
+  virtual void DrawFrame(platform::DeviceContext& dc);                              // 6
+  virtual void DrawDragFrame(platform::DeviceContext& dc);                          // 7
+  virtual void EditProperties(PropertyDialogService* window, bool& changed);        // 8
   virtual void IncludeLabel(platform::Rect& rect, const LabelLayout& label) const;  // 9
-  virtual void SetRoutePosition(int16_t /*entry*/, int16_t /*mode*/) {}  // 10
-  virtual void ShowState(platform::DeviceContext* dc, uint8_t state);   // 11
-  virtual void ResetRouteSearch();                                      // 12
-  virtual void UndoTrialPosition() {}                                   // 13
-  virtual bool AllPathsTried() const { return false; }                  // 14
-  virtual void BeginTrials(int16_t /*entry*/) { TrialPath = 0; }        // 15
-  virtual bool IsRouteLocked() const { return false; }                  // 16
-  virtual bool CanRestartRoute() const { return false; }                // 17
-  virtual int16_t MoveStep() const { return Scale; }                    // 18
-  virtual Element* Link(int index) const { return Links[index]; }       // 19
-  virtual QString DisplayName() const { return QStringLiteral(" nichts"); }  // 20
-  virtual void GetBounds(platform::Rect& rect) const;                   // 21
-  virtual void ApplyPageFont() {}                                       // 22
-  virtual void GetFrameRect(platform::Rect& rect) const;                // 23
-  virtual int16_t GetConnectionPoints(int /*direction*/, ConnectionPoints& /*points*/) const { return 0; }  // 24
-  virtual bool HasLinks() const;                                        // 25
-  virtual bool IsConnectable() const { return false; }                  // 26
-  virtual void OnInterfaceOpened() {}                                   // 27
-  virtual void SyncPosition() {}                                        // 28
-  virtual void Layout() {}                                              // 29
+  virtual void SetRoutePosition(int16_t /*entry*/, int16_t /*mode*/) {}             // 10
+  virtual void ShowState(platform::DeviceContext* dc, uint8_t state);               // 11
+  virtual void ResetRouteSearch();                                                  // 12
+  virtual void UndoTrialPosition() {}                                               // 13
+  virtual bool AllPathsTried() const { return false; }                              // 14
+  virtual void BeginTrials(int16_t /*entry*/) { TrialPath = 0; }                    // 15
+  virtual bool IsRouteLocked() const { return false; }                              // 16
+  virtual bool CanRestartRoute() const { return false; }                            // 17
+  virtual int16_t MoveStep() const { return Scale; }                                // 18
+  virtual Element* Link(int index) const { return Links[index]; }                   // 19
+  virtual QString DisplayName() const { return QStringLiteral(" nichts"); }         // 20
+  virtual void GetBounds(platform::Rect& rect) const;                               // 21
+  virtual void ApplyPageFont() {}                                                   // 22
+  virtual void GetFrameRect(platform::Rect& rect) const;                            // 23
+  virtual int16_t GetConnectionPoints(int /*direction*/, ConnectionPoints& /*points*/) const {
+    return 0;
+  }                                                                      // 24
+  virtual bool HasLinks() const;                                         // 25
+  virtual bool IsConnectable() const { return false; }                   // 26
+  virtual void OnInterfaceOpened() {}                                    // 27
+  virtual void SyncPosition() {}                                         // 28
+  virtual void Layout() {}                                               // 29
   virtual bool IsBlockBorder(int /*direction*/) const { return false; }  // 30
   // decoderContact: the decoder in the low byte, the contact in the high byte; dc may be null.
-  virtual void ContactChanged(uint16_t /*decoderContact*/, bool /*occupied*/, platform::DeviceContext* /*dc*/) {}  // 31
-  virtual bool IsTrackEnd(int /*direction*/) const { return false; }   // 32
+  virtual void ContactChanged(uint16_t /*decoderContact*/, bool /*occupied*/,
+                              platform::DeviceContext* /*dc*/) {}     // 31
+  virtual bool IsTrackEnd(int /*direction*/) const { return false; }  // 32
   virtual void ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint,
-                         platform::Point otherPoint, int& pointsLeft);  // 33
-  virtual void DrawMark(platform::DeviceContext& dc);                   // 34
-  virtual void Unlink(const Element* element);                          // 35
-  virtual void DetachAll();                                             // 36
-  virtual void ClearLinks();                                            // 37
-  virtual int16_t ExitDirection(int16_t entry) const { return entry; }  // 38
+                         platform::Point otherPoint, int& pointsLeft);                       // 33
+  virtual void DrawMark(platform::DeviceContext& dc);                                        // 34
+  virtual void Unlink(const Element* element);                                               // 35
+  virtual void DetachAll();                                                                  // 36
+  virtual void ClearLinks();                                                                 // 37
+  virtual int16_t ExitDirection(int16_t entry) const { return entry; }                       // 38
   virtual std::unique_ptr<Element> Clone(ElementOwner* /*owner*/) const { return nullptr; }  // 39
-  virtual int16_t DrawOrder() const { return 0; }                       // 40
-  virtual bool HitTest(platform::Point point) const;                    // 41
-  virtual bool DrawsOwnSelection() const { return false; }              // 42
-  virtual void MouseDown(unsigned /*keys*/) {}                          // 43
-  virtual void Operate(unsigned keys);                                  // 44
-  virtual void RegisterContacts() {}                                    // 45
-  virtual void UnregisterContacts() {}                                  // 46
-  virtual void ToggleDragFrame(platform::DeviceContext& dc) { DrawDragFrame(dc); }  // 47
-  virtual void Rescale(int16_t newScale);                               // 48
+  virtual int16_t DrawOrder() const { return 0; }                                            // 40
+  virtual bool HitTest(platform::Point point) const;                                         // 41
+  virtual bool DrawsOwnSelection() const { return false; }                                   // 42
+  virtual void MouseDown(unsigned /*keys*/) {}                                               // 43
+  virtual void Operate(unsigned keys);                                                       // 44
+  virtual void RegisterContacts() {}                                                         // 45
+  virtual void UnregisterContacts() {}                                                       // 46
+  virtual void ToggleDragFrame(platform::DeviceContext& dc) { DrawDragFrame(dc); }           // 47
+  virtual void Rescale(int16_t newScale);                                                    // 48
   virtual void SetStoredPosition(char /*which*/, uint16_t /*address*/, int8_t /*value*/) {}  // 49
-  virtual void MoveTo(int16_t x, int16_t y) { X = x; Y = y; }           // 50
-  virtual void PlaceAt(int16_t x, int16_t y, int16_t scale);           // 51
-  virtual void GetOutline(Outline& points) const;                       // 52
-  virtual void SetLink(int index, Element* element, platform::Point point);  // 53
-  virtual void SwitchCompleted() {}                                     // 54
+  virtual void MoveTo(int16_t x, int16_t y) {
+    X = x;
+    Y = y;
+  }                                                                                          // 50
+  virtual void PlaceAt(int16_t x, int16_t y, int16_t scale);                                 // 51
+  virtual void GetOutline(Outline& points) const;                                            // 52
+  virtual void SetLink(int index, Element* element, platform::Point point);                  // 53
+  virtual void SwitchCompleted() {}                                                          // 54
   virtual void SetFont(const platform::LogFont& /*font*/, platform::COLORREF /*colour*/) {}  // 55
-  virtual uint8_t LabelGroup() const { return 0; }                      // 56
-  virtual void ConfirmPosition() {}                                     // 57
-  virtual void ConfirmPositionForAddress() {}                           // 58
+  virtual uint8_t LabelGroup() const { return 0; }                                           // 56
+  virtual void ConfirmPosition() {}                                                          // 57
+  virtual void ConfirmPositionForAddress() {}                                                // 58
 
   // --- the record in a diagram file ---
   uint16_t StreamType() const override { return kElementStreamType; }

@@ -16,7 +16,8 @@ struct LineRoutines {
   int (*Line3Diag3)(platform::DeviceContext& dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
   int (*Line4Diag3)(platform::DeviceContext& dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
   int (*Line5Diag3)(platform::DeviceContext& dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  int (*DrawElementFrame)(platform::DeviceContext& dc, int16_t left, int16_t right, int16_t top, int16_t bottom);
+  int (*DrawElementFrame)(platform::DeviceContext& dc, int16_t left, int16_t right, int16_t top,
+                          int16_t bottom);
   int (*MarkGreenPoint)(platform::DeviceContext& dc, int16_t x, int16_t y, int16_t radius);
 };
 

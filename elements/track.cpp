@@ -5,8 +5,12 @@
 namespace taviro {
 namespace {
 
-bool IsHorizontalShape(uint8_t kind) { return kind == 0 || kind == 6 || kind == 7; }
-bool IsVerticalShape(uint8_t kind) { return kind == 1 || kind == 8 || kind == 9; }
+bool IsHorizontalShape(uint8_t kind) {
+  return kind == 0 || kind == 6 || kind == 7;
+}
+bool IsVerticalShape(uint8_t kind) {
+  return kind == 1 || kind == 8 || kind == 9;
+}
 
 }  // namespace
 
@@ -28,21 +32,51 @@ void Track::ComputeLine() {
     LineEnd = {static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
   };
   switch (Kind) {
-    case 0: set(0, h, W, h); break;
-    case 1: set(h, 0, h, H); break;
-    case 2: set(h + 1, H - 1, W, h); break;
-    case 3: set(0, h, h, 0); break;
-    case 4: set(h, 0, W, h); break;
-    case 5: set(0, h, h, H); break;
-    case 6: set(0, h, h, h); break;
-    case 7: set(h, h, W, h); break;
-    case 8: set(h, 0, h, h); break;
-    case 9: set(h, h, h, H); break;
-    case 10: set(h + 1, H - 1, q + h + 1, H - 1 - q); break;
-    case 11: set(h - q, q, h, 0); break;
-    case 12: set(h, 0, q + h, q); break;
-    case 13: set(h - q, H - q, h, H); break;
-    default: set(0, 0, 0, 0); break;  // an unknown shape from a damaged file draws nothing
+    case 0:
+      set(0, h, W, h);
+      break;
+    case 1:
+      set(h, 0, h, H);
+      break;
+    case 2:
+      set(h + 1, H - 1, W, h);
+      break;
+    case 3:
+      set(0, h, h, 0);
+      break;
+    case 4:
+      set(h, 0, W, h);
+      break;
+    case 5:
+      set(0, h, h, H);
+      break;
+    case 6:
+      set(0, h, h, h);
+      break;
+    case 7:
+      set(h, h, W, h);
+      break;
+    case 8:
+      set(h, 0, h, h);
+      break;
+    case 9:
+      set(h, h, h, H);
+      break;
+    case 10:
+      set(h + 1, H - 1, q + h + 1, H - 1 - q);
+      break;
+    case 11:
+      set(h - q, q, h, 0);
+      break;
+    case 12:
+      set(h, 0, q + h, q);
+      break;
+    case 13:
+      set(h - q, H - q, h, H);
+      break;
+    default:
+      set(0, 0, 0, 0);
+      break;  // an unknown shape from a damaged file draws nothing
   }
 }
 
@@ -62,15 +96,22 @@ void Track::Layout() {
   using platform::TA_RIGHT;
   using platform::TA_TOP;
   switch (Kind) {
-    case 0: case 6: case 7:  // above the line
+    case 0:
+    case 6:
+    case 7:  // above the line
       place(LabelRecord, h - 1, h - 2, TA_RIGHT | TA_BOTTOM);
       place(ContactLabelRecord, h + 1, h - 2, TA_LEFT | TA_BOTTOM);
       break;
-    case 1: case 8: case 9:  // left of the line
+    case 1:
+    case 8:
+    case 9:  // left of the line
       place(LabelRecord, h - 2, h, TA_RIGHT | TA_BOTTOM);
       place(ContactLabelRecord, h - 2, h, TA_RIGHT | TA_TOP);
       break;
-    case 2: case 5: case 10: case 13:  // the line runs through the lower half
+    case 2:
+    case 5:
+    case 10:
+    case 13:  // the line runs through the lower half
       place(LabelRecord, h - 1, h - 1, TA_RIGHT | TA_BOTTOM);
       place(ContactLabelRecord, h + 1, h - 1, TA_LEFT | TA_BOTTOM);
       break;
@@ -106,9 +147,14 @@ bool Track::StatePenColour(platform::COLORREF& colour) const {
     case kStateHighlighted:
       colour = Mark == kMarkRouteStart ? platform::RGB(0, 0, 255) : platform::RGB(0, 255, 255);
       return true;
-    case kStateLocked: colour = platform::RGB(0, 255, 0); return true;
-    case kStateOccupied: colour = platform::RGB(255, 0, 0); return true;
-    default: return false;
+    case kStateLocked:
+      colour = platform::RGB(0, 255, 0);
+      return true;
+    case kStateOccupied:
+      colour = platform::RGB(255, 0, 0);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -128,13 +174,34 @@ void Track::DrawLine(platform::DeviceContext& dc) {
   const int16_t y2 = static_cast<int16_t>(Y + LineEnd.y);
   const LineRoutines& lines = Lines();
   switch (Kind) {
-    case 0: case 6: case 7: lines.LineHor3(dc, x1, x2, y1); break;
-    case 1: case 8: case 9: lines.LineVer3(dc, x1, y1, y2); break;
-    case 2: case 10: lines.Line2Diag3(dc, x1, y1, x2, y2); break;
-    case 3: case 11: lines.Line3Diag3(dc, x1, y1, x2, y2); break;
-    case 4: case 12: lines.Line4Diag3(dc, x1, y1, x2, y2); break;
-    case 5: case 13: lines.Line5Diag3(dc, x1, y1, x2, y2); break;
-    default: break;
+    case 0:
+    case 6:
+    case 7:
+      lines.LineHor3(dc, x1, x2, y1);
+      break;
+    case 1:
+    case 8:
+    case 9:
+      lines.LineVer3(dc, x1, y1, y2);
+      break;
+    case 2:
+    case 10:
+      lines.Line2Diag3(dc, x1, y1, x2, y2);
+      break;
+    case 3:
+    case 11:
+      lines.Line3Diag3(dc, x1, y1, x2, y2);
+      break;
+    case 4:
+    case 12:
+      lines.Line4Diag3(dc, x1, y1, x2, y2);
+      break;
+    case 5:
+    case 13:
+      lines.Line5Diag3(dc, x1, y1, x2, y2);
+      break;
+    default:
+      break;
   }
   const int W = Width;
   const int H = Height;
@@ -151,10 +218,30 @@ void Track::DrawLine(platform::DeviceContext& dc) {
     const int h = Scale / 2;
     int ex = 0, ey = 0, tx = 0, ty = 0;
     switch (Kind) {
-      case 10: ex = q + h + 1; ey = H - 1 - q; tx = 1; ty = -1; break;
-      case 11: ex = h - q; ey = q; tx = -1; ty = 1; break;
-      case 12: ex = q + h; ey = q; tx = 1; ty = 1; break;
-      default: ex = h - q; ey = H - q; tx = -1; ty = -1; break;
+      case 10:
+        ex = q + h + 1;
+        ey = H - 1 - q;
+        tx = 1;
+        ty = -1;
+        break;
+      case 11:
+        ex = h - q;
+        ey = q;
+        tx = -1;
+        ty = 1;
+        break;
+      case 12:
+        ex = q + h;
+        ey = q;
+        tx = 1;
+        ty = 1;
+        break;
+      default:
+        ex = h - q;
+        ey = H - q;
+        tx = -1;
+        ty = -1;
+        break;
     }
     const int px = -ty;
     const int py = tx;
@@ -187,18 +274,40 @@ void Track::DrawLabels(platform::DeviceContext& dc) {
 uint8_t Track::EndDirection(int which) const {
   if (which == 1) {
     switch (Kind) {
-      case 0: case 2: case 4: case 7: return 1;
-      case 1: case 3: case 8: case 11: return 0;
-      case 5: case 13: return 2;
-      default: return kNoDirection;
+      case 0:
+      case 2:
+      case 4:
+      case 7:
+        return 1;
+      case 1:
+      case 3:
+      case 8:
+      case 11:
+        return 0;
+      case 5:
+      case 13:
+        return 2;
+      default:
+        return kNoDirection;
     }
   }
   if (which == 0) {
     switch (Kind) {
-      case 0: case 3: case 5: case 6: return 3;
-      case 1: case 2: case 9: case 10: return 2;
-      case 4: case 12: return 0;
-      default: return kNoDirection;
+      case 0:
+      case 3:
+      case 5:
+      case 6:
+        return 3;
+      case 1:
+      case 2:
+      case 9:
+      case 10:
+        return 2;
+      case 4:
+      case 12:
+        return 0;
+      default:
+        return kNoDirection;
     }
   }
   return kNoDirection;
@@ -213,25 +322,36 @@ int16_t Track::GetConnectionPoints(int d, ConnectionPoints& points) const {
   };
   switch (d) {
     case 0:
-      if (Kind == 1 || Kind == 3 || Kind == 4 || Kind == 8 || Kind == 11 || Kind == 12) return one(X + W / 2, Y);
+      if (Kind == 1 || Kind == 3 || Kind == 4 || Kind == 8 || Kind == 11 || Kind == 12)
+        return one(X + W / 2, Y);
       return 0;
     case 1:
       if (Kind == 0 || Kind == 2 || Kind == 4 || Kind == 7) return one(X + W, Y + H / 2);
       return 0;
     case 2:
-      if (Kind == 1 || Kind == 2 || Kind == 5 || Kind == 9 || Kind == 10 || Kind == 13) return one(X + W / 2, Y + H);
+      if (Kind == 1 || Kind == 2 || Kind == 5 || Kind == 9 || Kind == 10 || Kind == 13)
+        return one(X + W / 2, Y + H);
       return 0;
     case 3:
       if (Kind == 0 || Kind == 3 || Kind == 5 || Kind == 6) return one(X, Y + H / 2);
       return 0;
-    case -1: case -2: case -3:
+    case -1:
+    case -2:
+    case -3:
       switch (Kind) {
-        case 0: case 1: return one(X + W / 2, Y + H / 2);
-        case 2: return one(X + W / 2 + W / 4, Y + H / 2 + H / 4);
-        case 3: return one(X + W / 4, Y + H / 4);
-        case 4: return one(X + W / 2 + W / 4, Y + H / 4);
-        case 5: return one(X + W / 4, Y + H / 2 + H / 4);
-        default: return 0;
+        case 0:
+        case 1:
+          return one(X + W / 2, Y + H / 2);
+        case 2:
+          return one(X + W / 2 + W / 4, Y + H / 2 + H / 4);
+        case 3:
+          return one(X + W / 4, Y + H / 4);
+        case 4:
+          return one(X + W / 2 + W / 4, Y + H / 4);
+        case 5:
+          return one(X + W / 4, Y + H / 2 + H / 4);
+        default:
+          return 0;
       }
     default:
       return 0;
@@ -292,11 +412,20 @@ bool Track::HitTest(platform::Point p) const {
   if (IsHorizontalShape(Kind)) return Mark != kMarkNone || (Y + H / 4 <= p.y && p.y <= Y + H - H / 4);
   if (IsVerticalShape(Kind)) return Mark != kMarkNone || (X + W / 4 <= p.x && p.x <= X + W - W / 4);
   switch (Kind) {
-    case 2: case 10: return p.x + p.y >= X + Y + W;
-    case 3: case 11: return p.x + p.y <= X + Y + W;
-    case 4: case 12: return p.y - Y <= p.x - X;
-    case 5: case 13: return p.y - Y >= p.x - X;
-    default: return true;
+    case 2:
+    case 10:
+      return p.x + p.y >= X + Y + W;
+    case 3:
+    case 11:
+      return p.x + p.y <= X + Y + W;
+    case 4:
+    case 12:
+      return p.y - Y <= p.x - X;
+    case 5:
+    case 13:
+      return p.y - Y >= p.x - X;
+    default:
+      return true;
   }
 }
 
@@ -363,7 +492,8 @@ bool Track::Read(platform::InStream& in) {
   LineStart.y = in.GetInt16();
   LineEnd.x = in.GetInt16();
   LineEnd.y = in.GetInt16();
-  for (auto& b : Reserved3) b = in.GetByte();
+  for (auto& b : Reserved3)
+    b = in.GetByte();
   return ok && in.Ok();
 }
 

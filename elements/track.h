@@ -45,8 +45,8 @@ class Track : public TrackElement {
   int16_t ExitDirection(int16_t entry) const override;
   bool IsBlockBorder(int direction) const override;
   bool IsTrackEnd(int /*direction*/) const override { return Kind > 5; }
-  void ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint, platform::Point otherPoint,
-                 int& pointsLeft) override;
+  void ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint,
+                 platform::Point otherPoint, int& pointsLeft) override;
   void DrawMark(platform::DeviceContext& dc) override;
   bool HitTest(platform::Point point) const override;
   std::unique_ptr<Element> Clone(ElementOwner* owner) const override;

@@ -10,7 +10,9 @@ namespace {
 // links form a loop that the state tests would not end.
 constexpr int kMaxWalkSteps = 10000;
 
-TrackElement* AsTrackElement(Element* e) { return dynamic_cast<TrackElement*>(e); }
+TrackElement* AsTrackElement(Element* e) {
+  return dynamic_cast<TrackElement*>(e);
+}
 
 int16_t ScaleOffset(int16_t value, int16_t newScale, int16_t oldScale) {
   const int32_t v = static_cast<int32_t>(value) * newScale / oldScale;
@@ -48,16 +50,22 @@ void TrackElement::RestoreBlockLink() {
   StoredBlockDirection = kNoDirection;
 }
 
-void TrackElement::SetRoutePosition(int16_t entry, int16_t /*mode*/) { RouteEntry = static_cast<uint8_t>(entry); }
+void TrackElement::SetRoutePosition(int16_t entry, int16_t /*mode*/) {
+  RouteEntry = static_cast<uint8_t>(entry);
+}
 
-bool TrackElement::CanRestartRoute() const { return OnSearchPath && PathCount(EntryDirection) > 1; }
+bool TrackElement::CanRestartRoute() const {
+  return OnSearchPath && PathCount(EntryDirection) > 1;
+}
 
 void TrackElement::GetBounds(platform::Rect& rect) const {
   Element::GetBounds(rect);
   IncludeLabel(rect, LabelRecord);
 }
 
-void TrackElement::Layout() { LabelRecord = LabelLayout{}; }
+void TrackElement::Layout() {
+  LabelRecord = LabelLayout{};
+}
 
 void TrackElement::ContactChanged(uint16_t /*decoderContact*/, bool occupied, platform::DeviceContext* dc) {
   if (occupied) {
@@ -83,8 +91,8 @@ void TrackElement::Operate(unsigned /*keys*/) {
     for (int steps = 0; n && n != this && steps < kMaxWalkSteps; ++steps) {
       TrackElement* t = AsTrackElement(n);
       if (!t) break;
-      const bool sameSection = old == kStateLocked ? t->State == kStateLocked
-                                                   : t->State == old && SameContact(*t);
+      const bool sameSection =
+          old == kStateLocked ? t->State == kStateLocked : t->State == old && SameContact(*t);
       if (!sameSection) break;
       t->State = now;
       // A freed stretch is no longer part of a set route.
@@ -96,7 +104,8 @@ void TrackElement::Operate(unsigned /*keys*/) {
     }
   }
   // The next poll then reports the contact again and the picture follows the layout.
-  if (old != kStateLocked && Owner && Decoder != 0 && Contact != 0) Owner->InvertRememberedContact(Decoder, Contact);
+  if (old != kStateLocked && Owner && Decoder != 0 && Contact != 0)
+    Owner->InvertRememberedContact(Decoder, Contact);
 }
 
 void TrackElement::RegisterContacts() {
@@ -157,11 +166,16 @@ void TrackElement::ReleaseRouteBehind() {
 
 QString TrackElement::EndDirectionName(int which) const {
   switch (EndDirection(which)) {
-    case 0: return QStringLiteral("nach oben");
-    case 1: return QStringLiteral("nach rechts");
-    case 2: return QStringLiteral("nach unten");
-    case 3: return QStringLiteral("nach links");
-    default: return QStringLiteral("ungültig");
+    case 0:
+      return QStringLiteral("nach oben");
+    case 1:
+      return QStringLiteral("nach rechts");
+    case 2:
+      return QStringLiteral("nach unten");
+    case 3:
+      return QStringLiteral("nach links");
+    default:
+      return QStringLiteral("ungültig");
   }
 }
 
@@ -186,7 +200,8 @@ bool TrackElement::Read(platform::InStream& in) {
   TravelDirection = in.GetByte();
   StoredBlockDirection = in.GetByte();
   RouteEntry = in.GetByte();
-  for (auto& b : Reserved2) b = in.GetByte();
+  for (auto& b : Reserved2)
+    b = in.GetByte();
   // Every element on the track answers the right mouse button, loaded or new.
   Operable = 1;
   BlockPrev = BlockNext = nullptr;

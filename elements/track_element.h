@@ -15,7 +15,8 @@ inline constexpr uint16_t kTrackElementStreamType = 2602;
 
 class TrackElement : public Element {
  public:
-  TrackElement(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20, uint8_t kind = 0);
+  TrackElement(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
+               uint8_t kind = 0);
   ~TrackElement() override;
 
   // --- overrides of the base ---
@@ -38,10 +39,10 @@ class TrackElement : public Element {
   // number or a hidden label draws nothing and leaves the measured extent 0.
   virtual void DrawNumber(platform::DeviceContext& dc, int number, LabelLayout& label);  // 59
   virtual void DrawLabels(platform::DeviceContext& /*dc*/) {}                            // 60
-  virtual void ReleaseRouteBehind();                                                      // 61
+  virtual void ReleaseRouteBehind();                                                     // 61
   // The direction leaving the element at its first (which = 0) or second end; 255 = none.
   virtual uint8_t EndDirection(int /*which*/) const { return kNoDirection; }  // 62
-  virtual QString EndDirectionName(int which) const;                         // 63
+  virtual QString EndDirectionName(int which) const;                          // 63
 
   uint16_t StreamType() const override { return kTrackElementStreamType; }
   void Write(platform::OutStream& out) const override;

@@ -41,8 +41,8 @@ TEST(Clipboard, DamagedBodiesPasteNothing) {
   unknownType[2] = 0x7f;
   QByteArray hugeCount = good;
   hugeCount[1] = 0x7f;
-  for (const QByteArray& bad : {good.left(good.size() - 3), unknownType, hugeCount, QByteArray("\xff\xff", 2),
-                                QByteArray()}) {
+  for (const QByteArray& bad :
+       {good.left(good.size() - 3), unknownType, hugeCount, QByteArray("\xff\xff", 2), QByteArray()}) {
     EXPECT_TRUE(ReadClipboardElements(bad, registry, nullptr).empty()) << bad.toHex().constData();
   }
 }

@@ -23,7 +23,8 @@ TEST(ElementConstruction, StartsAsOneUnmarkedCellWithNoLinks) {
   EXPECT_EQ(e.Operable, 0);
   EXPECT_EQ(e.TrialPath, 1);
   EXPECT_EQ(e.Reserved, (std::array<uint8_t, 4>{255, 255, 255, 255}));
-  for (int i = -4; i <= 3; ++i) EXPECT_EQ(e.Link(i), nullptr) << i;
+  for (int i = -4; i <= 3; ++i)
+    EXPECT_EQ(e.Link(i), nullptr) << i;
   EXPECT_EQ(e.DisplayName(), " nichts");
   EXPECT_EQ(e.ExitDirection(2), 2);
 }
@@ -34,7 +35,11 @@ struct RescaleCase {
 
 TEST(ElementRescale, ScalesEveryGeometryFieldAndTruncates) {
   const RescaleCase cases[] = {
-      {20, 30, 40, 60}, {30, 20, 50, 33}, {20, 10, 30, 15}, {20, 40, -30, -60}, {30, 20, -50, -33},
+      {20, 30, 40, 60},
+      {30, 20, 50, 33},
+      {20, 10, 30, 15},
+      {20, 40, -30, -60},
+      {30, 20, -50, -33},
       // Products beyond 16 bits stay right instead of wrapping round.
       {20, 40, 1700, 3400},
   };
@@ -82,7 +87,8 @@ TEST(ElementGeometry, HitTestExcludesRightAndBottomAndHonoursTheInset) {
       {{45, 62}, true},  {{59, 79}, true},  {{60, 70}, false}, {{50, 80}, false},
       {{44, 70}, false}, {{50, 61}, false}, {{52, 70}, true},
   };
-  for (const auto& [p, hit] : cases) EXPECT_EQ(e.HitTest(p), hit) << p.x << "," << p.y;
+  for (const auto& [p, hit] : cases)
+    EXPECT_EQ(e.HitTest(p), hit) << p.x << "," << p.y;
 }
 
 TEST(ElementGeometry, RectanglesAndOutline) {
@@ -150,8 +156,10 @@ TEST(ElementLinks, DestroyingAnElementDetachesItEverywhere) {
 }
 
 TEST(ElementLinks, OppositeIndexPairsTheDiagonals) {
-  const std::pair<int, int> cases[] = {{0, 2}, {1, 3}, {2, 0}, {3, 1}, {-1, -2}, {-2, -1}, {-3, -4}, {-4, -3}};
-  for (const auto& [d, o] : cases) EXPECT_EQ(Element::OppositeIndex(d), o) << d;
+  const std::pair<int, int> cases[] = {{0, 2},   {1, 3},   {2, 0},   {3, 1},
+                                       {-1, -2}, {-2, -1}, {-3, -4}, {-4, -3}};
+  for (const auto& [d, o] : cases)
+    EXPECT_EQ(Element::OppositeIndex(d), o) << d;
 }
 
 TEST(ElementState, ShowStateRemembersAndRestores) {
@@ -321,8 +329,17 @@ TEST(PropertyDialog, OpensThroughTheServiceWithTheOwnersPlace) {
 }
 
 QByteArray ElementRecord(uint8_t state) {
-  return QByteArray::fromHex("1400" "2800" "3c00" "1400" "1400" "0000" "0000" "05" "04") + QByteArray(1, char(state)) +
-         QByteArray::fromHex("0102ff03");
+  return QByteArray::fromHex(
+             "1400"
+             "2800"
+             "3c00"
+             "1400"
+             "1400"
+             "0000"
+             "0000"
+             "05"
+             "04") +
+         QByteArray(1, char(state)) + QByteArray::fromHex("0102ff03");
 }
 
 TEST(ElementRecord, WritesTheFieldsByteForByte) {

@@ -25,7 +25,9 @@ class FakeOwner : public ElementOwner {
   void UnregisterContact(Element& element, uint8_t decoder, uint8_t contact) override {
     unregistered.emplace_back(&element, decoder, contact);
   }
-  void InvertRememberedContact(uint8_t decoder, uint8_t contact) override { inverted.emplace_back(decoder, contact); }
+  void InvertRememberedContact(uint8_t decoder, uint8_t contact) override {
+    inverted.emplace_back(decoder, contact);
+  }
   int SearchBlockEnd() const override { return blockEnd; }
   void OpenContactTrackDialog(Element& element) override { contactDialogs.push_back(&element); }
 

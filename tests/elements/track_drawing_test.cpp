@@ -31,8 +31,12 @@ int Record(const char* name, platform::DeviceContext& dc, std::vector<int> args)
 }
 
 const LineRoutines kRecordingRoutines{
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) { return Record("LINEHOR3", dc, {a, b, c}); },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) { return Record("LINEVER3", dc, {a, b, c}); },
+    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
+      return Record("LINEHOR3", dc, {a, b, c});
+    },
+    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
+      return Record("LINEVER3", dc, {a, b, c});
+    },
     [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
       return Record("LINE2DIAG3", dc, {a, b, c, d});
     },
@@ -65,11 +69,11 @@ class RecordedLines : public ::testing::Test {
 TEST_F(RecordedLines, EveryShapeUsesItsRoutineWithItsLine) {
   // Cell (40, 60), grid 20.
   const std::pair<uint8_t, LineCall> cases[] = {
-      {0, {"LINEHOR3", {40, 60, 70}, 0}},       {1, {"LINEVER3", {50, 60, 80}, 0}},
-      {2, {"LINE2DIAG3", {51, 79, 60, 70}, 0}}, {3, {"LINE3DIAG3", {40, 70, 50, 60}, 0}},
-      {4, {"LINE4DIAG3", {50, 60, 60, 70}, 0}}, {5, {"LINE5DIAG3", {40, 70, 50, 80}, 0}},
-      {6, {"LINEHOR3", {40, 50, 70}, 0}},       {7, {"LINEHOR3", {50, 60, 70}, 0}},
-      {8, {"LINEVER3", {50, 60, 70}, 0}},       {9, {"LINEVER3", {50, 70, 80}, 0}},
+      {0, {"LINEHOR3", {40, 60, 70}, 0}},        {1, {"LINEVER3", {50, 60, 80}, 0}},
+      {2, {"LINE2DIAG3", {51, 79, 60, 70}, 0}},  {3, {"LINE3DIAG3", {40, 70, 50, 60}, 0}},
+      {4, {"LINE4DIAG3", {50, 60, 60, 70}, 0}},  {5, {"LINE5DIAG3", {40, 70, 50, 80}, 0}},
+      {6, {"LINEHOR3", {40, 50, 70}, 0}},        {7, {"LINEHOR3", {50, 60, 70}, 0}},
+      {8, {"LINEVER3", {50, 60, 70}, 0}},        {9, {"LINEVER3", {50, 70, 80}, 0}},
       {10, {"LINE2DIAG3", {51, 79, 56, 74}, 0}}, {11, {"LINE3DIAG3", {45, 65, 50, 60}, 0}},
       {12, {"LINE4DIAG3", {50, 60, 55, 65}, 0}}, {13, {"LINE5DIAG3", {45, 75, 50, 80}, 0}},
   };
@@ -207,7 +211,8 @@ TEST(TrackLabels, NoNumbersWithoutBothOrWhenHidden) {
     t.LabelShown = c.shown;
     RecordingDC dc;
     t.Draw(dc, true);
-    for (const auto& call : dc.Calls()) EXPECT_NE(call.kind, RecordingDC::Kind::TextOut);
+    for (const auto& call : dc.Calls())
+      EXPECT_NE(call.kind, RecordingDC::Kind::TextOut);
     EXPECT_EQ(t.LabelRecord.width, 0);
     EXPECT_EQ(t.ContactLabelRecord.width, 0);
   }
@@ -265,7 +270,8 @@ namespace {
 
 platform::COLORREF PixelAt(platform::ImageDC& dc, int x, int y) {
   const QRgb p = dc.Image().pixel(x, y);
-  return platform::RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
+  return platform::RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+                       static_cast<uint8_t>(qBlue(p)));
 }
 
 TEST(TrackPicture, AnOccupiedTrackIsARedBandThreePixelsHigh) {
@@ -278,7 +284,8 @@ TEST(TrackPicture, AnOccupiedTrackIsARedBandThreePixelsHigh) {
   const platform::COLORREF white = platform::RGB(255, 255, 255);
   for (int x : {0, 5, 19}) {
     EXPECT_EQ(PixelAt(dc, x, 8), white) << x;
-    for (int y : {9, 10, 11}) EXPECT_EQ(PixelAt(dc, x, y), red) << x << "," << y;
+    for (int y : {9, 10, 11})
+      EXPECT_EQ(PixelAt(dc, x, y), red) << x << "," << y;
     EXPECT_EQ(PixelAt(dc, x, 12), white) << x;
   }
 }

@@ -22,10 +22,10 @@ struct ShapeCase {
 TEST(TrackShape, LineEndsOfEveryShapeAtGrid20) {
   // h = 10, q = 5, W = H = 20.
   const ShapeCase cases[] = {
-      {0, {0, 10}, {20, 10}},  {1, {10, 0}, {10, 20}}, {2, {11, 19}, {20, 10}}, {3, {0, 10}, {10, 0}},
-      {4, {10, 0}, {20, 10}},  {5, {0, 10}, {10, 20}}, {6, {0, 10}, {10, 10}},  {7, {10, 10}, {20, 10}},
-      {8, {10, 0}, {10, 10}},  {9, {10, 10}, {10, 20}}, {10, {11, 19}, {16, 14}}, {11, {5, 5}, {10, 0}},
-      {12, {10, 0}, {15, 5}},  {13, {5, 15}, {10, 20}},
+      {0, {0, 10}, {20, 10}}, {1, {10, 0}, {10, 20}},  {2, {11, 19}, {20, 10}},  {3, {0, 10}, {10, 0}},
+      {4, {10, 0}, {20, 10}}, {5, {0, 10}, {10, 20}},  {6, {0, 10}, {10, 10}},   {7, {10, 10}, {20, 10}},
+      {8, {10, 0}, {10, 10}}, {9, {10, 10}, {10, 20}}, {10, {11, 19}, {16, 14}}, {11, {5, 5}, {10, 0}},
+      {12, {10, 0}, {15, 5}}, {13, {5, 15}, {10, 20}},
   };
   for (const auto& c : cases) {
     Track t(nullptr, 40, 60, 20, c.kind);
@@ -51,8 +51,8 @@ TEST(TrackShape, NamesEndsAndOrder) {
 TEST(TrackShape, EndDirectionsAndTheirNames) {
   // {kind, end 0, end 1}
   const std::array<uint8_t, 3> cases[] = {
-      {0, 3, 1},    {1, 2, 0},   {2, 2, 1},    {3, 3, 0},    {4, 0, 1},    {5, 3, 2},    {6, 3, 255},
-      {7, 255, 1},  {8, 255, 0}, {9, 2, 255},  {10, 2, 255}, {11, 255, 0}, {12, 0, 255}, {13, 255, 2},
+      {0, 3, 1},   {1, 2, 0},   {2, 2, 1},   {3, 3, 0},    {4, 0, 1},    {5, 3, 2},    {6, 3, 255},
+      {7, 255, 1}, {8, 255, 0}, {9, 2, 255}, {10, 2, 255}, {11, 255, 0}, {12, 0, 255}, {13, 255, 2},
   };
   for (const auto& [kind, e0, e1] : cases) {
     Track t(nullptr, 0, 0, 20, kind);
@@ -86,13 +86,20 @@ TEST(TrackConnection, PointsPerShapeAndDirection) {
   };
   const std::nullopt_t no = std::nullopt;
   const Case cases[] = {
-      {0, no, right, no, left, Point{50, 70}}, {1, up, no, down, no, Point{50, 70}},
-      {2, no, right, down, no, Point{55, 75}}, {3, up, no, no, left, Point{45, 65}},
-      {4, up, right, no, no, Point{55, 65}},   {5, no, no, down, left, Point{45, 75}},
-      {6, no, no, no, left, no},               {7, no, right, no, no, no},
-      {8, up, no, no, no, no},                 {9, no, no, down, no, no},
-      {10, no, no, down, no, no},              {11, up, no, no, no, no},
-      {12, up, no, no, no, no},                {13, no, no, down, no, no},
+      {0, no, right, no, left, Point{50, 70}},
+      {1, up, no, down, no, Point{50, 70}},
+      {2, no, right, down, no, Point{55, 75}},
+      {3, up, no, no, left, Point{45, 65}},
+      {4, up, right, no, no, Point{55, 65}},
+      {5, no, no, down, left, Point{45, 75}},
+      {6, no, no, no, left, no},
+      {7, no, right, no, no, no},
+      {8, up, no, no, no, no},
+      {9, no, no, down, no, no},
+      {10, no, no, down, no, no},
+      {11, up, no, no, no, no},
+      {12, up, no, no, no, no},
+      {13, no, no, down, no, no},
   };
   for (const auto& c : cases) {
     Track t(nullptr, 40, 60, 20, c.kind);
@@ -100,7 +107,8 @@ TEST(TrackConnection, PointsPerShapeAndDirection) {
     EXPECT_EQ(PointOf(t, 1), c.d1) << int(c.kind);
     EXPECT_EQ(PointOf(t, 2), c.d2) << int(c.kind);
     EXPECT_EQ(PointOf(t, 3), c.d3) << int(c.kind);
-    for (int d : {-1, -2, -3}) EXPECT_EQ(PointOf(t, d), c.diag) << int(c.kind) << " d=" << d;
+    for (int d : {-1, -2, -3})
+      EXPECT_EQ(PointOf(t, d), c.diag) << int(c.kind) << " d=" << d;
     EXPECT_EQ(PointOf(t, -4), std::nullopt) << int(c.kind);
   }
 }
@@ -131,12 +139,12 @@ TEST(TrackHitTest, OnlyNearTheLineOnAPage) {
     bool hit;
   };
   const Case cases[] = {
-      {0, {10, 4}, false}, {0, {10, 5}, true},   {0, {10, 15}, true}, {0, {10, 16}, false},
-      {6, {2, 3}, false},  {7, {18, 12}, true},  {1, {4, 10}, false}, {1, {5, 10}, true},
-      {1, {15, 0}, true},  {1, {16, 10}, false}, {8, {16, 2}, false}, {9, {6, 19}, true},
-      {2, {10, 10}, true}, {2, {9, 10}, false},  {10, {19, 19}, true}, {3, {10, 10}, true},
-      {3, {11, 10}, false}, {11, {0, 0}, true},  {4, {10, 10}, true}, {4, {9, 10}, false},
-      {12, {19, 0}, true}, {5, {10, 10}, true},  {5, {10, 9}, false}, {13, {0, 19}, true},
+      {0, {10, 4}, false},  {0, {10, 5}, true},   {0, {10, 15}, true},  {0, {10, 16}, false},
+      {6, {2, 3}, false},   {7, {18, 12}, true},  {1, {4, 10}, false},  {1, {5, 10}, true},
+      {1, {15, 0}, true},   {1, {16, 10}, false}, {8, {16, 2}, false},  {9, {6, 19}, true},
+      {2, {10, 10}, true},  {2, {9, 10}, false},  {10, {19, 19}, true}, {3, {10, 10}, true},
+      {3, {11, 10}, false}, {11, {0, 0}, true},   {4, {10, 10}, true},  {4, {9, 10}, false},
+      {12, {19, 0}, true},  {5, {10, 10}, true},  {5, {10, 9}, false},  {13, {0, 19}, true},
       {0, {20, 10}, false},  // the base rule still holds: the right edge is outside
   };
   for (const auto& c : cases) {
@@ -203,7 +211,8 @@ TEST(TrackConnecting, AJunctionKeepsAnExistingLinkOfAnotherPair) {
 // A straight line of horizontal tracks, linked left to right.
 struct Line {
   explicit Line(int n, test::FakeOwner* owner = nullptr) {
-    for (int i = 0; i < n; ++i) tracks.push_back(std::make_unique<Track>(owner, 20 * i, 0, 20, 0));
+    for (int i = 0; i < n; ++i)
+      tracks.push_back(std::make_unique<Track>(owner, 20 * i, 0, 20, 0));
     for (int i = 1; i < n; ++i) {
       int left = 1;
       tracks[i]->ConnectTo(*tracks[i - 1], 3, 1, {}, {}, left);
@@ -221,10 +230,12 @@ TEST(TrackOperate, TogglesTheWholeSectionOfTheSameContact) {
     line[i].Contact = 7;
   }
   line[2].Operate(0);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(line[i].State, (i >= 1 && i <= 3) ? kStateOccupied : kStateNormal) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(line[i].State, (i >= 1 && i <= 3) ? kStateOccupied : kStateNormal) << i;
   EXPECT_EQ(owner.inverted, (std::vector<std::pair<int, int>>{{2, 7}}));
   line[1].Operate(0);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(line[i].State, kStateNormal) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(line[i].State, kStateNormal) << i;
   EXPECT_EQ(owner.inverted.size(), 2u);
 }
 
@@ -344,14 +355,16 @@ struct Blocks {
 TEST(TrackBlock, AnOccupiedBorderMarksTheBlockAheadAndTheNextBorderFreesIt) {
   Blocks b;
   b.line[0].ContactChanged(0x0101, true, nullptr);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(b.line[i].State, kStateOccupied) << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(b.line[i].State, kStateOccupied) << i;
   EXPECT_EQ(b.line[4].State, kStateNormal);
   EXPECT_EQ(b.line[4].BlockPrev, &b.line[0]);
   EXPECT_EQ(b.line[0].BlockNext, &b.line[4]);
   EXPECT_EQ(b.line[4].BlockDirection, 1);
 
   b.line[4].ContactChanged(0x0201, true, nullptr);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(b.line[i].State, kStateNormal) << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(b.line[i].State, kStateNormal) << i;
   EXPECT_EQ(b.line[4].BlockPrev, nullptr);
   EXPECT_EQ(b.line[0].BlockNext, nullptr);
 }
@@ -360,7 +373,8 @@ TEST(TrackBlock, WalkGivesUpAfterSearchBlockEnd) {
   Blocks b;
   b.owner.blockEnd = 2;
   b.line[0].ContactChanged(0x0101, true, nullptr);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(b.line[i].State, kStateNormal) << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(b.line[i].State, kStateNormal) << i;
   EXPECT_EQ(b.line[0].BlockNext, nullptr);
 }
 
@@ -370,7 +384,8 @@ TEST(TrackBlock, PartnersAreRestoredFromTheStoredDirectionAndSurviveDeletion) {
   b.line[0].RestoreBlockLink();
   EXPECT_EQ(b.line[0].StoredBlockDirection, kNoDirection);
   EXPECT_EQ(b.line[0].BlockNext, &b.line[4]);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(b.line[i].State, kStateNormal) << "restoring applies no state";
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(b.line[i].State, kStateNormal) << "restoring applies no state";
   platform::OutStream out;
   b.line[0].Write(out);
   EXPECT_EQ(static_cast<uint8_t>(out.Data()[21 + 4]), 1) << "the partner's direction is stored";
@@ -416,9 +431,29 @@ TEST(TrackProperties, AsksTheMainWindowForTheContactDialog) {
 // The record of a contact track at (40, 60), grid 20, kind 2, occupied, decoder 3,
 // contact 9, block border, travelling right, on a route entered upwards.
 const char* kTrackRecordHex =
-    "1400" "2800" "3c00" "1400" "1400" "0000" "0000" "02" "04" "0c" "ffffffff"  // element
-    "03" "09" "01" "01" "ff" "00" "ffffffff"                                      // track element
-    "0b00" "1300" "1400" "0a00" "ffffffff";                                       // track
+    "1400"
+    "2800"
+    "3c00"
+    "1400"
+    "1400"
+    "0000"
+    "0000"
+    "02"
+    "04"
+    "0c"
+    "ffffffff"  // element
+    "03"
+    "09"
+    "01"
+    "01"
+    "ff"
+    "00"
+    "ffffffff"  // track element
+    "0b00"
+    "1300"
+    "1400"
+    "0a00"
+    "ffffffff";  // track
 
 TEST(TrackRecord, WritesByteForByte) {
   Track t(nullptr, 40, 60, 20, 2);
