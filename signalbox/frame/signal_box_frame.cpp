@@ -1,0 +1,342 @@
+#include "signalbox/frame/signal_box_frame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QScreen>
+
+#include "libs/drawing/widgets/widget_window.h"
+#include "libs/utility/haldo.h"
+#include "platform/broadcast.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
+#include "signalbox/frame/about_box.h"
+#include "signalbox/frame/control_panel.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/splash_screen.h"
+#include "signalbox/frame/taviro_menu.h"
+
+namespace taviro {
+
+namespace {
+
+constexpr uint32_t kPortDialogHelpContext = 3010;
+constexpr uint32_t kEditingHelpContext = 2200;
+
+QSize ScreenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+}  // namespace
+
+QString SignalBoxFrame::HelpFile() { return QStringLiteral("TAVIRO.HLP"); }
+
+SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget* parent)
+    : QMainWindow(parent), link_(link), options_(options) {
+  setObjectName("SignalBoxFrame");
+  setWindowTitle(QStringLiteral("Gleisbildstellwerk"));
+  // The settings come first: everything else reads them.
+  const QSize screen = ScreenSize();
+  settings_ = std::make_unique<ProgramSettings>(screen.width(), screen.height());
+  settings_->SetOwner(this);
+  printer_ = std::make_unique<QPrinter>();
+  link_.SetLinkDelays(settings_->SendDelay(), settings_->GoDelay(), HelpFile(), kPortDialogHelpContext);
+  link_.SetBitmapModule(QStringLiteral("taviro"));
+  link_.SetPortClosedHandler([this](int) { settings_->SetPort(0); });
+  saveSettings_ = settings_->ConfSave();
+  saveSwitchPositions_ = settings_->TvrAutoSave();
+
+  menu_ = new platform::MenuResource(menuBar(), TaviroMenu(), this);
+  menu_->InstallAccelerators(this, TaviroAccelerators());
+  connect(menu_, &platform::MenuResource::Command, this, &SignalBoxFrame::Command);
+  menu_->Check(CM_SAVESETTINGS, saveSettings_);
+  menu_->Check(CM_SAVESWITCHES, saveSwitchPositions_);
+  // The diagram pages, their files, the automation and the DOS import are not
+  // part of this program yet: their commands stay greyed.
+  for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_AUTOMATION), int(CM_IMPORT)}) menu_->Enable(id, false);
+
+  auto* body = new QWidget(this);
+  auto* row = new QHBoxLayout(body);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  client_ = new FrameClient(body);
+  panel_ = new ControlPanel(*this, body);
+  row->addWidget(client_, 1);
+  row->addWidget(panel_);
+  setCentralWidget(body);
+  connect(client_, &FrameClient::SpaceTyped, this,
+          [this] { link_.BroadcastEmergency(link_.StopActive() ? 1 : 0); });
+  connect(panel_, &ControlPanel::Pressed, this, [this](int id) {
+    if (id == ControlPanel::kStopButton) link_.BroadcastEmergency(0);
+    if (id == ControlPanel::kGoButton) link_.BroadcastEmergency(1);
+  });
+  connect(client_, &QMdiArea::subWindowActivated, this, [this] { HandleFrameMessage(WM_DOCUMENTSTATE, 2, 0); });
+
+  busSubscription_ = platform::CurrentBus().Subscribe(
+      [this](unsigned message, uint16_t wParam, int32_t lParam) { OnBroadcast(message, wParam, lParam); });
+
+  cycle_ = std::make_unique<SignalBoxCycle>(link_, *parts_, *this);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &SignalBoxFrame::OnTimer);
+  idle_.setSingleShot(true);
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, &SignalBoxFrame::OnIdle);
+
+  // The placement of the last run; the window may start partly off the screen.
+  move(settings_->X(), settings_->Y());
+  resize(settings_->Width(), settings_->Height());
+}
+
+SignalBoxFrame::~SignalBoxFrame() {
+  ShutDown();
+  platform::CurrentBus().Unsubscribe(busSubscription_);
+}
+
+void SignalBoxFrame::SetCycleParticipants(CycleParticipants* parts) {
+  parts_ = parts ? parts : &noParts_;
+  cycle_ = std::make_unique<SignalBoxCycle>(link_, *parts_, *this);
+}
+
+void SignalBoxFrame::StartUp() {
+  // The stored size includes the window frame, which exists only once shown.
+  const QSize margins = frameGeometry().size() - geometry().size();
+  if (isVisible() && margins.width() >= 0 && margins.height() >= 0)
+    resize(settings_->Width() - margins.width(), settings_->Height() - margins.height());
+  std::unique_ptr<SplashScreen> splash;
+  if (options_.splash) {
+    splash = std::make_unique<SplashScreen>(QStringLiteral("taviro"));
+    splash->ShowFor(options_.splashMilliseconds);
+  }
+  int port = settings_->Port();
+  if (port == -1) {
+    bool changed = false;
+    port = 0;
+    link_.ChoosePort(this, port, changed);
+  }
+  port = link_.OpenLink(port);
+  settings_->SetPort(port);
+  splash.reset();
+  timer_.start(settings_->TimerInterval());
+  if (!timer_.isActive()) {
+    platform::CurrentUi().MessageBox(
+        QStringLiteral("Es konnte kein Timer eingerichtet werden.\n\rWahrscheinlich sind zu viele andere "
+                       "Programme aktiv, die einen Timer benutzen!"),
+        QStringLiteral("Problem"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+  ScheduleIdle();
+}
+
+void SignalBoxFrame::OnTimer() {
+  cycle_->OnTimer();
+  ScheduleIdle();
+}
+
+void SignalBoxFrame::OnIdle() {
+  cycle_->OnIdle();
+  ScheduleIdle();
+}
+
+void SignalBoxFrame::ScheduleIdle() {
+  // The idle cycle polls the contact modules as fast as the line allows. With no
+  // module to poll there is nothing for it to do between ticks, so it rests rather
+  // than spinning a core; the single-shot timer also keeps it from running inside
+  // the nested event loop of a feedback wait.
+  const bool pollable = link_.OpenPort() != 0 && link_.ModuleCount() > 0 && !link_.StopActive();
+  if (pollable && !shutDown_ && !idle_.isActive()) idle_.start();
+}
+
+void SignalBoxFrame::OnBroadcast(unsigned message, uint16_t wParam, int32_t) {
+  if (shutDown_) return;
+  if (message == link_.StopMessage()) {
+    if (wParam == 0) EmergencyStop();
+    if (wParam == 1) Go();
+    return;
+  }
+  link_.HandleMessage(message, wParam);
+}
+
+void SignalBoxFrame::EmergencyStop() {
+  link_.SendStop();
+  panel_->SetStopped(true);
+  cycle_->UpdatePanel();
+}
+
+void SignalBoxFrame::Go() {
+  link_.SendGo();
+  panel_->SetStopped(false);
+  cycle_->UpdatePanel();
+  ScheduleIdle();  // polling resumes at once
+}
+
+long SignalBoxFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32_t) {
+  switch (message) {
+    case WM_DOCUMENTSTATE:
+      if (wParam == 0) DisableDocumentCommands();
+      if (wParam == 1) EnableDocumentCommands();
+      if (wParam == 2) {
+        bool anyShown = false;
+        for (QMdiSubWindow* window : client_->subWindowList())
+          if (!window->isMinimized()) anyShown = true;
+        anyShown ? EnableDocumentCommands() : DisableDocumentCommands();
+      }
+      return 0;
+    case WM_SAVESWITCHESQUERY:
+      return saveSwitchPositions_ ? 1 : 0;
+    case comlink::kPortClosedMessage:
+      settings_->SetPort(0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void SignalBoxFrame::EnableDocumentCommands() {
+  for (int id : kDocumentCommands) menu_->Enable(id, true);
+}
+
+void SignalBoxFrame::DisableDocumentCommands() {
+  for (int id : kDocumentCommands) menu_->Enable(id, false);
+  menu_->Enable(CM_ELEMENTPROPERTIES, false);
+  menu_->Check(CM_PALETTES, false);
+}
+
+void SignalBoxFrame::Command(int id) {
+  switch (id) {
+    case CM_PRINTERSETUP: {
+      QPrintDialog dialog(printer_.get(), this);
+      dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
+      dialog.exec();
+      break;
+    }
+    case CM_EXIT:
+      close();
+      break;
+    case CM_PORT:
+      ChangePort();
+      break;
+    case CM_SAVESETTINGS:
+      saveSettings_ = !saveSettings_;
+      menu_->Check(CM_SAVESETTINGS, saveSettings_);
+      settings_->SetSaveFlags(saveSettings_, saveSwitchPositions_);
+      break;
+    case CM_SAVESWITCHES:
+      saveSwitchPositions_ = !saveSwitchPositions_;
+      menu_->Check(CM_SAVESWITCHES, saveSwitchPositions_);
+      settings_->SetSaveFlags(saveSettings_, saveSwitchPositions_);
+      break;
+    case CM_TILE:
+      client_->tileSubWindows();
+      break;
+    case CM_CASCADE:
+      client_->cascadeSubWindows();
+      break;
+    case CM_ARRANGEICONS:
+      for (QMdiSubWindow* window : client_->subWindowList())
+        if (window->isMinimized()) window->showMinimized();
+      break;
+    case CM_CLOSEALL:
+      client_->closeAllSubWindows();
+      break;
+    case CM_HELPINDEX:
+      platform::CurrentUi().ShowHelp(HelpFile(), 0);
+      break;
+    case CM_HELPONHELP:
+      platform::CurrentUi().ShowHelpOnHelp();
+      break;
+    case CM_FREEMEMORY:
+      SHOW_MEMAVAIL(this);
+      break;
+    case CM_ABOUT:
+      ShowAbout();
+      break;
+    default:
+      break;  // commands of the diagram windows; without a page nobody takes them
+  }
+}
+
+void SignalBoxFrame::ChangePort() {
+  int port = link_.OpenPort();
+  bool changed = false;
+  if (link_.ChoosePort(this, port, changed) != platform::IDOK || port == link_.OpenPort()) return;
+  link_.CloseLink();
+  port = link_.OpenLink(port);
+  settings_->SetPort(port);
+  ScheduleIdle();
+}
+
+void SignalBoxFrame::ShowAbout() {
+  if (about_) return;  // the train is already running
+  auto* box = new AboutBox(this);
+  about_ = box;
+  box->show();
+  veldrix::RunTrain(box);
+  if (about_) about_->close();
+}
+
+void SignalBoxFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    menu_->Enable(CM_EDITPASTE, data && data->hasFormat(QStringLiteral("application/x-tav-baustein")));
+  }
+  QMainWindow::changeEvent(event);
+}
+
+bool SignalBoxFrame::CanClose() {
+  for (QMdiSubWindow* window : client_->subWindowList()) {
+    if (!window->close()) return false;
+  }
+  return true;
+}
+
+void SignalBoxFrame::closeEvent(QCloseEvent* event) {
+  if (!CanClose()) {
+    event->ignore();
+    return;
+  }
+  settings_->StorePlacement();
+  // The list of open pages and active command files is written at every exit;
+  // only the two counts wait for the other settings.
+  int files = 0;
+  settings_->SetFileCounts(files, 0);
+  ShutDown();
+  event->accept();
+}
+
+void SignalBoxFrame::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  timer_.stop();
+  idle_.stop();
+  platform::CurrentUi().QuitHelp();
+  printer_.reset();
+  if (saveSettings_) {
+    settings_->WriteAll();
+  } else {
+    settings_->WriteConfSaveOnly();
+  }
+  link_.CloseLink();
+}
+
+void SignalBoxFrame::PaintPanel(const std::function<void(platform::DeviceContext&)>& paint) {
+  panel_->PaintOnPanel(paint);
+}
+
+PanelLayout SignalBoxFrame::Layout() const {
+  const QWidget* body = centralWidget();
+  return PanelLayout::ForClient(body ? body->width() : width(), body ? body->height() : height());
+}
+
+PlacementOwner::Frame SignalBoxFrame::WindowRect() const {
+  const QRect r = frameGeometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace taviro

@@ -1,0 +1,87 @@
+// taviro: the signal box.
+//
+//   taviro [--windows-dir DIR] [--no-splash] [--grab PNG] [FILE.tvr ...]
+//
+// --grab writes a picture of the main window after start-up and ends the program
+// (for documentation and checks of the look).
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/broadcast.h"
+#include "platform/gdi.h"
+#include "platform/profile.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "platform/widgets/qt_ui.h"
+#include "shared/dialogs/message_window.h"
+#include "shared/link/interface_link.h"
+#include "shared/link/widgets/com_dialog.h"
+#include "signalbox/frame/signal_box_frame.h"
+
+namespace {
+
+// Takes the options of this program out of argv; the rest are diagram files.
+bool TakeFlag(int& argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) {
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::ApplyWindowsDirOption(argc, argv);
+  const bool noSplash = TakeFlag(argc, argv, "--no-splash");
+  QString grabFile;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--grab") == 0) {
+      grabFile = QString::fromLocal8Bit(argv[i + 1]);
+      for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+      argc -= 2;
+      break;
+    }
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Gleisbildstellwerk"));
+  QApplication::setOrganizationName(QStringLiteral("taviro"));
+
+  platform::QtUi ui;
+  ui.SetProgramHelpFile(taviro::SignalBoxFrame::HelpFile());
+  platform::SetCurrentUi(&ui);
+  dialogs::InstallMessageWindow(ui);
+  comlink::InstallWidgetPortDialog();
+
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
+  link.InitLink();
+
+  taviro::FrameOptions options;
+  options.splash = !noSplash;
+  int status = 0;
+  {
+    taviro::SignalBoxFrame frame(link, options);
+    ui.SetOwner(&frame);
+    frame.setWindowIcon(QIcon(QPixmap::fromImage(
+        platform::LoadBitmapResource(QStringLiteral("taviro"), frame.Settings().ProgIcon()))));
+    frame.show();
+    frame.StartUp();
+    if (!grabFile.isEmpty()) {
+      QTimer::singleShot(500, &frame, [&frame, grabFile] {
+        frame.grab().save(grabFile);
+        frame.close();
+      });
+    }
+    status = app.exec();
+  }
+  platform::SetCurrentUi(nullptr);
+  return status;
+}
