@@ -71,16 +71,16 @@ LoadResult ReadVehicles(const QByteArray& data, VehicleList& list, int maxVehicl
   bool incomplete = false;
   bool error = false;
   for (;;) {
-    if (list.Count() >= maxVehicles) {
-      incomplete = true;
-      break;
-    }
     if (in.Remaining() < 2) {  // no end marker
       error = true;
       break;
     }
     const uint16_t type = in.GetWord();
     if (type == 0) break;
+    if (list.Count() >= maxVehicles) {
+      incomplete = true;
+      break;
+    }
     std::unique_ptr<Vehicle> vehicle = CreateVehicle(type);
     if (vehicle == nullptr) {
       error = true;

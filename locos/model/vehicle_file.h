@@ -47,7 +47,7 @@ class VehicleFile {
   static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
   const QString& FileName() const { return fileName_; }
-  void SetFileName(const QString& name) { fileName_ = name.left(80); }
+  void SetFileName(const QString& name) { fileName_ = name; }
   const QByteArray& Version() const { return version_; }
 
   bool speedStore = false;  // SpeedStore: save target speeds

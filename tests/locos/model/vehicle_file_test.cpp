@@ -132,7 +132,7 @@ TEST(VehicleFileWrite, RecordSizesAndHeaderCount) {
   const QByteArray data = WriteVehicles(many, false);
   EXPECT_EQ(static_cast<uint8_t>(data[19]), 44);
   VehicleList back;
-  EXPECT_EQ(ReadVehicles(data, back, 1000), LoadResult::Success);
+  EXPECT_EQ(ReadVehicles(data, back, 300), LoadResult::Success);
   EXPECT_EQ(back.Count(), 300);
   EXPECT_EQ(ReadVehicles(data, back, 100), LoadResult::Incomplete);
   EXPECT_EQ(back.Count(), 100);
