@@ -536,3 +536,57 @@ TEST(TrackClone, CopiesTheStoredFieldsForTheNewOwner) {
 
 }  // namespace
 }  // namespace taviro
+
+#include <QFile>
+
+namespace taviro {
+namespace {
+
+QByteArray ReadFixture(const char* name) {
+  QFile f(QStringLiteral(TAVIRO_TEST_DATA "/") + name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(TrackRecord, ThreeTrackFixtureReadsAndWritesBackByteForByte) {
+  const QByteArray fixture = ReadFixture("three_tracks.bin");
+  ASSERT_EQ(fixture.size(), 135);
+  platform::TypeRegistry registry;
+  RegisterElementTypes(registry);
+  platform::InStream in(fixture, &registry);
+  std::vector<std::unique_ptr<platform::Streamable>> objects;
+  while (!in.AtEnd() && in.Ok())
+    objects.push_back(in.GetObject());
+  ASSERT_TRUE(in.Ok());
+  ASSERT_EQ(objects.size(), 3u);
+  auto* plain = dynamic_cast<Track*>(objects[0].get());
+  auto* stop = dynamic_cast<Track*>(objects[1].get());
+  auto* contact = dynamic_cast<Track*>(objects[2].get());
+  ASSERT_TRUE(plain && stop && contact);
+
+  EXPECT_EQ(plain->Y, 40);
+  EXPECT_EQ(plain->LineEnd, (Point16{20, 10}));
+  EXPECT_EQ(stop->Kind, kBufferFromLeft);
+  EXPECT_EQ(stop->State, kStateNormal) << "a stored highlight is dropped";
+  EXPECT_EQ(stop->Reserved, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(stop->Reserved2, (std::array<uint8_t, 4>{5, 6, 7, 8}));
+  EXPECT_EQ(stop->Reserved3, (std::array<uint8_t, 4>{9, 10, 11, 12}));
+  EXPECT_EQ(contact->Scale, 30);
+  EXPECT_EQ(contact->State, kStateLocked);
+  EXPECT_EQ(contact->LabelShown, 0);
+  EXPECT_EQ(contact->Decoder, 31);
+  EXPECT_EQ(contact->Contact, 16);
+  EXPECT_EQ(contact->BlockBorder, 2);
+  EXPECT_EQ(contact->StoredBlockDirection, 1);
+  EXPECT_EQ(contact->RouteEntry, 2);
+
+  platform::OutStream out;
+  for (const auto& o : objects)
+    out.PutObject(*o);
+  QByteArray expected = fixture;
+  expected[2 + 43 + 2 + 16] = 0;  // the highlight of the buffer stop
+  expected[2 * 45 + 2 + 23] = 1;  // the border flag written as 1
+  EXPECT_EQ(out.Data().toHex(), expected.toHex());
+}
+
+}  // namespace
+}  // namespace taviro
