@@ -12,13 +12,27 @@ namespace piktora {
 namespace {
 
 enum Colour {
-  kBlack, kDarkRed, kDarkGreen, kOlive, kDarkBlue, kDarkMagenta, kDarkCyan, kLightGrey,
-  kDarkGrey, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite
+  kBlack,
+  kDarkRed,
+  kDarkGreen,
+  kOlive,
+  kDarkBlue,
+  kDarkMagenta,
+  kDarkCyan,
+  kLightGrey,
+  kDarkGrey,
+  kRed,
+  kGreen,
+  kYellow,
+  kBlue,
+  kMagenta,
+  kCyan,
+  kWhite
 };
 
 // Body colours of the variants; wheels, frames and windows use the others.
-constexpr std::array<Colour, 11> kBodyColours = {kDarkRed, kDarkGreen, kOlive,   kDarkBlue, kDarkMagenta, kDarkCyan,
-                                                 kDarkGrey, kRed,     kBlue,    kBlack,    kGreen};
+constexpr std::array<Colour, 11> kBodyColours = {
+    kDarkRed, kDarkGreen, kOlive, kDarkBlue, kDarkMagenta, kDarkCyan, kDarkGrey, kRed, kBlue, kBlack, kGreen};
 
 enum class Kind { SteamTender, SteamTank, Wagon, Diesel, Electric, Railcar };
 
@@ -48,7 +62,9 @@ class Canvas {
     painter_.end();
     return image_;
   }
-  void Rect(int x, int y, int w, int h, Colour c) { painter_.fillRect(x, y, w, h, QColor(StandardPalette()[c])); }
+  void Rect(int x, int y, int w, int h, Colour c) {
+    painter_.fillRect(x, y, w, h, QColor(StandardPalette()[c]));
+  }
   void Line(int x1, int y1, int x2, int y2, Colour c) {
     painter_.setPen(QPen(QColor(StandardPalette()[c]), 0));
     painter_.drawLine(x1, y1, x2, y2);
@@ -74,18 +90,19 @@ class Canvas {
 
 void SteamTender(Canvas& c, Colour body, int shape) {
   c.Rail();
-  c.Rect(1, 21, 30, 2, kBlack);       // frame
-  c.Rect(3, 14, 12, 7, body);         // boiler
-  c.Rect(1, 14, 2, 7, kDarkGrey);     // smoke box door
-  c.Rect(4, 9, 3, 5, kBlack);         // chimney
-  c.Rect(9, 12, 3, 2, body);          // dome
-  c.Rect(15, 8, 7, 13, body);         // cab
-  c.Rect(14, 7, 9, 1, kBlack);        // cab roof
-  c.Rect(17, 10, 3, 3, kCyan);        // cab window
-  c.Rect(23, 13, 8, 8, body);         // tender
-  c.Rect(24, 11, 6, 2, kBlack);       // coal
+  c.Rect(1, 21, 30, 2, kBlack);    // frame
+  c.Rect(3, 14, 12, 7, body);      // boiler
+  c.Rect(1, 14, 2, 7, kDarkGrey);  // smoke box door
+  c.Rect(4, 9, 3, 5, kBlack);      // chimney
+  c.Rect(9, 12, 3, 2, body);       // dome
+  c.Rect(15, 8, 7, 13, body);      // cab
+  c.Rect(14, 7, 9, 1, kBlack);     // cab roof
+  c.Rect(17, 10, 3, 3, kCyan);     // cab window
+  c.Rect(23, 13, 8, 8, body);      // tender
+  c.Rect(24, 11, 6, 2, kBlack);    // coal
   const int driving = 2 + shape;
-  for (int i = 0; i < driving; ++i) c.Wheel(4 + 5 * i, 26, 2);
+  for (int i = 0; i < driving; ++i)
+    c.Wheel(4 + 5 * i, 26, 2);
   c.Wheel(25, 26, 2);
   c.Wheel(29, 26, 1);
 }
@@ -93,16 +110,17 @@ void SteamTender(Canvas& c, Colour body, int shape) {
 void SteamTank(Canvas& c, Colour body, int shape) {
   c.Rail();
   c.Rect(1, 21, 30, 2, kBlack);
-  c.Rect(3, 13, 17, 8, body);         // boiler
-  c.Rect(6, 16, 13, 5, kBlack);       // side tank lining
+  c.Rect(3, 13, 17, 8, body);    // boiler
+  c.Rect(6, 16, 13, 5, kBlack);  // side tank lining
   c.Rect(7, 17, 11, 3, body);
-  c.Rect(5, 8, 3, 5, kBlack);         // chimney
-  c.Rect(20, 7, 7, 14, body);         // cab
+  c.Rect(5, 8, 3, 5, kBlack);  // chimney
+  c.Rect(20, 7, 7, 14, body);  // cab
   c.Rect(19, 6, 9, 1, kBlack);
   c.Rect(22, 9, 3, 3, kLightGrey);
-  c.Rect(27, 11, 3, 10, body);        // coal bunker
+  c.Rect(27, 11, 3, 10, body);  // coal bunker
   const int driving = 2 + shape;
-  for (int i = 0; i < driving; ++i) c.Wheel(5 + 5 * i, 26, 2);
+  for (int i = 0; i < driving; ++i)
+    c.Wheel(5 + 5 * i, 26, 2);
   c.Wheel(28, 27, 1);
 }
 
@@ -135,7 +153,8 @@ void Wagon(Canvas& c, Colour body, int shape) {
     default:  // passenger coach
       c.Rect(1, 9, 30, 13, body);
       c.Rect(1, 8, 30, 1, kLightGrey);
-      for (int i = 0; i < 5; ++i) c.Rect(3 + 6 * i, 11, 4, 4, kLightGrey);
+      for (int i = 0; i < 5; ++i)
+        c.Rect(3 + 6 * i, 11, 4, 4, kLightGrey);
       c.Rect(1, 22, 30, 1, kBlack);
       c.Wheel(5, 26, 2);
       c.Wheel(10, 26, 2);
@@ -153,7 +172,8 @@ void Diesel(Canvas& c, Colour body, int shape) {
       c.Rect(2, 12, 18, 9, body);
       c.Rect(20, 7, 9, 14, body);
       c.Rect(22, 9, 5, 4, kCyan);
-      for (int x = 4; x < 19; x += 3) c.Line(x, 14, x, 18, kBlack);
+      for (int x = 4; x < 19; x += 3)
+        c.Line(x, 14, x, 18, kBlack);
       break;
     case 1:  // cab at both ends
       c.Rect(1, 9, 30, 12, body);
@@ -169,7 +189,8 @@ void Diesel(Canvas& c, Colour body, int shape) {
       break;
   }
   if (shape == 2) {
-    for (int i = 0; i < 3; ++i) c.Wheel(9 + 7 * i, 26, 2);
+    for (int i = 0; i < 3; ++i)
+      c.Wheel(9 + 7 * i, 26, 2);
   } else {
     c.Wheel(5, 26, 2);
     c.Wheel(10, 26, 2);
@@ -194,14 +215,16 @@ void Electric(Canvas& c, Colour body, int shape) {
     c.Rect(12, 11, 3, 3, kCyan);
     c.Rect(17, 11, 3, 3, kCyan);
     Pantograph(c, 16, 9);
-    for (int i = 0; i < 6; ++i) c.Wheel(3 + 5 * i, 26, 2);
+    for (int i = 0; i < 6; ++i)
+      c.Wheel(3 + 5 * i, 26, 2);
     return;
   }
   c.Rect(1, 10, 30, 11, body);
   c.Rect(1, 9, 30, 1, kLightGrey);
   c.Rect(2, 12, 3, 4, kCyan);
   c.Rect(27, 12, 3, 4, kCyan);
-  for (int x = 8; x < 25; x += 4) c.Rect(x, 12, 2, 3, kLightGrey);
+  for (int x = 8; x < 25; x += 4)
+    c.Rect(x, 12, 2, 3, kLightGrey);
   Pantograph(c, 9, 9);
   if (shape == 1) Pantograph(c, 22, 9);
   c.Wheel(5, 26, 2);
@@ -215,19 +238,22 @@ void Railcar(Canvas& c, Colour body, int shape) {
   switch (shape) {
     case 0:
       c.Rect(0, 9, 32, 12, body);
-      for (int i = 0; i < 6; ++i) c.Rect(1 + 5 * i, 11, 3, 4, kLightGrey);
+      for (int i = 0; i < 6; ++i)
+        c.Rect(1 + 5 * i, 11, 3, 4, kLightGrey);
       break;
     case 1:  // with a waist stripe and a roof unit
       c.Rect(0, 9, 32, 12, body);
       c.Rect(0, 16, 32, 2, kWhite);
       c.Rect(10, 6, 12, 3, kDarkGrey);
-      for (int i = 0; i < 4; ++i) c.Rect(3 + 7 * i, 11, 5, 3, kLightGrey);
+      for (int i = 0; i < 4; ++i)
+        c.Rect(3 + 7 * i, 11, 5, 3, kLightGrey);
       break;
     default:  // streamlined nose
       c.Rect(0, 9, 24, 12, body);
       c.Polygon(QPolygon({QPoint(24, 9), QPoint(31, 17), QPoint(31, 20), QPoint(24, 20)}), body);
       c.Rect(24, 11, 3, 3, kCyan);
-      for (int i = 0; i < 4; ++i) c.Rect(2 + 5 * i, 11, 3, 3, kLightGrey);
+      for (int i = 0; i < 4; ++i)
+        c.Rect(2 + 5 * i, 11, 3, 3, kLightGrey);
       break;
   }
   c.Rect(0, 21, 32, 1, kBlack);
@@ -256,12 +282,24 @@ QImage PaintIcon(int number) {
     const int shape = variant / static_cast<int>(kBodyColours.size());
     Canvas canvas;
     switch (range.kind) {
-      case Kind::SteamTender: SteamTender(canvas, body, shape); break;
-      case Kind::SteamTank: SteamTank(canvas, body, shape); break;
-      case Kind::Wagon: Wagon(canvas, body, shape); break;
-      case Kind::Diesel: Diesel(canvas, body, shape); break;
-      case Kind::Electric: Electric(canvas, body, shape); break;
-      case Kind::Railcar: Railcar(canvas, body, shape); break;
+      case Kind::SteamTender:
+        SteamTender(canvas, body, shape);
+        break;
+      case Kind::SteamTank:
+        SteamTank(canvas, body, shape);
+        break;
+      case Kind::Wagon:
+        Wagon(canvas, body, shape);
+        break;
+      case Kind::Diesel:
+        Diesel(canvas, body, shape);
+        break;
+      case Kind::Electric:
+        Electric(canvas, body, shape);
+        break;
+      case Kind::Railcar:
+        Railcar(canvas, body, shape);
+        break;
     }
     return canvas.Finish();
   }

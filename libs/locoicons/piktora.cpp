@@ -18,7 +18,9 @@ std::mutex cacheLock;
 std::array<QImage, piktora::kIconCount + 1> iconCache;  // index = icon number
 QImage reserveIcon;
 
-void SetName(char* buffer, int number) { std::snprintf(buffer, 11, "PIKTORA%03d", number); }
+void SetName(char* buffer, int number) {
+  std::snprintf(buffer, 11, "PIKTORA%03d", number);
+}
 
 // The icon resource of a name, or null when the library holds none of that name.
 const QImage* FindIcon(const char* name) {

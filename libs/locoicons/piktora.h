@@ -35,6 +35,8 @@ inline constexpr int kIconCount = 165;
 inline constexpr int kIconSize = 32;
 
 // The picture behind a handle of LOADPIKTORA (the handle must not be null).
-inline const QImage& IconImage(PIKTORA_HICON handle) { return *static_cast<const QImage*>(handle); }
+inline const QImage& IconImage(PIKTORA_HICON handle) {
+  return *static_cast<const QImage*>(handle);
+}
 
 }  // namespace piktora

@@ -17,19 +17,29 @@ std::vector<SendQueue*>& LiveQueues() {
 
 }  // namespace
 
-SendQueue::SendQueue() { LiveQueues().push_back(this); }
+SendQueue::SendQueue() {
+  LiveQueues().push_back(this);
+}
 
-SendQueue::~SendQueue() { std::erase(LiveQueues(), this); }
+SendQueue::~SendQueue() {
+  std::erase(LiveQueues(), this);
+}
 
-void SendQueue::Append(Vehicle* vehicle) { entries_.push_back({vehicle, nextSerial_++}); }
+void SendQueue::Append(Vehicle* vehicle) {
+  entries_.push_back({vehicle, nextSerial_++});
+}
 
-void SendQueue::InsertAtHead(Vehicle* vehicle) { entries_.push_front({vehicle, nextSerial_++}); }
+void SendQueue::InsertAtHead(Vehicle* vehicle) {
+  entries_.push_front({vehicle, nextSerial_++});
+}
 
 void SendQueue::RemoveAll(const Vehicle* vehicle) {
   std::erase_if(entries_, [vehicle](const Entry& e) { return e.vehicle == vehicle; });
 }
 
-void SendQueue::Clear() { entries_.clear(); }
+void SendQueue::Clear() {
+  entries_.clear();
+}
 
 int SendQueue::CountOf(const Vehicle* vehicle) const {
   return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
@@ -44,7 +54,8 @@ bool SendQueue::Serve(DriveOutput& out, uint32_t now) {
     // The step may wait (a pause, an error box) and meanwhile the queue may be
     // emptied or changed: find the entry again by its serial afterwards.
     entry.vehicle->Step(out);
-    auto it = std::find_if(entries_.begin(), entries_.end(), [serial](const Entry& e) { return e.serial == serial; });
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [serial](const Entry& e) { return e.serial == serial; });
     if (it != entries_.end()) entries_.erase(it);
     return true;
   }
@@ -52,7 +63,8 @@ bool SendQueue::Serve(DriveOutput& out, uint32_t now) {
 }
 
 void SendQueue::VehicleGone(const Vehicle* vehicle) {
-  for (SendQueue* queue : LiveQueues()) queue->RemoveAll(vehicle);
+  for (SendQueue* queue : LiveQueues())
+    queue->RemoveAll(vehicle);
 }
 
 }  // namespace morant

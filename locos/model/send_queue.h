@@ -4,8 +4,8 @@
 //
 // The queue does not own the vehicles, but a vehicle that is destroyed leaves
 // every live queue at once, so no entry can outlive its vehicle.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace morant {

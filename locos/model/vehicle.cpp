@@ -76,15 +76,24 @@ void WriteFunctions(platform::OutStream& out, const FunctionSet& set) {
 
 QString ToDialogText(const QByteArray& oem) {
   QByteArray text = oem;
-  while (text.endsWith(' ')) text.chop(1);
+  while (text.endsWith(' '))
+    text.chop(1);
   return platform::OemToUnicode(text);
 }
 
-QByteArray FromDialogText(const QString& text, int width) { return PadOem(platform::UnicodeToOem(text), width); }
+QByteArray FromDialogText(const QString& text, int width) {
+  return PadOem(platform::UnicodeToOem(text), width);
+}
 
-bool HasSymbol(FileVersion v) { return v != FileVersion::Moravel11; }
-bool HasSpeed(FileVersion v) { return v == FileVersion::Morant13; }
-bool HasHardwareDelay(FileVersion v) { return v == FileVersion::Moravel13 || v == FileVersion::Morant13; }
+bool HasSymbol(FileVersion v) {
+  return v != FileVersion::Moravel11;
+}
+bool HasSpeed(FileVersion v) {
+  return v == FileVersion::Morant13;
+}
+bool HasHardwareDelay(FileVersion v) {
+  return v == FileVersion::Moravel13 || v == FileVersion::Morant13;
+}
 
 uint16_t FunctionsFromDialog(FunctionSet& set, const VehicleDialogData& data) {
   uint16_t flags = 0;
@@ -134,7 +143,9 @@ Vehicle::~Vehicle() {
   SendQueue::VehicleGone(this);
 }
 
-bool Vehicle::IsDue(uint32_t) const { return true; }
+bool Vehicle::IsDue(uint32_t) const {
+  return true;
+}
 
 void Vehicle::Step(DriveOutput&) {}
 
@@ -154,7 +165,9 @@ void Vehicle::CopyVehicleFields(const Vehicle& other) {
   modified = other.modified;
 }
 
-QString Vehicle::TypeName() const { return QStringLiteral("Abstrakter Decoder"); }
+QString Vehicle::TypeName() const {
+  return QStringLiteral("Abstrakter Decoder");
+}
 
 void Vehicle::EmergencyStop(SendQueue&) {}
 
@@ -212,7 +225,9 @@ QByteArray Vehicle::ListLine() const {
          TypeName().toLatin1();
 }
 
-void Vehicle::SendState(SendQueue& queue) { queue.Append(this); }
+void Vehicle::SendState(SendQueue& queue) {
+  queue.Append(this);
+}
 
 void Vehicle::Notify(uint16_t flags) {
   if (throttle != nullptr) throttle->VehicleChanged(flags);
@@ -235,9 +250,13 @@ void Vehicle::WriteVehiclePart(platform::OutStream& out) const {
   out.PutInt16(symbol);
 }
 
-void Vehicle::ReadBody(platform::InStream& in, FileVersion version) { ReadVehiclePart(in, version); }
+void Vehicle::ReadBody(platform::InStream& in, FileVersion version) {
+  ReadVehiclePart(in, version);
+}
 
-void Vehicle::Write(platform::OutStream& out, bool) const { WriteVehiclePart(out); }
+void Vehicle::Write(platform::OutStream& out, bool) const {
+  WriteVehiclePart(out);
+}
 
 // --- DeltaLoco -----------------------------------------------------------------
 
@@ -260,7 +279,9 @@ void DeltaLoco::LocoStep(DriveOutput& out) {
   lastSendTime = static_cast<int32_t>(platform::GetTickCount());
 }
 
-void DeltaLoco::Step(DriveOutput& out) { LocoStep(out); }
+void DeltaLoco::Step(DriveOutput& out) {
+  LocoStep(out);
+}
 
 void DeltaLoco::CopyLocoFields(const DeltaLoco& other) {
   auxBit = other.auxBit;
@@ -279,7 +300,9 @@ bool DeltaLoco::Assign(const Vehicle& other) {
   return true;
 }
 
-QString DeltaLoco::TypeName() const { return QStringLiteral("Lok ohne Zusatzfunktion (DELTA)"); }
+QString DeltaLoco::TypeName() const {
+  return QStringLiteral("Lok ohne Zusatzfunktion (DELTA)");
+}
 
 void DeltaLoco::EmergencyStop(SendQueue& queue) {
   if (currentSpeed > 0) queue.Append(this);
@@ -289,7 +312,8 @@ void DeltaLoco::EmergencyStop(SendQueue& queue) {
 
 void DeltaLoco::Resume(SendQueue& queue) {
   if (partner == nullptr) {
-    for (int i = 0; i < targetSpeed; ++i) queue.Append(this);
+    for (int i = 0; i < targetSpeed; ++i)
+      queue.Append(this);
     return;
   }
   // Both partners run this, so each ends up with about targetSpeed entries.
@@ -321,7 +345,8 @@ void DeltaLoco::ToDialog(VehicleDialogData& data) const {
 }
 
 void DeltaLoco::SendState(SendQueue& queue) {
-  for (int i = 0; i <= targetSpeed; ++i) queue.Append(this);
+  for (int i = 0; i <= targetSpeed; ++i)
+    queue.Append(this);
 }
 
 void DeltaLoco::StopNow(SendQueue& queue) {
@@ -386,7 +411,9 @@ void FunctionLoco::FunctionLocoStep(DriveOutput& out) {
   LocoStep(out);
 }
 
-void FunctionLoco::Step(DriveOutput& out) { FunctionLocoStep(out); }
+void FunctionLoco::Step(DriveOutput& out) {
+  FunctionLocoStep(out);
+}
 
 void FunctionLoco::CopyFunctionLocoFields(const FunctionLoco& other) {
   auxName = other.auxName;
@@ -401,7 +428,9 @@ bool FunctionLoco::Assign(const Vehicle& other) {
   return true;
 }
 
-QString FunctionLoco::TypeName() const { return QStringLiteral("Lok mit 1 Zusatzfunktion"); }
+QString FunctionLoco::TypeName() const {
+  return QStringLiteral("Lok mit 1 Zusatzfunktion");
+}
 
 std::unique_ptr<Vehicle> FunctionLoco::Clone() const {
   auto copy = std::make_unique<FunctionLoco>();
@@ -460,7 +489,9 @@ void FunctionLoco::Write(platform::OutStream& out, bool storeSpeed) const {
 
 // --- FunctionCar ---------------------------------------------------------------
 
-void FunctionCar::Step(DriveOutput& out) { out.SendDriveCommand(functions.CommandValue(), address); }
+void FunctionCar::Step(DriveOutput& out) {
+  out.SendDriveCommand(functions.CommandValue(), address);
+}
 
 bool FunctionCar::Assign(const Vehicle& other) {
   if (typeid(other) != typeid(*this)) return false;
@@ -469,9 +500,13 @@ bool FunctionCar::Assign(const Vehicle& other) {
   return true;
 }
 
-QString FunctionCar::TypeName() const { return QStringLiteral("Funktionswagen (4 Funktionen)"); }
+QString FunctionCar::TypeName() const {
+  return QStringLiteral("Funktionswagen (4 Funktionen)");
+}
 
-void FunctionCar::Resume(SendQueue& queue) { queue.Append(this); }
+void FunctionCar::Resume(SendQueue& queue) {
+  queue.Append(this);
+}
 
 std::unique_ptr<Vehicle> FunctionCar::Clone() const {
   auto copy = std::make_unique<FunctionCar>();
@@ -515,7 +550,9 @@ bool MultiFunctionLoco::Assign(const Vehicle& other) {
   return true;
 }
 
-QString MultiFunctionLoco::TypeName() const { return QStringLiteral("Lok mit 1+4 Zusatzfunktionen"); }
+QString MultiFunctionLoco::TypeName() const {
+  return QStringLiteral("Lok mit 1+4 Zusatzfunktionen");
+}
 
 std::unique_ptr<Vehicle> MultiFunctionLoco::Clone() const {
   auto copy = std::make_unique<MultiFunctionLoco>();
@@ -562,12 +599,18 @@ bool ToggleFunction(Vehicle& vehicle, int i, SendQueue& queue) {
 
 std::unique_ptr<Vehicle> CreateVehicle(uint16_t type) {
   switch (type) {
-    case kTypeVehicle: return std::make_unique<Vehicle>();
-    case kTypeDeltaLoco: return std::make_unique<DeltaLoco>();
-    case kTypeFunctionLoco: return std::make_unique<FunctionLoco>();
-    case kTypeFunctionCar: return std::make_unique<FunctionCar>();
-    case kTypeMultiFunctionLoco: return std::make_unique<MultiFunctionLoco>();
-    default: return nullptr;
+    case kTypeVehicle:
+      return std::make_unique<Vehicle>();
+    case kTypeDeltaLoco:
+      return std::make_unique<DeltaLoco>();
+    case kTypeFunctionLoco:
+      return std::make_unique<FunctionLoco>();
+    case kTypeFunctionCar:
+      return std::make_unique<FunctionCar>();
+    case kTypeMultiFunctionLoco:
+      return std::make_unique<MultiFunctionLoco>();
+    default:
+      return nullptr;
   }
 }
 
@@ -575,11 +618,20 @@ std::unique_ptr<Vehicle> CreateDefaultVehicle(uint16_t type) {
   std::unique_ptr<Vehicle> vehicle = CreateVehicle(type);
   if (vehicle == nullptr) return nullptr;
   switch (type) {
-    case kTypeDeltaLoco: vehicle->name = "DELTA-Lok       "; break;
-    case kTypeFunctionLoco: vehicle->name = "Standardlok     "; break;
-    case kTypeFunctionCar: vehicle->name = "Funktionswagen  "; break;
-    case kTypeMultiFunctionLoco: vehicle->name = "Spur-I-Lok      "; break;
-    default: break;
+    case kTypeDeltaLoco:
+      vehicle->name = "DELTA-Lok       ";
+      break;
+    case kTypeFunctionLoco:
+      vehicle->name = "Standardlok     ";
+      break;
+    case kTypeFunctionCar:
+      vehicle->name = "Funktionswagen  ";
+      break;
+    case kTypeMultiFunctionLoco:
+      vehicle->name = "Spur-I-Lok      ";
+      break;
+    default:
+      break;
   }
   return vehicle;
 }

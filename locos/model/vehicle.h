@@ -30,10 +30,10 @@ inline constexpr uint16_t kTypeFunctionCar = 3002;
 inline constexpr uint16_t kTypeMultiFunctionLoco = 3003;
 
 // Drive command values.
-inline constexpr uint8_t kAuxBit = 16;          // added to a speed: light on
-inline constexpr uint8_t kMaxSpeed = 14;        // speed steps 0 (stand) to 14
-inline constexpr uint8_t kDirectionChange = 15; // auxBit + 15 reverses
-inline constexpr uint8_t kFunctionBase = 64;    // 64 + f1 + 2 f2 + 4 f3 + 8 f4
+inline constexpr uint8_t kAuxBit = 16;           // added to a speed: light on
+inline constexpr uint8_t kMaxSpeed = 14;         // speed steps 0 (stand) to 14
+inline constexpr uint8_t kDirectionChange = 15;  // auxBit + 15 reverses
+inline constexpr uint8_t kFunctionBase = 64;     // 64 + f1 + 2 f2 + 4 f3 + 8 f4
 
 // Change flags of FromDialog and Notify.
 namespace change {
@@ -139,7 +139,7 @@ class Vehicle {
   // target speed instead of 0 (locos only).
   virtual void Write(platform::OutStream& out, bool storeSpeed) const;
 
-  QByteArray name;        // OEM, at most 16 characters
+  QByteArray name;  // OEM, at most 16 characters
   uint8_t address = 1;
   int16_t symbol = 1;
   ThrottleView* throttle = nullptr;  // not owned

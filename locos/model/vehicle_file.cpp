@@ -107,12 +107,15 @@ QByteArray WriteVehicles(const VehicleList& list, bool storeSpeed) {
   out.PutFixedString(kVersionMorant13, kNameLength);
   out.PutByte(static_cast<uint8_t>(list.Count() % 256));
   out.PutInt16(1);
-  for (int i = 0; i < list.Count(); ++i) list.At(i)->Write(out, storeSpeed);
+  for (int i = 0; i < list.Count(); ++i)
+    list.At(i)->Write(out, storeSpeed);
   out.PutWord(0);
   return out.Data();
 }
 
-QString PrintableListName(const QString& fileName) { return dialogs::BackupName(fileName, QStringLiteral(".PRN")); }
+QString PrintableListName(const QString& fileName) {
+  return dialogs::BackupName(fileName, QStringLiteral(".PRN"));
+}
 
 QByteArray PrintableList(const VehicleList& list, const QString& prnPath) {
   const QByteArray crlf = "\r\n";
@@ -125,11 +128,13 @@ QByteArray PrintableList(const VehicleList& list, const QString& prnPath) {
     return text;
   }
   std::set<QByteArray> lines;  // byte order, each line once
-  for (int i = 0; i < list.Count(); ++i) lines.insert(list.At(i)->ListLine());
+  for (int i = 0; i < list.Count(); ++i)
+    lines.insert(list.At(i)->ListLine());
   text += QByteArray::number(static_cast<int>(lines.size())) + " Fahrzeuge enthalten" + crlf + crlf;
   text += "Adresse  Name              Beschreibung" + crlf;
   text += "-------  ----------------  -------------------------------" + crlf;
-  for (const QByteArray& line : lines) text += line + crlf;
+  for (const QByteArray& line : lines)
+    text += line + crlf;
   return text;
 }
 
@@ -146,16 +151,23 @@ LoadResult VehicleFile::LoadQuietly(const QString& name, VehicleList& list, QByt
 
 void VehicleFile::ShowLoadMessage(LoadResult result, const QString& name) {
   switch (result) {
-    case LoadResult::NoVehicleData: Inform(name + QStringLiteral(" enthält keine Fahrzeugdaten!")); break;
+    case LoadResult::NoVehicleData:
+      Inform(name + QStringLiteral(" enthält keine Fahrzeugdaten!"));
+      break;
     case LoadResult::NoVehicleInformation:
-      Inform(QStringLiteral("Fahrzeugdatei ") + name + QStringLiteral(" enthält keine Fahrzeuginformationen!"));
+      Inform(QStringLiteral("Fahrzeugdatei ") + name +
+             QStringLiteral(" enthält keine Fahrzeuginformationen!"));
       break;
     case LoadResult::Incomplete:
-      Inform(QStringLiteral("Fahrzeugdatei ") + name + QStringLiteral(" konnte nicht vollständig geladen werden!"));
+      Inform(QStringLiteral("Fahrzeugdatei ") + name +
+             QStringLiteral(" konnte nicht vollständig geladen werden!"));
       break;
-    case LoadResult::Error: Inform(QStringLiteral("Fehler in Fahrzeugdatei ") + name + QStringLiteral("!")); break;
+    case LoadResult::Error:
+      Inform(QStringLiteral("Fehler in Fahrzeugdatei ") + name + QStringLiteral("!"));
+      break;
     case LoadResult::Success:
-    case LoadResult::CannotOpen: break;
+    case LoadResult::CannotOpen:
+      break;
   }
 }
 
@@ -179,7 +191,8 @@ bool VehicleFile::Save(const QString& name, VehicleList& list) {
   const QByteArray data = WriteVehicles(list, speedStore);
   bool backedUp = false;
   const QString backup = dialogs::BackupName(name, QStringLiteral(".BAK"));
-  const bool written = WriteWhole(name, data, [&] { backedUp = QFileInfo::exists(name) && dialogs::MakeBackup(name, ".BAK"); });
+  const bool written = WriteWhole(
+      name, data, [&] { backedUp = QFileInfo::exists(name) && dialogs::MakeBackup(name, ".BAK"); });
   if (!written) {
     // The old file stays where it was, or comes back from its backup.
     if (backedUp && !QFileInfo::exists(name)) QFile::rename(backup, name);
@@ -207,8 +220,8 @@ bool VehicleFile::ChangeFile(VehicleList& list, SendQueue* queue,
 
   if (list.IsModified()) {
     const int answer = platform::CurrentUi().MessageBox(
-        QStringLiteral("Sie haben die bisherige Fahrzeugliste verändert!\n\rÄnderungen in Datei ") + fileName_ +
-            QStringLiteral(" speichern?"),
+        QStringLiteral("Sie haben die bisherige Fahrzeugliste verändert!\n\rÄnderungen in Datei ") +
+            fileName_ + QStringLiteral(" speichern?"),
         kAppTitle, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) {

@@ -50,7 +50,7 @@ class VehicleFile {
   void SetFileName(const QString& name) { fileName_ = name; }
   const QByteArray& Version() const { return version_; }
 
-  bool speedStore = false;  // SpeedStore: save target speeds
+  bool speedStore = false;    // SpeedStore: save target speeds
   bool saveOnChange = false;  // FDatSave: save an unchanged list before changing the file
 
   // Loads the file into list and shows the message of the result. On success every

@@ -53,26 +53,31 @@ void VehicleList::Swap(VehicleList& other) {
 }
 
 bool VehicleList::IsModified() const {
-  return modified_ || std::any_of(vehicles_.begin(), vehicles_.end(), [](const auto& v) { return v->modified; });
+  return modified_ ||
+         std::any_of(vehicles_.begin(), vehicles_.end(), [](const auto& v) { return v->modified; });
 }
 
 void VehicleList::ClearVehicleFlags() {
-  for (auto& v : vehicles_) v->modified = false;
+  for (auto& v : vehicles_)
+    v->modified = false;
 }
 
 void EmergencyStopAll(VehicleList& list, SendQueue& queue, DriveOutput& out) {
   out.SendStop();
   queue.Clear();
-  for (int i = 0; i < list.Count(); ++i) list.At(i)->EmergencyStop(queue);
+  for (int i = 0; i < list.Count(); ++i)
+    list.At(i)->EmergencyStop(queue);
 }
 
 void ContinueAll(VehicleList& list, SendQueue& queue, DriveOutput& out) {
-  for (int i = 0; i < list.Count(); ++i) list.At(i)->Resume(queue);
+  for (int i = 0; i < list.Count(); ++i)
+    list.At(i)->Resume(queue);
   out.SendGo();
 }
 
 void SendStateAll(VehicleList& list, SendQueue& queue) {
-  for (int i = 0; i < list.Count(); ++i) list.At(i)->SendState(queue);
+  for (int i = 0; i < list.Count(); ++i)
+    list.At(i)->SendState(queue);
 }
 
 int FreeAddress(const VehicleList& list) {

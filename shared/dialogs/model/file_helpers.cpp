@@ -34,8 +34,9 @@ bool MakeBackup(const QString& name, const QString& extension) {
 
 QString WindowStateText(const QString& fileName, int left, int top, int right, int bottom, bool minimised,
                         bool maximised) {
-  const QString mode = minimised ? QStringLiteral(",Icon") : maximised ? QStringLiteral(",Maximized")
-                                                                       : QStringLiteral(",Window");
+  const QString mode = minimised   ? QStringLiteral(",Icon")
+                       : maximised ? QStringLiteral(",Maximized")
+                                   : QStringLiteral(",Window");
   return fileName + QLatin1Char(',') + QString::number(left) + QLatin1Char(',') + QString::number(top) +
          QLatin1Char(',') + QString::number(right) + QLatin1Char(',') + QString::number(bottom) + mode;
 }
@@ -62,8 +63,9 @@ WindowState ParseWindowStateText(const QString& text) {
 }
 
 QString ProgramDirectory() {
-  QString dir = QCoreApplication::instance() != nullptr ? QCoreApplication::applicationDirPath()
-                                                         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  QString dir = QCoreApplication::instance() != nullptr
+                    ? QCoreApplication::applicationDirPath()
+                    : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
 }
@@ -86,7 +88,8 @@ bool CheckFileHeader(platform::InStream& in, const QByteArray& kindText, const Q
   if (in.Failed()) kind = "NO_ID";
   if (kind != kindText) {
     if (!quiet) {
-      Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName + QStringLiteral(" enthält keine ") + whatText, caption);
+      Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName + QStringLiteral(" enthält keine ") + whatText,
+             caption);
     }
     return false;
   }
@@ -100,7 +103,8 @@ bool CheckFileHeader(platform::InStream& in, const QByteArray& kindText, const Q
   const QByteArray ownMinor = versionText.mid(3, 2);
   if (major < ownMajor || (major == ownMajor && minor <= ownMinor)) return true;
   if (!quiet) {
-    Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName + QStringLiteral("\n\r falsche Programmversion"), caption);
+    Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName + QStringLiteral("\n\r falsche Programmversion"),
+           caption);
   }
   return false;
 }
@@ -168,7 +172,8 @@ bool WriteCollectionFile(const QString& fileName, const QByteArray& kindText, co
   out.PutWord(static_cast<uint16_t>(collection.size()));
   out.PutWord(std::max<uint16_t>(capacity, static_cast<uint16_t>(collection.size())));
   out.PutWord(delta);
-  for (const auto& object : collection) out.PutObject(*object);
+  for (const auto& object : collection)
+    out.PutObject(*object);
   out.PutText(endText);
 
   // The old file is touched only once the new one is written in full.

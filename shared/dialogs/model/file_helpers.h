@@ -64,7 +64,7 @@ bool ReadCollectionFile(const QString& fileName, const QByteArray& kindText, QBy
                         ObjectCollection& collection);
 // The old file becomes the ".BAK" backup once the new one is complete.
 bool WriteCollectionFile(const QString& fileName, const QByteArray& kindText, const QByteArray& versionText,
-                         const QByteArray& endText, const ObjectCollection& collection, uint16_t capacity = 10,
-                         uint16_t delta = 10);
+                         const QByteArray& endText, const ObjectCollection& collection,
+                         uint16_t capacity = 10, uint16_t delta = 10);
 
 }  // namespace dialogs

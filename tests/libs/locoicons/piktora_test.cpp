@@ -22,11 +22,21 @@ struct NameCase {
 
 TEST(GetSymbolName, NumbersAndPositionsGiveNameAndNumber) {
   const std::vector<NameCase> cases = {
-      {false, 57, "PIKTORA057", 57},   {false, 0, "PIKTORA001", 1},    {false, -5, "PIKTORA001", 1},
-      {false, 1200, "PIKTORA001", 1},  {false, 999, "PIKTORA999", 999}, {false, 1000, "PIKTORA001", 1},
-      {false, 170, "PIKTORA170", 170}, {true, 3, "PIKTORA104", 104},  {true, 4, "PIKTORA141", 141},
-      {true, 8, "PIKTORA067", 67},     {true, 19, "PIKTORA008", 8},    {true, 5, "PIKTORA005", 5},
-      {true, 1, "PIKTORA001", 1},      {true, 0, "PIKTORA001", 1},     {true, 166, "PIKTORA166", 166},
+      {false, 57, "PIKTORA057", 57},
+      {false, 0, "PIKTORA001", 1},
+      {false, -5, "PIKTORA001", 1},
+      {false, 1200, "PIKTORA001", 1},
+      {false, 999, "PIKTORA999", 999},
+      {false, 1000, "PIKTORA001", 1},
+      {false, 170, "PIKTORA170", 170},
+      {true, 3, "PIKTORA104", 104},
+      {true, 4, "PIKTORA141", 141},
+      {true, 8, "PIKTORA067", 67},
+      {true, 19, "PIKTORA008", 8},
+      {true, 5, "PIKTORA005", 5},
+      {true, 1, "PIKTORA001", 1},
+      {true, 0, "PIKTORA001", 1},
+      {true, 166, "PIKTORA166", 166},
       // A position is not a number: by number 3 is icon 3, not the icon at position 3.
       {false, 3, "PIKTORA003", 3},
   };
@@ -73,7 +83,8 @@ TEST(LoadPiktora, AllIconsAreDistinct) {
   std::set<QByteArray> seen;
   for (int16_t n = 1; n <= piktora::kIconCount; ++n) {
     const QImage& image = piktora::IconImage(LOADPIKTORA(false, n, nullptr));
-    const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), static_cast<int>(image.sizeInBytes()));
+    const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()),
+                           static_cast<int>(image.sizeInBytes()));
     EXPECT_TRUE(seen.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)).second) << n;
   }
 }

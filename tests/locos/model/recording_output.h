@@ -35,7 +35,8 @@ class RecordingOutput : public DriveOutput {
 
   std::vector<uint8_t> Values() const {
     std::vector<uint8_t> v;
-    for (const Sent& s : sent) v.push_back(s.value);
+    for (const Sent& s : sent)
+      v.push_back(s.value);
     return v;
   }
 

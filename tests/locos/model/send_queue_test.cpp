@@ -55,7 +55,8 @@ TEST_F(SendQueueTest, ReversingAMovingLocoBrakesFirstAtTheBrakingPace) {
   EXPECT_EQ(queue.Size(), 11);
   Run(10000);
   EXPECT_EQ(out.Values(), (std::vector<uint8_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 0}));
-  for (size_t i = 1; i < 10; ++i) EXPECT_GT(out.sent[i].tick - out.sent[i - 1].tick, 400u) << i;
+  for (size_t i = 1; i < 10; ++i)
+    EXPECT_GT(out.sent[i].tick - out.sent[i - 1].tick, 400u) << i;
   EXPECT_TRUE(queue.IsEmpty());
 }
 
@@ -63,11 +64,14 @@ TEST_F(SendQueueTest, AcceleratingRampsOneStepPerDelay) {
   DeltaLoco loco;
   loco.acceleration = 10;
   loco.targetSpeed = 14;
-  for (int i = 0; i < 14; ++i) queue.Append(&loco);
+  for (int i = 0; i < 14; ++i)
+    queue.Append(&loco);
   Run(20000);
   ASSERT_EQ(out.sent.size(), 14u);
-  for (size_t i = 0; i < 14; ++i) EXPECT_EQ(out.sent[i].value, i + 1);
-  for (size_t i = 1; i < 14; ++i) EXPECT_GT(out.sent[i].tick - out.sent[i - 1].tick, 1200u);
+  for (size_t i = 0; i < 14; ++i)
+    EXPECT_EQ(out.sent[i].value, i + 1);
+  for (size_t i = 1; i < 14; ++i)
+    EXPECT_GT(out.sent[i].tick - out.sent[i - 1].tick, 1200u);
 }
 
 TEST_F(SendQueueTest, DueIsASignedDifferenceOfTheWrappingTickCount) {
@@ -76,9 +80,9 @@ TEST_F(SendQueueTest, DueIsASignedDifferenceOfTheWrappingTickCount) {
   loco.lastSendTime = -2000;
   EXPECT_TRUE(loco.IsDue(0));  // a fresh loco is due at once
   loco.lastSendTime = static_cast<int32_t>(0xFFFFFF00u);
-  EXPECT_TRUE(loco.IsDue(0x10));    // 272 ms later, across the wrap
+  EXPECT_TRUE(loco.IsDue(0x10));          // 272 ms later, across the wrap
   EXPECT_FALSE(loco.IsDue(0xFFFFFF50u));  // 80 ms later
-  loco.targetSpeed = 1;                 // accelerating: 120 ms
+  loco.targetSpeed = 1;                   // accelerating: 120 ms
   EXPECT_FALSE(loco.IsDue(0xFFFFFF00u + 110));
   EXPECT_TRUE(loco.IsDue(0xFFFFFF00u + 121));
 }
@@ -191,7 +195,10 @@ TEST_F(SendQueueTest, EmptyingTheQueueDuringAStepLeavesItValid) {
   FunctionCar b;
   queue.Append(&a);
   queue.Append(&b);
-  out.onSend = [this, &a] { queue.Clear(); queue.Append(&a); };
+  out.onSend = [this, &a] {
+    queue.Clear();
+    queue.Append(&a);
+  };
   clock.Advance(10);
   EXPECT_TRUE(queue.Serve(out, clock.TickCount()));
   // The served entry is gone; the one added meanwhile stays.
@@ -250,7 +257,8 @@ TEST_F(SendQueueTest, ResumeOfADoubleHeadingQueuesPairs) {
   a.targetSpeed = 5;
   a.Resume(queue);
   ASSERT_EQ(queue.Size(), 6);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(queue.At(i), i % 2 == 0 ? &a : &b) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(queue.At(i), i % 2 == 0 ? &a : &b) << i;
 }
 
 TEST_F(SendQueueTest, ReversingADoubleHeadingAlternatesAndEndsWithBothDirectionChanges) {

@@ -25,7 +25,9 @@ QByteArray Fixture(const char* name) {
   return file.readAll();
 }
 
-QString FixturePath(const char* name) { return QStringLiteral(TAVIRO_TEST_DATA "/fixtures/") + QLatin1String(name); }
+QString FixturePath(const char* name) {
+  return QStringLiteral(TAVIRO_TEST_DATA "/fixtures/") + QLatin1String(name);
+}
 
 template <typename T>
 T* As(const VehicleList& list, int i) {
@@ -63,7 +65,8 @@ TEST(VehicleFileRead, OldestVersionHasNoSymbolsSpeedsOrHardwareDelay) {
   auto* car = As<FunctionCar>(list, 2);
   EXPECT_EQ(car->functions.CommandValue(), 69);
   EXPECT_EQ(car->functions.names[3], "Horn    ");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.At(i)->symbol, 1) << i;  // even the function car
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(list.At(i)->symbol, 1) << i;  // even the function car
   EXPECT_FALSE(list.IsModified());
 }
 
@@ -98,7 +101,9 @@ TEST(VehicleFileRead, OwnVersionStoresSpeedsAndReadsBackByteForByte) {
   ASSERT_EQ(ReadVehicles(bytes, list, 100), LoadResult::Success);
   ASSERT_EQ(list.Count(), 5);
   auto* delta = As<DeltaLoco>(list, 0);
-  EXPECT_EQ(delta->name, "K\x94" "f II          ");
+  EXPECT_EQ(delta->name,
+            "K\x94"
+            "f II          ");
   EXPECT_EQ(delta->targetSpeed, 4);
   EXPECT_EQ(delta->currentSpeed, 0);
   EXPECT_EQ(delta->lastSendTime, -2000);
@@ -119,16 +124,21 @@ TEST(VehicleFileRead, OwnVersionStoresSpeedsAndReadsBackByteForByte) {
 }
 
 TEST(VehicleFileWrite, RecordSizesAndHeaderCount) {
-  for (uint16_t type : {kTypeVehicle, kTypeDeltaLoco, kTypeFunctionLoco, kTypeFunctionCar, kTypeMultiFunctionLoco}) {
+  for (uint16_t type :
+       {kTypeVehicle, kTypeDeltaLoco, kTypeFunctionLoco, kTypeFunctionCar, kTypeMultiFunctionLoco}) {
     VehicleList one;
     one.Append(CreateDefaultVehicle(type));
     const int size = WriteVehicles(one, true).size() - 22 - 2;
-    const int expected = type == kTypeVehicle ? 22 : type == kTypeDeltaLoco ? 24 : type == kTypeFunctionLoco ? 35
-                         : type == kTypeFunctionCar ? 62 : 74;
+    const int expected = type == kTypeVehicle        ? 22
+                         : type == kTypeDeltaLoco    ? 24
+                         : type == kTypeFunctionLoco ? 35
+                         : type == kTypeFunctionCar  ? 62
+                                                     : 74;
     EXPECT_EQ(size, expected) << type;
   }
   VehicleList many;
-  for (int i = 0; i < 300; ++i) many.Append(std::make_unique<DeltaLoco>());
+  for (int i = 0; i < 300; ++i)
+    many.Append(std::make_unique<DeltaLoco>());
   const QByteArray data = WriteVehicles(many, false);
   EXPECT_EQ(static_cast<uint8_t>(data[19]), 44);
   VehicleList back;
@@ -217,7 +227,8 @@ TEST(PrintableListTest, SortedDistinctLinesWithTheirCount) {
   EXPECT_EQ(PrintableList(list, path), expected);
 
   VehicleList empty;
-  EXPECT_TRUE(PrintableList(empty, path).endsWith("Dateiversion MORANT 1.3      \r\nKeine Fahrzeuge enthalten\r\n"));
+  EXPECT_TRUE(
+      PrintableList(empty, path).endsWith("Dateiversion MORANT 1.3      \r\nKeine Fahrzeuge enthalten\r\n"));
 }
 
 TEST(PrintableListTest, NameReplacesTheExtension) {
@@ -250,7 +261,8 @@ TEST_F(VehicleFileDisk, LoadShowsTheMessageOfItsResult) {
     const char* after;
   };
   const Row rows[] = {
-      {"header_only.dat", LoadResult::NoVehicleInformation, "Fahrzeugdatei ", " enthält keine Fahrzeuginformationen!"},
+      {"header_only.dat", LoadResult::NoVehicleInformation, "Fahrzeugdatei ",
+       " enthält keine Fahrzeuginformationen!"},
       {"delta_first.dat", LoadResult::NoVehicleData, "", " enthält keine Fahrzeugdaten!"},
       {"no_end_marker.dat", LoadResult::Error, "Fehler in Fahrzeugdatei ", "!"},
   };
@@ -315,7 +327,8 @@ TEST_F(VehicleFileDisk, FailedSaveLeavesTheOldFileAndSaysSo) {
   EXPECT_FALSE(file.Save(name, list));
   EXPECT_TRUE(list.IsModified());
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Fahrzeugdatei ") + name + QStringLiteral(" konnte nicht gespeichert werden!"));
+  EXPECT_EQ(ui.Boxes()[0].text,
+            QStringLiteral("Fahrzeugdatei ") + name + QStringLiteral(" konnte nicht gespeichert werden!"));
 }
 
 TEST_F(VehicleFileDisk, FailedSaveInAReadOnlyFolderKeepsTheUsersFile) {
@@ -340,7 +353,8 @@ TEST_F(VehicleFileDisk, ChangeFileAsksAboutChangesAndKeepsEverythingOnCancel) {
     bool switched;
     bool savedOld;
   };
-  const Row rows[] = {{platform::IDCANCEL, false, false}, {platform::IDNO, true, false}, {platform::IDYES, true, true}};
+  const Row rows[] = {
+      {platform::IDCANCEL, false, false}, {platform::IDNO, true, false}, {platform::IDYES, true, true}};
   for (const Row& row : rows) {
     QFile::remove(current);
     ui.Clear();
@@ -349,14 +363,18 @@ TEST_F(VehicleFileDisk, ChangeFileAsksAboutChangesAndKeepsEverythingOnCancel) {
     list.Append(std::make_unique<FunctionCar>());  // modified by the insert
     file.SetFileName(current);
     int closed = 0;
-    const bool switched = file.ChangeFile(list, &queue, [&](const QString& shown) {
-      EXPECT_EQ(shown, current);
-      return next;
-    }, [&] { ++closed; });
+    const bool switched = file.ChangeFile(
+        list, &queue,
+        [&](const QString& shown) {
+          EXPECT_EQ(shown, current);
+          return next;
+        },
+        [&] { ++closed; });
     EXPECT_EQ(switched, row.switched) << row.answer;
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Sie haben die bisherige Fahrzeugliste verändert!\n\rÄnderungen in Datei ") +
-                                      current + QStringLiteral(" speichern?"));
+    EXPECT_EQ(ui.Boxes()[0].text,
+              QStringLiteral("Sie haben die bisherige Fahrzeugliste verändert!\n\rÄnderungen in Datei ") +
+                  current + QStringLiteral(" speichern?"));
     EXPECT_EQ(ui.Boxes()[0].style & platform::MB_TYPEMASK, platform::MB_YESNOCANCEL);
     EXPECT_EQ(QFileInfo::exists(current), row.savedOld) << row.answer;
     EXPECT_EQ(closed, row.switched ? 1 : 0);
@@ -370,20 +388,23 @@ TEST_F(VehicleFileDisk, ChangeFileToAnEmptyFileKeepsTheCurrentList) {
   VehicleList list;
   list.Append(std::make_unique<FunctionCar>());
   file.SetFileName(Path("alt.dat"));
-  EXPECT_FALSE(file.ChangeFile(list, &queue, [&](const QString&) { return Copy("header_only.dat"); }, nullptr));
+  EXPECT_FALSE(file.ChangeFile(
+      list, &queue, [&](const QString&) { return Copy("header_only.dat"); }, nullptr));
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(file.FileName(), Path("alt.dat"));
   // Unmodified with FDatSave: saved first, then switched without a question.
   list.SetModified(false);
   file.saveOnChange = true;
   ui.Clear();
-  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return Copy("moravel11.dat"); }, nullptr));
+  EXPECT_TRUE(file.ChangeFile(
+      list, &queue, [&](const QString&) { return Copy("moravel11.dat"); }, nullptr));
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_TRUE(QFileInfo::exists(Path("alt.dat")));
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(file.Version(), "MORAVEL 1.1     ");
   // After an old file, the next file's header is read by its own version.
-  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return Copy("morant13.dat"); }, nullptr));
+  EXPECT_TRUE(file.ChangeFile(
+      list, &queue, [&](const QString&) { return Copy("morant13.dat"); }, nullptr));
   EXPECT_EQ(list.Count(), 5);
   EXPECT_EQ(list.At(2)->symbol, 57);
 }

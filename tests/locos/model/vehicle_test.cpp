@@ -84,13 +84,14 @@ TEST(VehicleTest, DialogRoundTripPadsConvertsAndFlagsChanges) {
   EXPECT_EQ(dialogs.shownResource, "LOKI_Param");
   EXPECT_EQ(dialogs.shown.name, QStringLiteral("BR 01"));  // trailing blanks stripped
   EXPECT_EQ(dialogs.shown.auxName, QStringLiteral("Licht"));
-  EXPECT_EQ(loco.name, QByteArray("K\x94" "f             "));  // CP850, 16 characters
+  EXPECT_EQ(loco.name, QByteArray("K\x94"
+                                  "f             "));  // CP850, 16 characters
   EXPECT_EQ(loco.functions.names[0], "Horn    ");
   EXPECT_EQ(loco.functions.states[2], 1);
   EXPECT_EQ(loco.auxBit, 16);
   EXPECT_TRUE(loco.modified);
-  const uint16_t expected = change::kName | change::kSymbol | change::kAux | change::kFunction | 3 |
-                            change::kFunctionName;
+  const uint16_t expected =
+      change::kName | change::kSymbol | change::kAux | change::kFunction | 3 | change::kFunctionName;
   EXPECT_EQ(throttle.changes, std::vector<uint16_t>{expected});
 }
 
@@ -102,7 +103,10 @@ TEST(VehicleTest, UnchangedOrCancelledDialogKeepsTheVehicle) {
   EXPECT_EQ(loco.EditParameters(dialogs), 1);
   EXPECT_FALSE(loco.modified);
 
-  dialogs.edit = [](VehicleDialogData& d) { d.acceleration = 9; d.hardwareDelay = true; };
+  dialogs.edit = [](VehicleDialogData& d) {
+    d.acceleration = 9;
+    d.hardwareDelay = true;
+  };
   dialogs.result = 2;
   EXPECT_EQ(loco.EditParameters(dialogs), 2);
   EXPECT_EQ(loco.acceleration, 4);
@@ -123,7 +127,8 @@ TEST(VehicleTest, UnchangedOrCancelledDialogKeepsTheVehicle) {
     d.address = 2;
     d.auxName = QStringLiteral("Licht");
     return d;
-  }()), change::kAddress | change::kAcceleration | change::kName);
+  }()),
+            change::kAddress | change::kAcceleration | change::kName);
 }
 
 TEST(VehicleTest, CloneCopiesEveryFieldAndLeavesTheDoubleHeadingAlone) {

@@ -53,8 +53,10 @@ TEST(MakeBackupTest, TheFileReplacesAnOlderBackup) {
 TEST(WindowStateTest, TextAndParseAgree) {
   EXPECT_EQ(WindowStateText(QStringLiteral("C:\\BAHN\\A.TVR"), 10, 20, 410, 320, false, false),
             QStringLiteral("C:\\BAHN\\A.TVR,10,20,410,320,Window"));
-  EXPECT_EQ(WindowStateText(QStringLiteral("a"), -5, 0, 5, 10, true, false), QStringLiteral("a,-5,0,5,10,Icon"));
-  EXPECT_EQ(WindowStateText(QStringLiteral("a"), 0, 0, 1, 1, false, true), QStringLiteral("a,0,0,1,1,Maximized"));
+  EXPECT_EQ(WindowStateText(QStringLiteral("a"), -5, 0, 5, 10, true, false),
+            QStringLiteral("a,-5,0,5,10,Icon"));
+  EXPECT_EQ(WindowStateText(QStringLiteral("a"), 0, 0, 1, 1, false, true),
+            QStringLiteral("a,0,0,1,1,Maximized"));
 
   struct Row {
     const char* text;
@@ -115,9 +117,10 @@ TEST(CheckFileHeaderTest, KindAndVersionDecide) {
     for (bool quiet : {true, false}) {
       platform::InStream in(out.Data());
       QByteArray version;
-      EXPECT_EQ(CheckFileHeader(in, "TAVIRO", "01.10", QStringLiteral("a.tvr"), QStringLiteral("Gleisbilddatei"), quiet,
-                                QStringLiteral("Gleisbildstellwerk"), &version),
-                row.accepted)
+      EXPECT_EQ(
+          CheckFileHeader(in, "TAVIRO", "01.10", QStringLiteral("a.tvr"), QStringLiteral("Gleisbilddatei"),
+                          quiet, QStringLiteral("Gleisbildstellwerk"), &version),
+          row.accepted)
           << row.kind.constData() << " " << row.version.constData();
       if (row.accepted) {
         EXPECT_EQ(version, row.version.isNull() ? QByteArray("00.00") : row.version);
@@ -148,15 +151,19 @@ class Label : public platform::Streamable {
 
 class CollectionFileTest : public ::testing::Test {
  protected:
-  CollectionFileTest() { registry.Register(2700, [] { return std::make_unique<Label>(); }); }
+  CollectionFileTest() {
+    registry.Register(2700, [] { return std::make_unique<Label>(); });
+  }
   static ObjectCollection Labels(std::initializer_list<const char*> texts) {
     ObjectCollection c;
-    for (const char* t : texts) c.push_back(std::make_unique<Label>(t));
+    for (const char* t : texts)
+      c.push_back(std::make_unique<Label>(t));
     return c;
   }
   static std::vector<QByteArray> Texts(const ObjectCollection& c) {
     std::vector<QByteArray> v;
-    for (const auto& o : c) v.push_back(static_cast<const Label&>(*o).text);
+    for (const auto& o : c)
+      v.push_back(static_cast<const Label&>(*o).text);
     return v;
   }
   QString path() const { return dir.filePath(QStringLiteral("liste.zgl")); }
@@ -209,7 +216,8 @@ TEST_F(CollectionFileTest, DamagedFilesLeaveTheCollectionAsDocumented) {
     Write(path(), row.data);
     ui.Clear();
     ObjectCollection c = Labels({"alt"});
-    EXPECT_FALSE(ReadCollectionFile(path(), "Zugnummern", nullptr, "Zugnummern_EOF", registry, c)) << row.what;
+    EXPECT_FALSE(ReadCollectionFile(path(), "Zugnummern", nullptr, "Zugnummern_EOF", registry, c))
+        << row.what;
     ASSERT_EQ(ui.Boxes().size(), 1u) << row.what;
     EXPECT_EQ(ui.Boxes()[0].text, QString::fromUtf8(row.message)) << row.what;
     EXPECT_EQ(ui.Boxes()[0].caption, path()) << row.what;
@@ -217,8 +225,8 @@ TEST_F(CollectionFileTest, DamagedFilesLeaveTheCollectionAsDocumented) {
   }
   ui.Clear();
   ObjectCollection c;
-  EXPECT_FALSE(ReadCollectionFile(dir.filePath(QStringLiteral("fehlt.zgl")), "Zugnummern", nullptr, "Zugnummern_EOF",
-                                  registry, c));
+  EXPECT_FALSE(ReadCollectionFile(dir.filePath(QStringLiteral("fehlt.zgl")), "Zugnummern", nullptr,
+                                  "Zugnummern_EOF", registry, c));
   EXPECT_TRUE(ui.Boxes().empty());
 }
 
