@@ -371,6 +371,7 @@ QStringList GetPrivateProfileSections(const QString& fileName) {
 
 int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& fileName) {
   const QString text = GetPrivateProfileString(section, key, QString(), INT_MAX, fileName);
+  if (text.isEmpty()) return defaultValue;  // missing key or empty value
   qsizetype i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
@@ -383,7 +384,7 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int default
     // Saturate instead of overflowing on a value nobody meant.
     if (n <= static_cast<long long>(INT_MAX) + 1) n = n * 10 + (text[i].unicode() - '0');
   }
-  if (i == digits) return defaultValue;
+  if (i == digits) return 0;  // a value that is there but not a number counts as 0
   if (negative) n = -n;
   if (n > INT_MAX) return INT_MAX;
   if (n < INT_MIN) return INT_MIN;

@@ -32,8 +32,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 QStringList GetPrivateProfileKeys(const QString& section, const QString& fileName);
 // The section names of a file, in file order.
 QStringList GetPrivateProfileSections(const QString& fileName);
-// The leading signed decimal number of the value ("12abc" gives 12); the default
-// when the key is missing, empty or does not start with a number.
+// The leading signed decimal number of the value ("12abc" gives 12, "abc" gives 0);
+// the default only when the key is missing or its value is empty.
 int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& fileName);
 // Writes (or, with a null value, removes) one key; a null key removes the section.
 // False when the file could not be written, when it exists but cannot be read

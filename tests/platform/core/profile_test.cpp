@@ -118,17 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(ProfileTest, IntegersReadTheLeadingSignedNumber) {
+TEST_F(ProfileTest, IntegersReadTheLeadingSignedNumberAndDefaultOnlyWhenNothingIsThere) {
   Put("INT.INI",
       "[S]\nplain=42\nsuffix=12abc\nneg=-5\nplus=+7\nword=abc\nempty=\nblank=  8  \nbig=99999999999\n"
-      "small=-99999999999\nhex=0x10\nsign=-\n");
+      "small=-99999999999\nhex=0x10\nsign=-\nspaces=   \n");
   struct Case {
     const char* key;
     int expected;
   };
   const Case cases[] = {{"plain", 42},   {"suffix", 12},      {"neg", -5},         {"plus", 7},
-                        {"word", 77},    {"empty", 77},       {"blank", 8},        {"big", INT_MAX},
-                        {"small", INT_MIN}, {"hex", 0},       {"sign", 77},        {"missing", 77}};
+                        {"word", 0},    {"empty", 77},       {"blank", 8},        {"big", INT_MAX},
+                        {"small", INT_MIN}, {"hex", 0},       {"sign", 0},        {"missing", 77}, {"spaces", 77}};
   for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileInt("S", c.key, 77, "INT.INI"), c.expected) << c.key;
   EXPECT_EQ(GetPrivateProfileInt("S", "plain", 77, "NOFILE.INI"), 77);
 }
