@@ -3,10 +3,17 @@
 namespace platform {
 namespace {
 
-// Headless default: nobody to ask, so every box takes its default button.
+// Headless default: nobody to ask, so every box takes its default button, except
+// that a box offering to try again is given up: with nobody there to mend the
+// cause, "Wiederholen" would ask the same question for ever.
 class SilentUi : public UserInterface {
  public:
-  int MessageBox(const QString&, const QString&, unsigned style) override { return DefaultAnswer(style); }
+  int MessageBox(const QString&, const QString&, unsigned style) override {
+    const unsigned type = style & MB_TYPEMASK;
+    if (type == MB_ABORTRETRYIGNORE) return IDABORT;
+    if (type == MB_RETRYCANCEL) return IDCANCEL;
+    return DefaultAnswer(style);
+  }
   std::unique_ptr<ProgressWindow> ShowMessageWindow(const QString& text) override;
   void ShowHelp(const QString&, uint32_t) override {}
   void Beep(int) override {}
