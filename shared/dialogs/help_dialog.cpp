@@ -20,6 +20,11 @@ void HelpDialog::OnHelp() {
   if (helpContext_ > 0) platform::CurrentUi().ShowHelp(helpFile_, helpContext_);
 }
 
+void HelpDialog::accept() {
+  if (!fields_.Valid()) return;
+  QDialog::accept();
+}
+
 QDialogButtonBox* HelpDialog::StandardButtons() {
   if (box_) return box_;
   box_ = new QDialogButtonBox(this);
