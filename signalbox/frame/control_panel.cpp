@@ -80,14 +80,9 @@ void ControlPanel::RedrawButton(const dialogs::PanelButton& button) {
   update();
 }
 
-void ControlPanel::CaptureMouse(bool capture) {
-  // Qt grabs the mouse for the pressed widget by itself; grabbing explicitly keeps
-  // the release coming here even when it happens over another window.
-  if (capture) {
-    grabMouse();
-  } else {
-    releaseMouse();
-  }
+void ControlPanel::CaptureMouse(bool) {
+  // Qt already keeps sending the mouse to the widget a press began on until the
+  // button is released, which is the capture the buttons need.
 }
 
 void ControlPanel::ShowButtonHelp(uint32_t context) {

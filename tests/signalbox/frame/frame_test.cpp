@@ -1,0 +1,246 @@
+// The signal box's main window: its menu, the control panel, the emergency stop
+// shared through the broadcast, and what it writes when it closes.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "platform/broadcast.h"
+#include "platform/fake_serial.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
+#include "shared/link/interface_link.h"
+#include "signalbox/frame/control_panel.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/frame/taviro_menu.h"
+
+using taviro::ControlPanel;
+using taviro::SignalBoxFrame;
+
+class FrameTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir windowsDir_;
+  platform::LocalBus bus_;
+  platform::ScriptedUi ui_;
+  std::unique_ptr<platform::FakeCommDriver> driver_;
+  std::unique_ptr<comlink::InterfaceLink> link_;
+  std::unique_ptr<SignalBoxFrame> frame_;
+
+  QString IniValue(const QString& key) {
+    return platform::GetPrivateProfileString("TAVIRO 1.00", key, "<none>", 128, "TAVIRO.INI");
+  }
+
+  void Start(const QByteArray& ini = "[TAVIRO 1.00]\nCOMx=1\n") {
+    QFile file(windowsDir_.filePath("TAVIRO.INI"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ini);
+    file.close();
+    driver_ = std::make_unique<platform::FakeCommDriver>();
+    link_ = std::make_unique<comlink::InterfaceLink>(*driver_, "Gleisbildstellwerk");
+    link_->InitLink();
+    taviro::FrameOptions options;
+    options.splash = false;
+    frame_ = std::make_unique<SignalBoxFrame>(*link_, options);
+    frame_->show();
+    frame_->StartUp();
+    driver_->ClearWrites();
+  }
+
+  // Resizes the frame so that its client area below the menu is height pixels high.
+  void SetClientHeight(int height) {
+    QWidget* body = frame_->centralWidget();
+    const int extra = frame_->height() - body->height();
+    frame_->resize(frame_->width(), height + extra);
+    QCoreApplication::processEvents();
+    QCOMPARE(body->height(), height);
+  }
+
+  QPoint ButtonCentre(int id) {
+    const dialogs::PanelButton* button = frame_->Panel().Buttons().Find(id);
+    const int left = frame_->Layout().panel.left;
+    return QPoint(button->x - left + 16, button->y + 16);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(windowsDir_.isValid());
+    platform::SetWindowsDirectory(windowsDir_.path());
+    platform::SetCurrentBus(&bus_);
+    platform::SetCurrentUi(&ui_);
+  }
+  void cleanupTestCase() {
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+  }
+  void cleanup() {
+    frame_.reset();
+    link_.reset();
+    driver_.reset();
+  }
+
+  void menuHasTheItemsAndInitialStates() {
+    Start();
+    QCOMPARE(frame_->windowTitle(), QString("Gleisbildstellwerk"));
+    QMenu* window = frame_->Menu().Popup(taviro::kWindowMenuIndex);
+    QVERIFY(window);
+    QCOMPARE(window->title(), QString("&Fenster"));
+    const struct {
+      int id;
+      const char* text;
+      bool enabled;
+    } items[] = {
+        {102, "&Öffnen...", false},  // pages are not part of this build yet
+        {103, "&Speichern", false},
+        {111, "Drucker&installation...", true},
+        {24340, "&Beenden \tAlt+F4", true},
+        {24320, "&Ausschneiden\tShift+Entf", false},
+        {211, "&Werkzeuge zum Editieren einblenden", false},
+        {301, "&Anschluß für Interface...", true},
+        {302, "&Magnetartikel in Grundstellung bringen", false},
+        {311, "&Programmeinstellungen beim Beenden speichern", true},
+        {501, "&Eigenschaften...", false},
+        {24336, "&Nebeneinander", true},
+        {427, "&ein", true},
+        {410, "&Eigenschaften...", false},
+        {411, "ver&größern", false},
+        {901, "Inde&x\tF1", true},
+        {980, "Freier Speicher...", true},
+        {999, "&Info über Gleisbildstellwerk...", true},
+    };
+    for (const auto& item : items) {
+      const QList<QAction*> actions = frame_->Menu().Actions(item.id);
+      QVERIFY2(!actions.isEmpty(), qPrintable(QString::number(item.id)));
+      QCOMPARE(actions.first()->text(), QString::fromUtf8(item.text));
+      QCOMPARE(actions.first()->objectName(), QString("id%1").arg(item.id));
+      QCOMPARE(frame_->Menu().IsEnabled(item.id), item.enabled);
+    }
+    QVERIFY(frame_->Menu().IsChecked(311));
+    QVERIFY(frame_->Menu().IsChecked(312));
+    QCOMPARE(frame_->Menu().Actions(24339).size(), 2);  // "&Neu" and "Neues &Gleisbild"
+  }
+
+  void documentCommandsFollowTheDiagramWindows() {
+    Start();
+    frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
+    for (int id : taviro::kDocumentCommands) QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+    frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 7, 0);  // other values are ignored
+    QVERIFY(frame_->Menu().IsEnabled(taviro::CM_PRINT));
+    frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 2, 0);  // no window shown: disable
+    for (int id : taviro::kDocumentCommands) QVERIFY(!frame_->Menu().IsEnabled(id));
+    QVERIFY(!frame_->Menu().IsEnabled(taviro::CM_ELEMENTPROPERTIES));
+    QCOMPARE(frame_->HandleFrameMessage(taviro::WM_SAVESWITCHESQUERY, 0, 0), 1L);
+    frame_->Command(taviro::CM_SAVESWITCHES);
+    QCOMPARE(frame_->HandleFrameMessage(taviro::WM_SAVESWITCHESQUERY, 0, 0), 0L);
+    QVERIFY(!frame_->Menu().IsChecked(taviro::CM_SAVESWITCHES));
+  }
+
+  void panelButtonsShowOnlyWhenTheyFit_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<bool>("go");
+    QTest::newRow("191") << 191 << false << false;
+    QTest::newRow("192") << 192 << true << false;
+    QTest::newRow("223") << 223 << true << false;
+    QTest::newRow("224") << 224 << true << true;
+  }
+  void panelButtonsShowOnlyWhenTheyFit() {
+    QFETCH(int, height);
+    QFETCH(bool, stop);
+    QFETCH(bool, go);
+    Start();
+    SetClientHeight(400);
+    SetClientHeight(height);
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kStopButton)->visible, stop);
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kGoButton)->visible, go);
+    // A hidden button cannot be pressed.
+    QTest::mouseClick(&frame_->Panel(), Qt::LeftButton, {}, ButtonCentre(ControlPanel::kStopButton));
+    QCOMPARE(driver_->SentBytes().empty(), !stop);
+  }
+
+  void stopAndGoButtonsStopAndResumeTheLayout() {
+    Start();
+    SetClientHeight(400);
+    QVERIFY(link_->LinkLamp());
+    QTest::mouseClick(&frame_->Panel(), Qt::LeftButton, {}, ButtonCentre(ControlPanel::kGoButton));
+    QVERIFY2(driver_->SentBytes().empty(), "the go button is inactive while the layout runs");
+    QTest::mouseClick(&frame_->Panel(), Qt::LeftButton, {}, ButtonCentre(ControlPanel::kStopButton));
+    QCOMPARE(driver_->SentBytes(), std::vector<uint8_t>{0x61});
+    QVERIFY(link_->StopActive());
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kStopButton)->state, dialogs::PanelButton::kInactive);
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kGoButton)->state, dialogs::PanelButton::kNormal);
+    QVERIFY2(!link_->LinkLamp(), "the link lamp is off during the emergency stop");
+    QTest::mouseClick(&frame_->Panel(), Qt::LeftButton, {}, ButtonCentre(ControlPanel::kGoButton));
+    QCOMPARE(driver_->SentBytes(), (std::vector<uint8_t>{0x61, 0x60}));
+    QVERIFY(!link_->StopActive());
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kStopButton)->state, dialogs::PanelButton::kNormal);
+  }
+
+  void spaceBarTogglesTheEmergencyStop() {
+    Start();
+    frame_->Client().setFocus();
+    QTest::keyClick(&frame_->Client(), Qt::Key_Space);
+    QVERIFY(link_->StopActive());
+    QTest::keyClick(&frame_->Client(), Qt::Key_Space);
+    QVERIFY(!link_->StopActive());
+    QTest::keyClick(&frame_->Client(), Qt::Key_A);  // other characters mean nothing
+    QCOMPARE(driver_->SentBytes(), (std::vector<uint8_t>{0x61, 0x60}));
+  }
+
+  void anotherProgramsStopReachesThisOne() {
+    Start();
+    // What arrives from the other program of the suite over the bus.
+    bus_.Deliver(link_->StopMessage(), 0, 0);
+    QCOMPARE(driver_->SentBytes(), std::vector<uint8_t>{0x61});
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kGoButton)->state, dialogs::PanelButton::kNormal);
+  }
+
+  void firstRunAsksForThePortAndRemembersIt() {
+    Start("");  // no initialisation file contents at all
+    // No port dialog is registered in tests: the question counts as cancelled.
+    QCOMPARE(frame_->Settings().Port(), 0);
+    QVERIFY(frame_->TimerRunning());
+    frame_->close();
+    QCOMPARE(IniValue("COMx"), QString("0"));
+  }
+
+  void withSavingOffOnlyTheOptionItselfIsWritten() {
+    Start();
+    frame_->Command(taviro::CM_SAVESETTINGS);
+    QVERIFY(!frame_->Menu().IsChecked(taviro::CM_SAVESETTINGS));
+    frame_->HandleFrameMessage(comlink::kPortClosedMessage, 0, 0);
+    QCOMPARE(frame_->Settings().Port(), 0);
+    frame_->close();
+    QCOMPARE(IniValue("ConfSave"), QString("off"));
+    QCOMPARE(IniValue("COMx"), QString("1"));  // the port change is not remembered
+  }
+
+  void closingClosesThePort() {
+    Start();
+    QVERIFY(link_->OpenPort() != 0);
+    frame_->close();
+    QCOMPARE(link_->OpenPort(), 0);
+    QVERIFY(!frame_->TimerRunning());
+  }
+
+  void panelShowsTheLampsAndNumbers() {
+    Start();
+    SetClientHeight(400);
+    const QImage picture = frame_->Panel().Picture();
+    QCOMPARE(picture.width(), 33);
+    // The link lamp (bitmap 101, green) at (left + 1 + 3, bottom - 65 + 26).
+    const QColor lamp = picture.pixelColor(1 + 3 + 4, 400 - 65 + 26 + 6);
+    QVERIFY2(lamp.green() > 150 && lamp.red() < 100, qPrintable(lamp.name()));
+    // The separator line at the panel's left edge.
+    QCOMPARE(picture.pixelColor(0, 200), QColor(Qt::black));
+  }
+};
+
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"
