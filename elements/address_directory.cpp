@@ -1,0 +1,95 @@
+#include "elements/address_directory.h"
+
+#include <algorithm>
+
+#include "elements/solenoid_article.h"
+
+namespace taviro {
+namespace {
+
+AddressDirectory*& InstalledDirectory() {
+  static AddressDirectory* installed = nullptr;
+  return installed;
+}
+
+const std::vector<SolenoidArticle*>& EmptyList() {
+  static const std::vector<SolenoidArticle*> empty;
+  return empty;
+}
+
+}  // namespace
+
+AddressDirectory::AddressDirectory() {
+  for (size_t a = 1; a < lists_.size(); ++a)
+    lists_[a].reserve(2);
+}
+
+void AddressDirectory::Add(SolenoidArticle& element) {
+  if (!InRange(element.decoderAddress)) return;
+  auto& list = lists_[element.decoderAddress];
+  if (std::find(list.begin(), list.end(), &element) == list.end()) list.push_back(&element);
+}
+
+void AddressDirectory::Remove(const SolenoidArticle& element) {
+  auto removeFrom = [&element](std::vector<SolenoidArticle*>& list) {
+    return std::erase(list, &element) != 0;
+  };
+  if (InRange(element.decoderAddress) && removeFrom(lists_[element.decoderAddress])) return;
+  // An address changed without leaving the directory first: look everywhere, so no
+  // list keeps a pointer to an element that may be deleted next.
+  for (auto& list : lists_)
+    removeFrom(list);
+}
+
+const std::vector<SolenoidArticle*>& AddressDirectory::List(uint16_t address) const {
+  return InRange(address) ? lists_[address] : EmptyList();
+}
+
+bool AddressDirectory::Contains(const SolenoidArticle& element) const {
+  for (const auto& list : lists_) {
+    if (std::find(list.begin(), list.end(), &element) != list.end()) return true;
+  }
+  return false;
+}
+
+SolenoidArticle* AddressDirectory::FindByAddress(uint16_t address, bool* switched) const {
+  if (switched) *switched = false;
+  const auto& list = List(address);
+  if (list.empty()) return nullptr;
+  for (SolenoidArticle* e : list) {
+    if (e->justSwitched) {
+      if (switched) *switched = true;
+      return e;
+    }
+  }
+  return list.front();
+}
+
+void AddressDirectory::ClearLastSwitched() {
+  if (!lastSwitched_) return;
+  lastSwitched_->justSwitched = 0;
+  lastSwitched_ = nullptr;
+}
+
+void AddressDirectory::Forget(const SolenoidArticle& element) {
+  Remove(element);
+  if (lastSwitched_ == &element) lastSwitched_ = nullptr;
+}
+
+void AddressDirectory::Reset() {
+  for (auto& list : lists_)
+    list.clear();
+  lastSwitched_ = nullptr;
+}
+
+AddressDirectory& CurrentAddressDirectory() {
+  static AddressDirectory programDirectory;
+  AddressDirectory* installed = InstalledDirectory();
+  return installed ? *installed : programDirectory;
+}
+
+void SetCurrentAddressDirectory(AddressDirectory* directory) {
+  InstalledDirectory() = directory;
+}
+
+}  // namespace taviro

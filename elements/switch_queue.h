@@ -1,0 +1,117 @@
+#pragma once
+// The switch queue: switching commands waiting for the interface, each with the tick
+// at which it becomes due. Positions change at once in memory and on the screen;
+// the commands trickle out at the pace the interface takes: never two less than
+// 50 ms apart, at most one per timer tick, and the energised output is switched off
+// before the same command byte goes out again and when the queue runs empty.
+#include <cstdint>
+#include <vector>
+
+namespace taviro {
+
+class SolenoidArticle;
+
+// What the queue sends through: the interface link satisfies it (see LinkSwitchOutput).
+class SwitchOutput {
+ public:
+  virtual ~SwitchOutput() = default;
+  // Sends the command byte and the address; the link sends only for 1..256 and then
+  // records the byte as energised.
+  virtual void SendSwitchCommand(uint8_t command, uint16_t address) = 0;
+  // Sends the switch-off byte; nothing is energised afterwards.
+  virtual void SendSwitchOff() = 0;
+  // The command byte now energised on the interface, 0 for none.
+  virtual uint8_t Energised() const = 0;
+};
+
+// Adapts any link with those three operations (comlink::InterfaceLink) without the
+// elements having to link the interface library.
+template <class Link>
+class LinkSwitchOutput : public SwitchOutput {
+ public:
+  explicit LinkSwitchOutput(Link& link) : link_(link) {}
+  void SendSwitchCommand(uint8_t command, uint16_t address) override {
+    link_.SendSwitchCommand(command, address);
+  }
+  void SendSwitchOff() override { link_.SendSwitchOff(); }
+  uint8_t Energised() const override { return link_.Energised(); }
+
+ private:
+  Link& link_;
+};
+
+// Redraw after a command was sent.
+inline constexpr uint8_t kRedrawNone = 0;
+inline constexpr uint8_t kRedrawElement = 1;
+inline constexpr uint8_t kRedrawAddress = 2;
+
+struct SwitchCommand {
+  uint8_t command = 0;  // 33 or 34; 0 sends no byte but still sets the position
+  uint16_t address = 0;
+  SolenoidArticle* element = nullptr;
+  int8_t position = 0;
+  uint8_t redrawMode = kRedrawNone;
+  uint32_t dueTick = 0;  // not sent before this tick; 0 = at once
+};
+
+class SwitchQueue {
+ public:
+  // The least distance between two transmissions, in milliseconds.
+  static constexpr uint32_t kMinimumGap = 50;
+  // The wait after a switch-off that precedes a repeated command byte.
+  static constexpr uint32_t kSwitchOffPause = 10;
+
+  SwitchQueue();
+  ~SwitchQueue();
+  SwitchQueue(const SwitchQueue&) = delete;
+  SwitchQueue& operator=(const SwitchQueue&) = delete;
+
+  // Where commands go; without an output they are processed but nothing is sent.
+  void SetOutput(SwitchOutput* output) { output_ = output; }
+  SwitchOutput* Output() const { return output_; }
+
+  void Append(const SwitchCommand& command);
+  // Removes every command of the element (it is being destroyed); the others stay in order.
+  void RemoveCommandsOf(const SolenoidArticle* element);
+
+  // One step, called by the timer cycle on every tick unless suspended.
+  void ProcessSwitchQueue();
+
+  // While suspended the cycle does not process the queue (an output held by hand).
+  void SuspendSwitchQueue(bool flag) { suspended_ = flag; }
+  bool Suspended() const { return suspended_; }
+
+  int Length() const { return static_cast<int>(commands_.size()); }
+  bool Empty() const { return commands_.empty(); }
+  const std::vector<SwitchCommand>& Commands() const { return commands_; }
+  // The tick of the last transmission (before the first one: -2000, so it goes at once).
+  uint32_t LastTransmission() const { return lastTransmission_; }
+  // Forgets every command and the pacing (a new run, or tests).
+  void Reset();
+
+ private:
+  void Transmit(const SwitchCommand& command);
+  uint8_t Energised() const { return output_ ? output_->Energised() : 0; }
+  void SwitchOff();
+
+  std::vector<SwitchCommand> commands_;
+  SwitchOutput* output_ = nullptr;
+  uint32_t lastTransmission_;
+  bool suspended_ = false;
+  // The element whose command is on its way; cleared when the element dies meanwhile
+  // (a send-error box runs a nested message loop in which the user may delete it).
+  SolenoidArticle* inFlight_ = nullptr;
+};
+
+// The queue of the running program; a test may install its own.
+SwitchQueue& CurrentSwitchQueue();
+void SetCurrentSwitchQueue(SwitchQueue* queue);  // nullptr restores the program's own
+
+inline void SuspendSwitchQueue(bool flag) {
+  CurrentSwitchQueue().SuspendSwitchQueue(flag);
+}
+inline void ProcessSwitchQueue() {
+  CurrentSwitchQueue().ProcessSwitchQueue();
+}
+
+}  // namespace taviro
