@@ -35,6 +35,12 @@ class ElementOwner {
   virtual void UnregisterContact(Element& element, uint8_t decoder, uint8_t contact) = 0;
   // Inverts the remembered state of a contact so that the next poll reports it again.
   virtual void InvertRememberedContact(uint8_t decoder, uint8_t contact) = 0;
+  // Presets the remembered state of a contact (a switching track's stored state).
+  virtual void SetRememberedContact(uint8_t decoder, uint8_t contact, bool occupied) {
+    (void)decoder;
+    (void)contact;
+    (void)occupied;
+  }
 
   // The program setting "SearchBlockEnd": how many steps a block walk may take.
   virtual int SearchBlockEnd() const { return 50; }

@@ -31,7 +31,7 @@ void Track::ComputeLine() {
     LineStart = {static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
     LineEnd = {static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
   };
-  switch (Kind) {
+  switch (Shape()) {
     case 0:
       set(0, h, W, h);
       break;
@@ -95,7 +95,7 @@ void Track::Layout() {
   using platform::TA_LEFT;
   using platform::TA_RIGHT;
   using platform::TA_TOP;
-  switch (Kind) {
+  switch (Shape()) {
     case 0:
     case 6:
     case 7:  // above the line
@@ -173,7 +173,7 @@ void Track::DrawLine(platform::DeviceContext& dc) {
   const int16_t x2 = static_cast<int16_t>(X + LineEnd.x);
   const int16_t y2 = static_cast<int16_t>(Y + LineEnd.y);
   const LineRoutines& lines = Lines();
-  switch (Kind) {
+  switch (Shape()) {
     case 0:
     case 6:
     case 7:
@@ -205,19 +205,19 @@ void Track::DrawLine(platform::DeviceContext& dc) {
   }
   const int W = Width;
   const int H = Height;
-  if (Kind == 6 || Kind == 7) {
+  if (Shape() == 6 || Shape() == 7) {
     dc.MoveTo(X + H / 2, Y + H / 4);
     dc.LineTo(X + H / 2, Y + 3 * H / 4 + 1);
-  } else if (Kind == 8 || Kind == 9) {
+  } else if (Shape() == 8 || Shape() == 9) {
     dc.MoveTo(X + W / 4, Y + H / 2);
     dc.LineTo(X + 3 * W / 4 + 1, Y + H / 2);
-  } else if (Kind >= 10 && Kind <= 13) {
+  } else if (Shape() >= 10 && Shape() <= 13) {
     // Two short strokes across the stub at its inner end, one pixel apart along it.
     // t runs along the stub from the cell edge inwards; p is across it.
     const int q = Scale / 4;
     const int h = Scale / 2;
     int ex = 0, ey = 0, tx = 0, ty = 0;
-    switch (Kind) {
+    switch (Shape()) {
       case 10:
         ex = q + h + 1;
         ey = H - 1 - q;
@@ -273,7 +273,7 @@ void Track::DrawLabels(platform::DeviceContext& dc) {
 
 uint8_t Track::EndDirection(int which) const {
   if (which == 1) {
-    switch (Kind) {
+    switch (Shape()) {
       case 0:
       case 2:
       case 4:
@@ -292,7 +292,7 @@ uint8_t Track::EndDirection(int which) const {
     }
   }
   if (which == 0) {
-    switch (Kind) {
+    switch (Shape()) {
       case 0:
       case 3:
       case 5:
@@ -322,23 +322,23 @@ int16_t Track::GetConnectionPoints(int d, ConnectionPoints& points) const {
   };
   switch (d) {
     case 0:
-      if (Kind == 1 || Kind == 3 || Kind == 4 || Kind == 8 || Kind == 11 || Kind == 12)
+      if (Shape() == 1 || Shape() == 3 || Shape() == 4 || Shape() == 8 || Shape() == 11 || Shape() == 12)
         return one(X + W / 2, Y);
       return 0;
     case 1:
-      if (Kind == 0 || Kind == 2 || Kind == 4 || Kind == 7) return one(X + W, Y + H / 2);
+      if (Shape() == 0 || Shape() == 2 || Shape() == 4 || Shape() == 7) return one(X + W, Y + H / 2);
       return 0;
     case 2:
-      if (Kind == 1 || Kind == 2 || Kind == 5 || Kind == 9 || Kind == 10 || Kind == 13)
+      if (Shape() == 1 || Shape() == 2 || Shape() == 5 || Shape() == 9 || Shape() == 10 || Shape() == 13)
         return one(X + W / 2, Y + H);
       return 0;
     case 3:
-      if (Kind == 0 || Kind == 3 || Kind == 5 || Kind == 6) return one(X, Y + H / 2);
+      if (Shape() == 0 || Shape() == 3 || Shape() == 5 || Shape() == 6) return one(X, Y + H / 2);
       return 0;
     case -1:
     case -2:
     case -3:
-      switch (Kind) {
+      switch (Shape()) {
         case 0:
         case 1:
           return one(X + W / 2, Y + H / 2);
@@ -361,20 +361,20 @@ int16_t Track::GetConnectionPoints(int d, ConnectionPoints& points) const {
 int16_t Track::ExitDirection(int16_t e) const {
   switch (e) {
     case 0:
-      if (Kind == 0 || Kind == 5) return 3;
-      if (Kind == 2) return 1;
+      if (Shape() == 0 || Shape() == 5) return 3;
+      if (Shape() == 2) return 1;
       break;
     case 1:
-      if (Kind == 1 || Kind == 3) return 0;
-      if (Kind == 5) return 2;
+      if (Shape() == 1 || Shape() == 3) return 0;
+      if (Shape() == 5) return 2;
       break;
     case 2:
-      if (Kind == 0 || Kind == 4) return 1;
-      if (Kind == 3) return 3;
+      if (Shape() == 0 || Shape() == 4) return 1;
+      if (Shape() == 3) return 3;
       break;
     case 3:
-      if (Kind == 1 || Kind == 2) return 2;
-      if (Kind == 4) return 0;
+      if (Shape() == 1 || Shape() == 2) return 2;
+      if (Shape() == 4) return 0;
       break;
     default:
       break;
@@ -395,8 +395,8 @@ void Track::ConnectTo(Element& other, int myIndex, int otherIndex, platform::Poi
     return;
   }
   // A horizontal and a vertical track in one cell cross; they do not join.
-  if (Kind + track->Kind == 1) return;
-  const bool samePair = Kind / 2 == track->Kind / 2;
+  if (Shape() + track->Shape() == 1) return;
+  const bool samePair = Shape() / 2 == track->Shape() / 2;
   if (other.Link(otherIndex) == nullptr || samePair) {
     SetLink(myIndex, &other, myPoint);
     other.SetLink(otherIndex, this, otherPoint);
@@ -409,9 +409,9 @@ bool Track::HitTest(platform::Point p) const {
   if (InPalette) return true;
   const int W = Width;
   const int H = Height;
-  if (IsHorizontalShape(Kind)) return Mark != kMarkNone || (Y + H / 4 <= p.y && p.y <= Y + H - H / 4);
-  if (IsVerticalShape(Kind)) return Mark != kMarkNone || (X + W / 4 <= p.x && p.x <= X + W - W / 4);
-  switch (Kind) {
+  if (IsHorizontalShape(Shape())) return Mark != kMarkNone || (Y + H / 4 <= p.y && p.y <= Y + H - H / 4);
+  if (IsVerticalShape(Shape())) return Mark != kMarkNone || (X + W / 4 <= p.x && p.x <= X + W - W / 4);
+  switch (Shape()) {
     case 2:
     case 10:
       return p.x + p.y >= X + Y + W;
@@ -461,7 +461,7 @@ void Track::UpdateTravelDirection() {
 }
 
 QString Track::DisplayName() const {
-  return Kind > 5 ? QStringLiteral(" Prellbock") : QStringLiteral(" Gleis");
+  return Shape() > 5 ? QStringLiteral(" Prellbock") : QStringLiteral(" Gleis");
 }
 
 void Track::ContactChanged(uint16_t decoderContact, bool occupied, platform::DeviceContext* dc) {

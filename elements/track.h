@@ -44,7 +44,7 @@ class Track : public TrackElement {
   int16_t GetConnectionPoints(int direction, ConnectionPoints& points) const override;
   int16_t ExitDirection(int16_t entry) const override;
   bool IsBlockBorder(int direction) const override;
-  bool IsTrackEnd(int /*direction*/) const override { return Kind > 5; }
+  bool IsTrackEnd(int /*direction*/) const override { return Shape() > 5; }
   void ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint,
                  platform::Point otherPoint, int& pointsLeft) override;
   void DrawMark(platform::DeviceContext& dc) override;
@@ -64,6 +64,9 @@ class Track : public TrackElement {
   void DrawLabels(platform::DeviceContext& dc) override;
   uint8_t EndDirection(int which) const override;
 
+  // The shape the exits, line and marks follow; a family with shapes of its own maps
+  // them onto these.
+  virtual uint8_t Shape() const { return Kind; }
   // Sets LineStart and LineEnd from the shape (slot 64).
   virtual void ComputeLine();
 
