@@ -1,0 +1,226 @@
+#include "diagrams/model/page_document.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/codepages.h"
+#include "platform/ui.h"
+
+namespace taviro {
+namespace {
+
+// Elements by the columns of the page they cover, so that a clone is offered only
+// the elements it can touch instead of the whole page.
+class ColumnIndex {
+ public:
+  explicit ColumnIndex(int columnWidth) : width_(std::max(columnWidth, 2)) {}
+
+  std::vector<Element*> Candidates(const Element& e) const {
+    std::vector<std::pair<int, Element*>> found;
+    const auto [first, last] = Columns(e);
+    for (int c = first; c <= last; ++c) {
+      auto it = columns_.find(c);
+      if (it == columns_.end()) continue;
+      for (const auto& entry : it->second) {
+        const Element& other = *entry.second;
+        if (other.X - 1 <= e.X + e.Width && e.X - 1 <= other.X + other.Width) found.push_back(entry);
+      }
+    }
+    // In the order the elements were taken over, each once.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Element*> candidates;
+    candidates.reserve(found.size());
+    for (const auto& entry : found) candidates.push_back(entry.second);
+    return candidates;
+  }
+
+  void Add(Element& e) {
+    const auto [first, last] = Columns(e);
+    for (int c = first; c <= last; ++c) columns_[c].emplace_back(next_, &e);
+    ++next_;
+  }
+
+ private:
+  std::pair<int, int> Columns(const Element& e) const {
+    auto column = [this](int x) { return x >= 0 ? x / width_ : -((-x + width_ - 1) / width_); };
+    const int right = e.X + std::max<int>(e.Width, 0) + 1;
+    return {column(e.X - 1), column(right)};
+  }
+
+  int width_;
+  int next_ = 0;
+  std::unordered_map<int, std::vector<std::pair<int, Element*>>> columns_;
+};
+
+}  // namespace
+
+PageDocument::PageDocument(PageHost* host)
+    : dialogs::FileDocument(QString(), QString::fromLatin1(kPagePattern), kPageFilter, kPageMagic, kPageVersion,
+                            kPageEndMarker),
+      host_(host) {
+  caption = kApplicationTitle;
+  reserve.fill(255);
+}
+
+PageDocument::~PageDocument() = default;
+
+platform::Point PageDocument::Extent() const {
+  platform::Point extent{0, 0};
+  if (!client.elements) return extent;
+  for (const auto& e : client.elements->Elements()) {
+    extent.x = std::max<int>(extent.x, e->X + e->Width);
+    extent.y = std::max<int>(extent.y, e->Y + e->Height);
+  }
+  return extent;
+}
+
+void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& name, const QByteArray& version) {
+  dialogs::FileDocument::TakeOver(loaded, name, version);
+  const auto* read = dynamic_cast<const PageDocument*>(&loaded);
+  if (read == nullptr) return;
+  x = read->x;
+  y = read->y;
+  width = read->width;
+  height = read->height;
+  gridSize = read->gridSize;
+  reserve = read->reserve;
+  // A window shown for the page replaces these from its own state before saving.
+  flags = read->flags;
+  childOrder = read->childOrder;
+  style = read->style;
+  id = read->id;
+  minimised = read->minimised;
+  maximised = read->maximised;
+
+  if (host_ != nullptr) host_->SetBusy(true);
+  std::unique_ptr<platform::ProgressWindow> progress = platform::CurrentUi().ShowMessageWindow(
+      QStringLiteral("Datei \n\r\r") + name + QStringLiteral("\n\r\r wird geladen.."));
+
+  if (!client.elements) client.elements = std::make_unique<ElementList>();
+  ElementList& list = *client.elements;
+  list.Clear();
+  if (read->client.elements) {
+    list.limit = read->client.elements->limit;
+    list.delta = read->client.elements->delta;
+    list.duplicates = read->client.elements->duplicates;
+    ColumnIndex index(gridSize);
+    for (const auto& element : read->client.elements->Elements()) {
+      std::unique_ptr<Element> clone = element->Clone(owner_);
+      if (!clone) continue;  // a kind that cannot be placed on a page
+      Element& placed = list.Insert(std::move(clone));
+      ConnectToNeighbours(placed, index.Candidates(placed));
+      index.Add(placed);
+      placed.OnInterfaceOpened();
+      placed.RegisterContacts();
+    }
+  }
+  client.fonts = read->client.fonts;
+  client.automaticFontSize = read->client.automaticFontSize;
+  client.reserve = read->client.reserve;
+  for (const auto& element : list.Elements()) element->RestoreBlockLink();
+  tool = host_ != nullptr ? host_->CurrentTool() : 0;
+
+  progress.reset();
+  if (host_ != nullptr) host_->SetBusy(false);
+}
+
+bool PageDocument::CanClose() {
+  if (modified) return dialogs::FileDocument::CanClose();
+  if (hasFile && !fileName.isEmpty() && host_ != nullptr && host_->SaveOperatingStateOnClose())
+    SaveTo(fileName, QStringLiteral(".SAV"));  // a failure has been reported; the page still closes
+  return true;
+}
+
+bool PageDocument::SaveTo(const QString& name, const QString& backupExtension) {
+  if (host_ != nullptr) host_->SyncPageState(*this);
+  return dialogs::FileDocument::SaveTo(name, backupExtension);
+}
+
+bool PageDocument::CanWrite() const {
+  if (Elements().Count() <= ElementList::kMaxCount) return true;
+  // The file counts elements in 16 bits; writing more would make a file that cannot be read.
+  platform::CurrentUi().MessageBox(
+      QStringLiteral("Fehler:\n\r\rDas Gleisbild enthält mehr als 32767 Elemente\n\rund kann nicht gespeichert werden!"),
+      caption, platform::MB_OK | platform::MB_ICONINFORMATION);
+  return false;
+}
+
+void PageDocument::WriteRecord(platform::OutStream& out) const { out.PutObject(*this); }
+
+void PageDocument::Write(platform::OutStream& out) const {
+  out.PutInt16(0);  // status word
+  out.PutByte(static_cast<uint8_t>((flags & ~kWindowFlagFromResource) | kWindowFlagAutoCreate | kWindowFlagMdiChild));
+  out.PutWord(childOrder);
+  out.PutWord(1);  // the drawing window is the only child
+  out.PutObject(client);
+  out.PutText(platform::UnicodeToAnsi(title));
+  uint32_t written = style & ~(kStyleMinimised | kStyleMaximised);
+  if (minimised) written |= kStyleMinimised;
+  if (maximised) written |= kStyleMaximised;
+  out.PutLong(written);
+  out.PutLong(0);  // extended style
+  out.PutInt16(x);
+  out.PutInt16(y);
+  out.PutInt16(width);
+  out.PutInt16(height);
+  out.PutLong(0);  // creation parameter
+  out.PutWord(id);
+  out.PutNullObject();  // the page window itself has no scroller
+  out.PutWord(1);       // the client is the first child
+  out.PutInt16(gridSize);
+  out.PutBytes(reserve.data(), static_cast<int>(reserve.size()));
+}
+
+bool PageDocument::Read(platform::InStream& in) {
+  in.GetInt16();  // status word
+  flags = in.GetByte();
+  childOrder = in.GetWord();
+  const uint16_t childCount = in.GetWord();
+  if (in.Failed() || !in.CheckCount(childCount, 2)) return false;
+  std::vector<std::unique_ptr<platform::Streamable>> children;
+  for (int i = 0; i < childCount; ++i) {
+    children.push_back(in.GetObject());
+    if (in.Failed()) return false;
+  }
+  title = platform::AnsiToUnicode(in.GetText());
+  style = in.GetLong();
+  in.GetLong();  // extended style
+  x = in.GetInt16();
+  y = in.GetInt16();
+  width = in.GetInt16();
+  height = in.GetInt16();
+  in.GetLong();  // creation parameter
+  id = in.GetWord();
+  in.GetObject();  // scroller: none is written, any readable one is passed over
+  const uint16_t clientIndex = in.GetWord();
+  const int16_t grid = in.GetInt16();
+  const QByteArray rest = in.GetBytes(static_cast<int>(reserve.size()));
+  if (in.Failed()) return false;
+  std::copy(rest.begin(), rest.end(), reserve.begin());
+  minimised = (style & kStyleMinimised) != 0;
+  maximised = (style & kStyleMaximised) != 0;
+  // The page zooms in even steps from 14 to 50; anything else would break the grid.
+  gridSize = static_cast<int16_t>(std::clamp<int>(grid, 14, 50) & ~1);
+
+  if (clientIndex == 0) return true;  // allowed, though never written: an empty page
+  if (clientIndex > children.size()) {
+    in.Fail();
+    return false;
+  }
+  auto* read = dynamic_cast<DiagramClient*>(children[clientIndex - 1].get());
+  if (read == nullptr) {
+    in.Fail();
+    return false;
+  }
+  client.elements = std::move(read->elements);
+  if (!client.elements) client.elements = std::make_unique<ElementList>();
+  client.fonts = read->fonts;
+  client.automaticFontSize = read->automaticFontSize;
+  client.reserve = read->reserve;
+  return true;
+}
+
+}  // namespace taviro

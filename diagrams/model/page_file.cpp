@@ -1,0 +1,138 @@
+#include "diagrams/model/page_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "elements/element_types.h"
+#include "platform/ui.h"
+#include "shared/dialogs/model/file_helpers.h"
+
+namespace taviro {
+namespace {
+
+// Far beyond the largest page the format can count; a bigger file is not a page.
+constexpr qint64 kMaxPageFileSize = 64 * 1024 * 1024;
+
+const QString kWhatText = QStringLiteral("Gleisbilddatei für TAVIRO!");
+
+void Inform(const QString& text) {
+  platform::CurrentUi().MessageBox(text, kApplicationTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+// Keeps the last message the conversion produced instead of showing it.
+class CapturingUi : public platform::UserInterface {
+ public:
+  int MessageBox(const QString& text, const QString&, unsigned style) override {
+    last = text;
+    return platform::DefaultAnswer(style);
+  }
+  std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
+  void ShowHelp(const QString&, uint32_t) override {}
+  void Beep(int) override {}
+  QString last;
+};
+
+// A host without windows: it owns the one page it is asked for.
+class ConvertHost : public PageHost {
+ public:
+  PageDocument* CreatePageWindow() override {
+    page = std::make_unique<PageDocument>(this);
+    return page.get();
+  }
+  std::unique_ptr<PageDocument> page;
+};
+
+}  // namespace
+
+void RegisterPageTypes(platform::TypeRegistry& registry) {
+  RegisterElementTypes(registry);
+  registry.Register(kDiagramWindowStreamType, [] { return std::make_unique<PageDocument>(); });
+  registry.Register(kDiagramClientStreamType, [] { return std::make_unique<DiagramClient>(); });
+  registry.Register(kElementListStreamType, [] { return std::make_unique<ElementList>(); });
+}
+
+const platform::TypeRegistry& PageTypes() {
+  static const platform::TypeRegistry registry = [] {
+    platform::TypeRegistry r;
+    RegisterPageTypes(r);
+    return r;
+  }();
+  return registry;
+}
+
+PageDocument* NewPage(PageHost& host) {
+  PageDocument* page = host.CreatePageWindow();
+  if (page == nullptr) return nullptr;
+  ++host.pagesCreated;
+  page->title = kNewPageTitle + QString::number(host.pagesCreated);
+  page->tool = host.CurrentTool();
+  host.PageReady(*page);
+  return page;
+}
+
+std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, QByteArray* version) {
+  QFile file(fileName);
+  if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!quiet) {
+      Inform(QStringLiteral("Fehler:\n\r\rDatei ") + fileName +
+             QStringLiteral("\n\rexistiert nicht oder konnte nicht geöffnet werden!"));
+    }
+    return nullptr;
+  }
+  const QString damaged = QStringLiteral("Fehler in \n\r\rDatei ") + fileName;
+  // The header is checked before the size, so a foreign file is named as such.
+  QByteArray data;
+  bool tooBig = false;
+  while (!tooBig) {
+    const QByteArray chunk = file.read(64 * 1024);
+    if (chunk.isEmpty()) break;
+    data += chunk;
+    tooBig = data.size() > kMaxPageFileSize;
+  }
+  file.close();
+  platform::InStream in(std::move(data), &PageTypes());
+
+  QByteArray read;
+  if (!dialogs::CheckFileHeader(in, kPageMagic, kPageVersion, fileName, kWhatText, quiet, kApplicationTitle,
+                                &read)) {
+    return nullptr;
+  }
+  if (read.isEmpty()) read = "00.00";
+  if (version != nullptr) *version = read;
+
+  uint16_t type = 0;
+  std::unique_ptr<platform::Streamable> object = tooBig ? nullptr : in.GetObject(&type);
+  std::unique_ptr<PageDocument> page(dynamic_cast<PageDocument*>(object.get()));
+  if (page) object.release();
+  const QByteArray end = in.GetString();
+  if (tooBig || in.Failed() || !page || end != kPageEndMarker) {
+    if (!quiet) Inform(damaged);
+    return nullptr;
+  }
+  return page;
+}
+
+bool OpenPage(PageHost& host, const QString& fileName, bool quiet) {
+  QByteArray version;
+  std::unique_ptr<PageDocument> loaded = ReadPageFile(fileName, quiet, &version);
+  if (!loaded) return false;
+  PageDocument* page = host.CreatePageWindow();
+  if (page == nullptr) return false;
+  page->TakeOver(*loaded, fileName, version);
+  host.PageReady(*page);
+  return true;
+}
+
+QString ConvertPage(const QString& inFile, const QString& outFile) {
+  platform::UserInterface& previous = platform::CurrentUi();
+  CapturingUi capture;
+  platform::SetCurrentUi(&capture);
+  ConvertHost host;
+  bool ok = OpenPage(host, inFile, false);
+  if (ok) ok = host.page->SaveTo(outFile, QStringLiteral(".BAK"));
+  platform::SetCurrentUi(&previous);
+  if (ok) return QString();
+  return capture.last.isEmpty() ? QStringLiteral("Fehler in \n\r\rDatei ") + inFile : capture.last;
+}
+
+}  // namespace taviro

@@ -1,0 +1,33 @@
+#pragma once
+// Pages and their .tvr files: new pages, opening a file into a page window, and the
+// headless conversion of a file into the current version.
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+#include "diagrams/model/page_document.h"
+#include "platform/stream.h"
+
+namespace taviro {
+
+// The page records (2500-2502) and every element type, once per program.
+void RegisterPageTypes(platform::TypeRegistry& registry);
+const platform::TypeRegistry& PageTypes();
+
+// A new unnamed page in a window of the host, titled with the next running number.
+PageDocument* NewPage(PageHost& host);
+
+// Reads a page file and checks it. Unless quiet, a refusal is shown as a message box
+// naming the file. Null on failure; version receives the version text read.
+std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, QByteArray* version);
+
+// Reads the file and, when it is sound, shows it in a new window of the host.
+bool OpenPage(PageHost& host, const QString& fileName, bool quiet);
+
+// Reads inFile as it is opened and writes it as "Speichern unter" does (so an older
+// file comes out in the current version, and an existing outFile becomes its ".BAK").
+// Returns the message of the failure, empty on success.
+QString ConvertPage(const QString& inFile, const QString& outFile);
+
+}  // namespace taviro
