@@ -1,0 +1,607 @@
+#include "locos/shell/loco_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+#include "libs/locoicons/piktora.h"
+#include "libs/utility/haldo.h"
+#include "platform/broadcast.h"
+#include "platform/clock.h"
+#include "platform/gdi.h"
+#include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
+#include "locos/shell/help_cursor.h"
+#include "locos/shell/morant_menu.h"
+#include "locos/shell/side_column.h"
+#include "locos/shell/start_picture.h"
+#include "shared/dialogs/model/file_helpers.h"
+
+namespace morant {
+
+namespace {
+
+constexpr uint32_t kPortDialogHelpContext = 3010;
+constexpr int kLowScreenHeight = 350;
+const char kTitle[] = "Loksteuerung";
+
+QSize ScreenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+int Ask(const QString& text, const QString& caption, unsigned style) {
+  return platform::CurrentUi().MessageBox(text, caption, style);
+}
+
+}  // namespace
+
+QString LocoFrame::HelpFile() { return QStringLiteral("MORANT.HLP"); }
+
+LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget* parent)
+    : QMainWindow(parent), link_(link), options_(std::move(options)) {
+  setObjectName("LocoFrame");
+  setWindowTitle(QString::fromUtf8(kTitle));
+  const QSize screen = ScreenSize();
+  lowScreen_ = screen.height() <= kLowScreenHeight;
+  settings_ = std::make_unique<LocoSettings>(screen.width(), screen.height());
+  settings_->SetOwner(this);
+  file_.speedStore = settings_->SpeedStore();
+  file_.saveOnChange = settings_->FDatSave();
+  link_.SetLinkDelays(settings_->SendDelay(), settings_->GoDelay(), HelpFile(), kPortDialogHelpContext);
+  link_.SetBitmapModule(QStringLiteral("morant"));
+  link_.SetOwnerWindow(this);
+  // The user chose to close the port after a send error: the next start opens none.
+  link_.SetPortClosedHandler([this](int) { settings_->SetPort(0); });
+
+  menu_ = new platform::MenuResource(menuBar(), MorantMenu(), this);
+  menu_->InstallAccelerators(this, MorantAccelerators());
+  connect(menu_, &platform::MenuResource::Command, this, &LocoFrame::Command);
+  menu_->Check(CM_FDATSAVE, settings_->FDatSave());
+  menu_->Check(CM_CONFSAVE, settings_->ConfSave());
+  menu_->Check(CM_FIRSTCLICK, settings_->FirstClick());
+  menu_->Check(CM_SPEEDSTORE, settings_->SpeedStore());
+  // The vehicle choice, the list editor, the icon choice and the throttles of every
+  // vehicle come with the vehicle dialogs and throttles; until then they stay grey.
+  for (int id : {int(CM_LOCOCHOICE), int(CM_EDITLIST), int(CM_PROGRAMICON), int(CM_ALLASICONS),
+                 int(CM_RESTASICONS)})
+    menu_->Enable(id, false);
+  if (QMenu* windows = menu_->Popup(kWindowMenuIndex))
+    connect(windows, &QMenu::aboutToShow, this, &LocoFrame::FillWindowMenu);
+
+  auto* body = new QWidget(this);
+  auto* row = new QHBoxLayout(body);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  client_ = new QMdiArea(body);
+  client_->setObjectName("MdiClient");
+  client_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  client_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  column_ = new SideColumn(link_, body);
+  row->addWidget(client_, 1);
+  row->addWidget(column_);
+  setCentralWidget(body);
+  connect(column_, &SideColumn::Pressed, this, &LocoFrame::ButtonPressed);
+  connect(column_, &SideColumn::HelpRequested, this, [this](uint32_t context) {
+    LeaveHelpMode();
+    ShowHelpAt(context);
+  });
+  connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    if (window) activated_[window] = ++activationCounter_;
+  });
+
+  busSubscription_ = platform::CurrentBus().Subscribe(
+      [this](unsigned message, uint16_t wParam, int32_t lParam) { OnBroadcast(message, wParam, lParam); });
+
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &LocoFrame::OnTimer);
+
+  iconNumber_ = settings_->IconNumber();
+  SetProgramIcon(iconNumber_);
+  // The placement of the last run; the window may start partly off the screen.
+  move(settings_->X(), settings_->Y());
+  resize(settings_->Width(), settings_->Height());
+}
+
+LocoFrame::~LocoFrame() {
+  ShutDown();
+  platform::CurrentBus().Unsubscribe(busSubscription_);
+}
+
+void LocoFrame::StartUp() {
+  // The stored size includes the window frame, which exists only once shown.
+  const QSize margins = frameGeometry().size() - geometry().size();
+  if (isVisible() && margins.width() >= 0 && margins.height() >= 0)
+    resize(settings_->Width() - margins.width(), settings_->Height() - margins.height());
+
+  std::unique_ptr<StartPicture> picture;
+  if (options_.splash) {
+    picture = std::make_unique<StartPicture>(this);
+    picture->Appear();
+  }
+  const QString name = options_.vehicleFile.isEmpty() ? settings_->LocoFile() : options_.vehicleFile;
+  file_.Load(name, vehicles_, &queue_);
+  if (picture) {
+    picture->WaitUntil(options_.splashMilliseconds);
+    picture.reset();
+  }
+
+  int port = settings_->Port();
+  if (port == -1) {
+    bool changed = false;
+    port = 0;
+    link_.ChoosePort(this, port, changed);
+  }
+  port = link_.OpenLink(port);
+  settings_->SetPort(port);
+  column_->Redraw();
+
+  timer_.start(settings_->TimerInterval());
+  if (!timer_.isActive()) {
+    Ask(QStringLiteral("Es konnte kein Timer eingerichtet werden.\n\rWahrscheinlich sind zu viele andere "
+                       "Programme aktiv, die einen Timer benutzen!"),
+        QStringLiteral("Problem"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+}
+
+void LocoFrame::OnTimer() {
+  // A send that waits or shows an error box lets ticks through; they must not
+  // start another one.
+  if (!link_.IsBusy() && !link_.IsStopActive()) queue_.Serve(link_, platform::GetTickCount());
+  if (column_->LampsChanged()) column_->Redraw();
+}
+
+void LocoFrame::OnBroadcast(unsigned message, uint16_t wParam, int32_t) {
+  if (shutDown_) return;
+  if (message == link_.StopMessage()) {
+    if (wParam == 0) EmergencyStop();
+    if (wParam == 1) Continue();
+    return;
+  }
+  link_.HandleMessage(message, wParam);
+  if (column_->LampsChanged()) column_->Redraw();
+}
+
+void LocoFrame::EmergencyStop() {
+  EmergencyStopAll(vehicles_, queue_, link_);
+  SetStoppedState(true);
+}
+
+void LocoFrame::Continue() {
+  ContinueAll(vehicles_, queue_, link_);
+  SetStoppedState(false);
+}
+
+void LocoFrame::SetStoppedState(bool stopped) {
+  stopped_ = stopped;
+  menu_->Enable(CM_EMERGENCYSTOP, !stopped);
+  menu_->Enable(CM_CONTINUE, stopped);
+  column_->SetStopped(stopped);
+}
+
+long LocoFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32_t) {
+  switch (message) {
+    case WM_MENUSTATE:
+      if (wParam == 0) menu_->Enable(CM_PARAMETERS, false);
+      if (wParam == 1) menu_->Enable(CM_PARAMETERS, true);
+      if (wParam == 2) {
+        bool anyShown = false;
+        for (QMdiSubWindow* window : client_->subWindowList())
+          if (!window->isMinimized()) anyShown = true;
+        menu_->Enable(CM_PARAMETERS, anyShown);
+      }
+      return 0;
+    case WM_NEXTTHROTTLE:
+      if (wParam == 1) {
+        client_->activatePreviousSubWindow();
+      } else {
+        client_->activateNextSubWindow();
+      }
+      return 0;
+    case comlink::kPortClosedMessage:
+      settings_->SetPort(0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void LocoFrame::ButtonPressed(int id) {
+  switch (id) {
+    case SideColumn::kStopButton:
+      Command(CM_EMERGENCYSTOP);
+      break;
+    case SideColumn::kContinueButton:
+      Command(CM_CONTINUE);
+      break;
+    case SideColumn::kChoiceButton:
+      Command(CM_LOCOCHOICE);
+      break;
+    case SideColumn::kExitButton:
+      if (Ask(QStringLiteral("Loksteuerung wirklich beenden?"), QStringLiteral("Ende Loksteuerung"),
+              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES)
+        close();
+      break;
+    default:
+      break;
+  }
+}
+
+void LocoFrame::Command(int id) {
+  if (helpMode_) {
+    const uint32_t context = MenuHelpContext(id);
+    if (context != 0) {
+      LeaveHelpMode();
+      ShowHelpAt(context);
+      return;
+    }
+  }
+  // A command whose item is grey (an accelerator, a picture button) does nothing.
+  if (menu_->Has(id) && !menu_->IsEnabled(id)) return;
+  switch (id) {
+    case CM_CLOSETHROTTLE:
+      if (QMdiSubWindow* active = client_->activeSubWindow()) active->close();
+      break;
+    case CM_SAVE:
+      Save();
+      break;
+    case CM_SAVEAS:
+      SaveAs();
+      break;
+    case CM_CHANGEFILE:
+      ChangeFile();
+      break;
+    case CM_EXIT:
+      close();
+      break;
+    case CM_EMERGENCYSTOP:
+      // Both programs stop together: the broadcast reaches this frame too.
+      link_.BroadcastEmergency(0);
+      break;
+    case CM_CONTINUE:
+      link_.BroadcastEmergency(1);
+      break;
+    case CM_TILE:
+      TileThrottles();
+      break;
+    case CM_CASCADE:
+      CascadeThrottles();
+      break;
+    case CM_ARRANGEICONS:
+      ArrangeIcons();
+      break;
+    case CM_CLOSEALL:
+      CloseAllThrottles();
+      break;
+    case CM_PORT:
+      ChangePort();
+      break;
+    case CM_FDATSAVE:
+    case CM_CONFSAVE:
+    case CM_FIRSTCLICK:
+    case CM_SPEEDSTORE:
+      ToggleOption(id);
+      break;
+    case CM_HELPONHELP:
+      platform::CurrentUi().ShowHelpOnHelp();
+      break;
+    case CM_HELPINDEX:
+      platform::CurrentUi().ShowHelp(HelpFile(), 0);
+      break;
+    case CM_HELPMODE:
+      EnterHelpMode();
+      break;
+    case CM_FREEMEMORY:
+      SHOW_MEMAVAIL(this);
+      break;
+    case CM_ABOUT:
+      ShowAbout();
+      break;
+    default:
+      break;
+  }
+}
+
+void LocoFrame::ToggleOption(int id) {
+  const bool on = !menu_->IsChecked(id);
+  menu_->Check(id, on);
+  switch (id) {
+    case CM_FDATSAVE:
+      settings_->SetFDatSave(on);
+      file_.saveOnChange = on;
+      break;
+    case CM_CONFSAVE:
+      settings_->SetConfSave(on);
+      break;
+    case CM_FIRSTCLICK:
+      settings_->SetFirstClick(on);
+      break;
+    case CM_SPEEDSTORE:
+      settings_->SetSpeedStore(on);
+      file_.speedStore = on;
+      break;
+    default:
+      break;
+  }
+}
+
+void LocoFrame::ShowHelpAt(uint32_t context) { platform::CurrentUi().ShowHelp(HelpFile(), context); }
+
+void LocoFrame::EnterHelpMode() {
+  if (helpMode_) return;
+  helpMode_ = true;
+  column_->SetHelpMode(true);
+  QGuiApplication::setOverrideCursor(HelpCursor());
+  qApp->installEventFilter(this);
+}
+
+void LocoFrame::LeaveHelpMode() {
+  if (!helpMode_) return;
+  helpMode_ = false;
+  column_->SetHelpMode(false);
+  QGuiApplication::restoreOverrideCursor();
+  qApp->removeEventFilter(this);
+}
+
+bool LocoFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (helpMode_) {
+    // A right click or Escape ends the help mode without help.
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      LeaveHelpMode();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      LeaveHelpMode();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void LocoFrame::ChangePort() {
+  int port = link_.OpenPort();
+  bool changed = false;
+  if (link_.ChoosePort(this, port, changed) != platform::IDOK || port == link_.OpenPort()) return;
+  link_.CloseLink();
+  port = link_.OpenLink(port);
+  settings_->SetPort(port);
+  column_->Redraw();
+}
+
+QString LocoFrame::AskFileName(int mode, const QString& proposal) {
+  char buffer[256] = {};
+  const QByteArray initial = proposal.toLocal8Bit().left(255);
+  std::memcpy(buffer, initial.constData(), size_t(initial.size()));
+  if (!GETFILENAMEDIALOG("morant", this, mode, "*.dat", "Fahrzeugdateien|*.dat", buffer)) return QString();
+  return QString::fromLocal8Bit(buffer);
+}
+
+bool LocoFrame::Save() {
+  if (file_.FileName().isEmpty()) return SaveAs();
+  return file_.Save(vehicles_);
+}
+
+bool LocoFrame::SaveAs() {
+  const QString proposal = file_.FileName().isEmpty() ? LocoSettings::DefaultLocoFile() : file_.FileName();
+  const QString name = AskFileName(2, proposal);
+  if (name.isEmpty()) return false;
+  file_.SetFileName(name);
+  return file_.Save(vehicles_);
+}
+
+void LocoFrame::ChangeFile() {
+  file_.saveOnChange = settings_->FDatSave();
+  file_.speedStore = settings_->SpeedStore();
+  file_.ChangeFile(
+      vehicles_, &queue_, [this](const QString& current) { return AskFileName(1, current); },
+      [this] { CloseAllThrottles(); });
+}
+
+void LocoFrame::SetProgramIcon(int number) {
+  int16_t found = 0;
+  PIKTORA_HICON icon = LOADPIKTORA(false, int16_t(std::clamp(number, -1, 999)), &found);
+  if (icon == nullptr) icon = LOADPIKTORA(false, 1, &found);
+  if (icon != nullptr) setWindowIcon(QIcon(QPixmap::fromImage(piktora::IconImage(icon))));
+  iconNumber_ = number;
+  settings_->SetIconNumber(number);
+}
+
+void LocoFrame::ShowAbout() {
+  QDialog box(this);
+  box.setObjectName("INFO_MORANT");
+  box.setWindowTitle(QStringLiteral("Info über MORANT"));
+  auto* layout = new QVBoxLayout(&box);
+  auto* picture = new QLabel(&box);
+  const QImage start = platform::LoadBitmapResource(QStringLiteral("morant"), 1000);
+  if (!start.isNull()) picture->setPixmap(QPixmap::fromImage(start.scaledToWidth(300, Qt::SmoothTransformation)));
+  layout->addWidget(picture, 0, Qt::AlignHCenter);
+  auto* text = new QLabel(QStringLiteral("MORANT – Loksteuerung für Märklin-Digital\nVersion 1.3"), &box);
+  text->setAlignment(Qt::AlignCenter);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
+  box.exec();
+}
+
+QList<QMdiSubWindow*> LocoFrame::ThrottleWindows() const {
+  QList<QMdiSubWindow*> windows;
+  for (const QPointer<QMdiSubWindow>& window : opened_)
+    if (window && client_->subWindowList().contains(window.data())) windows.append(window.data());
+  return windows;
+}
+
+QMdiSubWindow* LocoFrame::AddThrottleWindow(QWidget* throttle, bool minimised) {
+  QMdiSubWindow* window = client_->addSubWindow(throttle);
+  window->adjustSize();
+  const LayoutPoint at = cascade_.Place(window->height(), client_->viewport()->height());
+  window->move(at.x, at.y);
+  opened_.append(window);
+  connect(window, &QObject::destroyed, this, [this, window] { activated_.remove(window); });
+  if (minimised) {
+    window->showMinimized();
+  } else {
+    window->show();
+    menu_->Enable(CM_PARAMETERS, true);
+  }
+  return window;
+}
+
+void LocoFrame::TileThrottles() {
+  QList<QMdiSubWindow*> normal;
+  for (QMdiSubWindow* window : ThrottleWindows())
+    if (!window->isMinimized() && window->isVisible()) normal.append(window);
+  std::vector<LayoutWindow> sizes;
+  std::vector<int> order;
+  for (QMdiSubWindow* window : normal) {
+    sizes.push_back({window->width(), window->height()});
+    order.push_back(int(activated_.value(window, 0)));
+  }
+  std::vector<LayoutPoint> places;
+  const QWidget* area = client_->viewport();
+  const std::vector<int> dropped = TileWithMinimising(sizes, order, area->width(), area->height(), places);
+  for (int i = 0; i < normal.size(); ++i) {
+    if (std::find(dropped.begin(), dropped.end(), i) != dropped.end()) {
+      normal[i]->showMinimized();
+    } else {
+      normal[i]->move(places[size_t(i)].x, places[size_t(i)].y);
+    }
+  }
+  ArrangeIcons();
+}
+
+void LocoFrame::CascadeThrottles() {
+  QList<QMdiSubWindow*> normal;
+  for (QMdiSubWindow* window : ThrottleWindows())
+    if (!window->isMinimized() && window->isVisible()) normal.append(window);
+  std::vector<LayoutWindow> sizes;
+  for (QMdiSubWindow* window : normal) sizes.push_back({window->width(), window->height()});
+  const std::vector<LayoutPoint> places = CascadeLayout(sizes, client_->viewport()->height());
+  for (int i = 0; i < normal.size(); ++i) normal[i]->move(places[size_t(i)].x, places[size_t(i)].y);
+  ArrangeIcons();
+}
+
+void LocoFrame::ArrangeIcons() {
+  // The icons line up along the bottom edge of the client, left to right, rows upwards.
+  const QWidget* area = client_->viewport();
+  int x = 0;
+  int bottom = area->height();
+  for (QMdiSubWindow* window : ThrottleWindows()) {
+    if (!window->isMinimized()) continue;
+    if (x > 0 && x + window->width() > area->width()) {
+      x = 0;
+      bottom -= window->height();
+    }
+    window->move(x, bottom - window->height());
+    x += window->width();
+  }
+}
+
+void LocoFrame::CloseAllThrottles() {
+  for (QMdiSubWindow* window : client_->subWindowList()) window->close();
+  cascade_.Reset();
+}
+
+void LocoFrame::FillWindowMenu() {
+  QMenu* menu = menu_->Popup(kWindowMenuIndex);
+  for (QAction* action : menu->actions())
+    if (action->property("throttleEntry").toBool()) {
+      menu->removeAction(action);
+      action->deleteLater();
+    }
+  const QList<QMdiSubWindow*> windows = client_->subWindowList();
+  if (windows.isEmpty()) return;
+  QAction* separator = menu->addSeparator();
+  separator->setProperty("throttleEntry", true);
+  int number = 1;
+  for (QMdiSubWindow* window : windows) {
+    QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
+    entry->setProperty("throttleEntry", true);
+    entry->setCheckable(true);
+    entry->setChecked(window == client_->activeSubWindow());
+    connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (!window) return;
+      if (window->isMinimized()) window->showNormal();
+      client_->setActiveSubWindow(window);
+    });
+  }
+}
+
+bool LocoFrame::CanClose() {
+  if (vehicles_.IsModified()) {
+    const int answer = Ask(QStringLiteral("Sie haben die Fahrzeugliste verändert!\n\rÄnderungen in Datei ") +
+                               file_.FileName() + QStringLiteral(" speichern?"),
+                           QString::fromUtf8(kTitle), platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    if (answer == platform::IDCANCEL) return false;
+    // A failed or cancelled save keeps the program running, so the changes stay.
+    if (answer == platform::IDYES) return Save();
+    return true;
+  }
+  if (!settings_->FDatSave()) return true;
+  if (file_.FileName().isEmpty()) return vehicles_.IsEmpty() || SaveAs();
+  // The list is unchanged, so a failed save loses nothing: the message is enough.
+  file_.Save(vehicles_);
+  return true;
+}
+
+void LocoFrame::closeEvent(QCloseEvent* event) {
+  if (shutDown_) {
+    event->accept();
+    return;
+  }
+  if (helpMode_) LeaveHelpMode();
+  if (!CanClose()) {
+    event->ignore();
+    return;
+  }
+  settings_->StorePlacement();
+  if (!file_.FileName().isEmpty()) settings_->SetLocoFile(file_.FileName().left(kMaxFileName));
+  ShutDown();
+  event->accept();
+}
+
+void LocoFrame::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (helpMode_) LeaveHelpMode();
+  if (settings_->ConfSave()) {
+    // Throttles that can describe themselves are remembered in the order opened.
+    int count = 0;
+    for (QMdiSubWindow* window : ThrottleWindows()) {
+      const QString state = window->widget() ? window->widget()->property("stateText").toString() : QString();
+      if (!state.isEmpty()) settings_->WriteThrottleEntry(++count, state);
+    }
+    settings_->SetThrottleCount(count);
+    settings_->WriteAll();
+  } else {
+    settings_->WriteConfSaveOnly();
+  }
+  platform::CurrentUi().QuitHelp();
+  timer_.stop();
+  queue_.Clear();
+  morant::ShutDown(vehicles_, queue_, link_);
+  link_.CloseLink();
+}
+
+taviro::PlacementOwner::Frame LocoFrame::WindowRect() const {
+  const QRect r = frameGeometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace morant

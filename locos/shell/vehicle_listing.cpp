@@ -1,0 +1,63 @@
+#include "locos/shell/vehicle_listing.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "locos/model/vehicle_file.h"
+#include "locos/model/vehicle_list.h"
+#include "platform/codepages.h"
+#include "platform/ui.h"
+
+namespace morant {
+namespace {
+
+// Takes the load's message boxes as lines of text for stderr.
+class CollectingUi : public platform::UserInterface {
+ public:
+  QString text;
+  int MessageBox(const QString& message, const QString&, unsigned style) override {
+    QString line = message;
+    line.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text += line + QLatin1Char('\n');
+    return platform::DefaultAnswer(style);
+  }
+  std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
+  void ShowHelp(const QString&, uint32_t) override {}
+  void Beep(int) override {}
+};
+
+}  // namespace
+
+ListingResult ListVehicleFile(const QString& fileName) {
+  ListingResult result;
+  CollectingUi ui;
+  VehicleList list;
+  VehicleFile file;
+  LoadResult loaded;
+  {
+    platform::ScopedUi scope(ui);
+    loaded = file.Load(fileName, list, nullptr);
+  }
+  result.errors = ui.text;
+  if (loaded == LoadResult::CannotOpen) {
+    result.errors += QStringLiteral("Fahrzeugdatei ") + fileName + QStringLiteral(" kann nicht geöffnet werden!\n");
+  }
+  if (loaded != LoadResult::Success) {
+    result.exitStatus = 1;
+    return result;
+  }
+  result.prnPath = QFileInfo(PrintableListName(fileName)).absoluteFilePath();
+  const QByteArray prn = PrintableList(list, result.prnPath);
+  QSaveFile out(result.prnPath);
+  if (!out.open(QIODevice::WriteOnly) || out.write(prn) != prn.size() || !out.commit()) {
+    result.errors += QStringLiteral("Die Fahrzeugliste ") + result.prnPath +
+                     QStringLiteral(" konnte nicht geschrieben werden!\n");
+    result.exitStatus = 1;
+    return result;
+  }
+  // The list on disk keeps the names' code page; the terminal gets Unicode.
+  result.output = platform::OemToUnicode(prn).toUtf8();
+  return result;
+}
+
+}  // namespace morant
