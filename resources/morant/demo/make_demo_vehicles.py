@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Writes FAHRZEUG.DAT, the vehicle file of the demonstration: six vehicles of
+every class on addresses the simulator knows. Run it in this folder; the file is
+committed. Check it with:  morant --list FAHRZEUG.DAT
+
+Record layout of the program's own version "MORANT 1.3": each record begins with
+its 16-bit type number (little endian); names are a length byte and 16 bytes in
+the DOS code page; the first record (type 3000) carries the version text and the
+vehicle count; type 0 ends the file."""
+import struct
+
+VERSION = "MORANT 1.3      "
+
+
+def name_field(s, width):
+    raw = s.encode("cp850")
+    return bytes([len(raw)]) + raw.ljust(width, b"\0")
+
+
+def common(kind, name, address, symbol):
+    return struct.pack("<H", kind) + name_field(name, 16) + bytes([address]) + struct.pack("<h", symbol)
+
+
+def function_block(pairs):
+    return b"".join(bytes([on]) + name_field(label, 8) for on, label in pairs)
+
+
+LIGHT_ON = 16
+records = [
+    # DELTA loco: stored speed, acceleration.
+    common(3010, "Köf II", 3, 31) + bytes([0, 2]),
+    # Locos with light: speed, light, light's name, acceleration, hardware delay.
+    common(3001, "BR 01 118", 1, 1) + bytes([0, LIGHT_ON]) + name_field("Licht", 8) + bytes([4, 0]),
+    common(3001, "V 200 027", 20, 20) + bytes([0, 0]) + name_field("Licht", 8) + bytes([3, 0]),
+    common(3001, "E 103 113", 24, 104) + bytes([0, LIGHT_ON]) + name_field("Licht", 8) + bytes([5, 1]),
+    # Loco with light and four functions: light, its name, f1-f4, acceleration, delay.
+    common(3003, "Krokodil", 12, 8) + bytes([0]) + name_field("Licht", 8)
+    + function_block([(0, "Pfeife"), (0, "Glocke"), (1, "Fernl."), (0, "Rangier")]) + bytes([6, 0]),
+    # Function car: four functions.
+    common(3002, "Kranwagen", 40, 57)
+    + function_block([(0, "Haken"), (0, "Drehen"), (1, "Licht"), (0, "Horn")]),
+]
+
+data = common(3000, VERSION, len(records), 1) + b"".join(records) + struct.pack("<H", 0)
+with open("FAHRZEUG.DAT", "wb") as out:
+    out.write(data)
