@@ -1,6 +1,7 @@
 #include "elements/element_types.h"
 
 #include "elements/element.h"
+#include "elements/switching_track.h"
 #include "elements/track.h"
 #include "elements/track_element.h"
 
@@ -10,6 +11,7 @@ void RegisterElementTypes(platform::TypeRegistry& registry) {
   registry.Register(kElementStreamType, [] { return std::make_unique<Element>(); });
   registry.Register(kTrackStreamType, [] { return std::make_unique<Track>(); });
   registry.Register(kTrackElementStreamType, [] { return std::make_unique<TrackElement>(); });
+  registry.Register(kSwitchingTrackStreamType, [] { return std::make_unique<SwitchingTrack>(); });
 }
 
 }  // namespace taviro

@@ -5,7 +5,7 @@
 
 namespace taviro {
 
-// Element (2600), Track (2601) and TrackElement (2602).
+// Element (2600), Track (2601), TrackElement (2602) and SwitchingTrack (2603).
 void RegisterElementTypes(platform::TypeRegistry& registry);
 
 }  // namespace taviro
