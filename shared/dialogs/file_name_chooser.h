@@ -1,0 +1,36 @@
+#pragma once
+// The file dialog that the documents ask for a name to save to: the utility
+// library's open and save dialog over the program's window.
+#include <QPointer>
+#include <QWidget>
+
+#include "shared/dialogs/model/file_document.h"
+
+namespace dialogs {
+
+class FileDialogChooser : public FileNameChooser {
+ public:
+  explicit FileDialogChooser(QWidget* owner = nullptr) : owner_(owner) {}
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+  bool ChooseSaveName(const QString& filterDescription, const QString& pattern, QString& name) override;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+// Registers a chooser for the documents while it lives (one per program run).
+class ScopedFileDialogChooser {
+ public:
+  explicit ScopedFileDialogChooser(QWidget* owner) : chooser_(owner) { SetFileNameChooser(&chooser_); }
+  ~ScopedFileDialogChooser() {
+    if (CurrentFileNameChooser() == &chooser_) SetFileNameChooser(nullptr);
+  }
+  ScopedFileDialogChooser(const ScopedFileDialogChooser&) = delete;
+  ScopedFileDialogChooser& operator=(const ScopedFileDialogChooser&) = delete;
+  FileDialogChooser& Chooser() { return chooser_; }
+
+ private:
+  FileDialogChooser chooser_;
+};
+
+}  // namespace dialogs
