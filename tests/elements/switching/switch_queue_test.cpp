@@ -1,0 +1,215 @@
+// The switch queue's pacing and order on the wire, through the interface link and
+// the fake serial port on a manual clock.
+#include <functional>
+
+#include "switching_fixture.h"
+
+namespace switching {
+namespace {
+
+using taviro::kCommandGreen;
+using taviro::kCommandRed;
+constexpr uint8_t kOff = comlink::kSwitchOff;
+
+TEST_F(SwitchingTest, TwoClicksInOneTickGoOutMoreThan50msApartAndTheSecondPositionWins) {
+  TestTurnout& t = Place(5);
+  t.Operate(0);
+  t.Operate(0);
+  EXPECT_EQ(doubles.queue.Length(), 2);
+  EXPECT_EQ(t.setPosition, 0);
+  EXPECT_EQ(t.shownPosition, 0);
+  const uint32_t start = Now();
+
+  Tick(0);  // the first command of the run goes out at once
+  EXPECT_EQ(t.sentPosition, 1);
+  Tick(50);  // exactly 50 ms later is still too close
+  EXPECT_EQ(port.Writes().size(), 1u);
+  Tick(1);
+  EXPECT_EQ(t.sentPosition, 0);
+  Tick(50);
+  Tick(1);  // the queue ran empty: the output is released once
+  Tick(110);
+  Tick(110);
+
+  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kCommandGreen, 5}, {kOff}}));
+  EXPECT_EQ(WireTicks(), (std::vector<uint32_t>{start, start + 51, start + 102}));
+  EXPECT_EQ(t.setPosition, 0);
+  EXPECT_EQ(link.Energised(), 0);
+}
+
+TEST_F(SwitchingTest, ThreeImpulsesAreThreeIdenticalCommandsEachAfterASwitchOffAndOnlyTheFirstRedraws) {
+  TestTurnout& t = Place(5, &page, 3);
+  t.basicPosition = 1;
+  t.SyncPosition();
+  ASSERT_EQ(doubles.queue.Length(), 3);
+  std::vector<int> modes;
+  for (const auto& c : doubles.queue.Commands())
+    modes.push_back(c.redrawMode);
+  EXPECT_EQ(modes, (std::vector<int>{taviro::kRedrawElement, taviro::kRedrawNone, taviro::kRedrawNone}));
+  page.repaints.clear();
+  const uint64_t waitedBefore = doubles.clock.Waited();
+
+  RunOut();
+
+  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}, {kCommandRed, 5}, {kOff}, {kCommandRed, 5}, {kOff}}));
+  // Each repeated byte waits a hundredth of a second after its switch-off.
+  EXPECT_EQ(doubles.clock.Waited() - waitedBefore, 20u);
+  const auto ticks = WireTicks();
+  EXPECT_GT(ticks[2] - ticks[0], 50u);
+  EXPECT_GT(ticks[4] - ticks[2], 50u);
+  // One confirmation: the old picture in white, then the new one.
+  ASSERT_EQ(page.repaints.size(), 2u);
+  EXPECT_EQ(page.repaints[0].state, taviro::kStateFlash);
+  EXPECT_EQ(page.repaints[0].shown, 0);
+  EXPECT_EQ(page.repaints[1].state, taviro::kStateNormal);
+  EXPECT_EQ(page.repaints[1].shown, 1);
+  EXPECT_EQ(page.repaints[1].flags, taviro::kInvalidateUpdateNow);
+}
+
+TEST_F(SwitchingTest, ARepeatedByteIsSwitchedOffEvenBeforeItsCommandIsDueAndTheOtherByteIsNot) {
+  TestTurnout& a = Place(5);
+  TestTurnout& b = Place(6);
+  a.SetPosition(5, 1, 0, true);
+  Tick(0);
+  ASSERT_EQ(link.Energised(), kCommandRed);
+
+  const uint32_t due = Now() + 1000;
+  b.SetPosition(6, 1, due, true);
+  Tick(110);
+  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}}));
+  EXPECT_EQ(link.Energised(), 0);
+  EXPECT_EQ(doubles.queue.Length(), 1);
+  Tick(110);  // nothing energised and nothing due: silence
+  EXPECT_EQ(port.Writes().size(), 2u);
+
+  doubles.clock.Set(due + 1);
+  doubles.queue.ProcessSwitchQueue();
+  a.SetPosition(5, 0, 0, true);
+  Tick(110);  // the other byte follows without a switch-off
+  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}, {kCommandRed, 6}, {kCommandGreen, 5}}));
+  EXPECT_EQ(b.sentPosition, 1);
+  EXPECT_EQ(a.sentPosition, 0);
+}
+
+TEST_F(SwitchingTest, ACommandIsDueOnlyAfterItsTickAlsoAcrossTheCounterWrap) {
+  struct Case {
+    uint32_t start;
+    uint32_t delay;
+  };
+  for (const Case c : {Case{10000, 100}, Case{0xFFFFFF00u, 0x200}}) {
+    SCOPED_TRACE(c.start);
+    doubles.queue.Reset();
+    link.SendSwitchOff();
+    port.ClearWrites();
+    doubles.clock.Set(c.start);
+    TestTurnout& t = Place(9);
+    t.SetPosition(9, t.setPosition == 0 ? 1 : 0, c.start + c.delay, true);
+    Tick(c.delay);
+    EXPECT_TRUE(port.Writes().empty());
+    Tick(1);
+    EXPECT_EQ(port.Writes().size(), 1u);
+    Remove(t);
+  }
+}
+
+TEST_F(SwitchingTest, DeletingAnElementRemovesExactlyItsCommands) {
+  TestTurnout& a = Place(5);
+  TestTurnout& b = Place(6);
+  TestTurnout& c = Place(7);
+  a.Operate(0);
+  b.Operate(0);
+  c.Operate(0);
+  a.Operate(0);
+  b.Operate(0);
+  ASSERT_EQ(doubles.queue.Length(), 5);
+
+  Remove(b);
+  EXPECT_EQ(doubles.queue.Length(), 3);
+  RunOut();
+
+  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}, {kCommandRed, 7}, {kCommandGreen, 5}, {kOff}}));
+  EXPECT_EQ(a.sentPosition, 0);
+  EXPECT_EQ(c.sentPosition, 1);
+}
+
+TEST_F(SwitchingTest, TwoPagesWithOneAddressBothRedrawAtTheClickAndOneCommandIsQueued) {
+  TestTurnout& a = Place(7, &page);
+  TestTurnout& b = Place(7, &secondPage);
+  a.Operate(0);
+
+  ASSERT_EQ(doubles.queue.Length(), 1);
+  for (TestTurnout* t : {&a, &b}) {
+    EXPECT_EQ(t->setPosition, 1);
+    EXPECT_EQ(t->shownPosition, 1);
+    EXPECT_EQ(t->sentPosition, 1);  // no command of its own will set it
+  }
+  ASSERT_EQ(secondPage.repaints.size(), 2u);
+  EXPECT_EQ(secondPage.repaints[0].element, &b);
+  EXPECT_EQ(secondPage.repaints[0].state, taviro::kStateFlash);
+  EXPECT_EQ(page.repaints.size(), 2u);
+
+  RunOut();
+  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 7}, {kOff}}));
+}
+
+TEST_F(SwitchingTest, AddressesTheLinkDoesNotSendAreProcessedAndTheirPositionsFollow) {
+  for (uint16_t address : {0, 257, 512, 600}) {
+    SCOPED_TRACE(address);
+    TestTurnout& t = Place(address);
+    t.Operate(0);
+    Tick(110);
+    EXPECT_TRUE(doubles.queue.Empty());
+    EXPECT_EQ(t.sentPosition, 1);
+    EXPECT_EQ(t.justSwitched, 1);
+    Remove(t);
+  }
+  EXPECT_TRUE(port.Writes().empty());
+}
+
+// Stands for a send-error box, in whose message loop the user deletes the element.
+class DeletingOutput : public taviro::SwitchOutput {
+ public:
+  std::function<void()> onSend;
+  void SendSwitchCommand(uint8_t, uint16_t) override {
+    if (onSend) onSend();
+    ++sent;
+  }
+  void SendSwitchOff() override {}
+  uint8_t Energised() const override { return 0; }
+  int sent = 0;
+};
+
+TEST_F(SwitchingTest, AnElementDeletedWhileItsCommandIsOnTheWireIsNotTouchedAfterwards) {
+  DeletingOutput deleting;
+  doubles.queue.SetOutput(&deleting);
+  TestTurnout& a = Place(5);
+  TestTurnout& b = Place(6);
+  a.SetPosition(5, 1, 0, true);
+  b.SetPosition(6, 1, 0, true);
+  deleting.onSend = [&] { Remove(a); };
+
+  Tick(110);
+
+  EXPECT_EQ(deleting.sent, 1);
+  EXPECT_EQ(doubles.directory.LastSwitched(), nullptr);
+  ASSERT_EQ(doubles.queue.Length(), 1);
+  EXPECT_EQ(doubles.queue.Commands()[0].element, &b);
+  deleting.onSend = nullptr;
+  Tick(110);
+  EXPECT_EQ(b.sentPosition, 1);
+  doubles.queue.SetOutput(&output);
+}
+
+TEST_F(SwitchingTest, WithoutAnOpenPortTheQueueWorksAsUsual) {
+  link.CloseLink();
+  port.ClearWrites();
+  TestTurnout& t = Place(5, &page, 2);
+  t.Operate(0);
+  RunOut();
+  EXPECT_TRUE(port.Writes().empty());
+  EXPECT_TRUE(doubles.queue.Empty());
+  EXPECT_EQ(t.sentPosition, 1);
+}
+
+}  // namespace
+}  // namespace switching
