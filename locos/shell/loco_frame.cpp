@@ -121,6 +121,8 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
 LocoFrame::~LocoFrame() {
   ShutDown();
   platform::CurrentBus().Unsubscribe(busSubscription_);
+  // The windows go while the bookkeeping they report their end to still exists.
+  delete takeCentralWidget();
 }
 
 void LocoFrame::StartUp() {

@@ -1,0 +1,408 @@
+// The loco control's frame, offscreen: menu and accelerators, the picture buttons,
+// the emergency stop through the broadcast, help mode, the timer and shut-down,
+// and the headless vehicle list of the built program.
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "locos/shell/loco_frame.h"
+#include "locos/shell/morant_menu.h"
+#include "locos/shell/side_column.h"
+#include "platform/broadcast.h"
+#include "platform/fake_serial.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
+#include "shared/link/interface_link.h"
+#include "shared/link/port_dialog.h"
+
+namespace {
+
+using morant::LocoFrame;
+using morant::SideColumn;
+
+// The port dialog answers from a script; cancels when it is empty.
+class ScriptedPortDialog : public comlink::PortDialog {
+ public:
+  int answerPort = -1;
+  int calls = 0;
+  int Run(void*, comlink::PortDialogRecord& record, const QString&, uint32_t) override {
+    ++calls;
+    if (answerPort < 0) return platform::IDCANCEL;
+    record = comlink::RecordForPort(answerPort);
+    return platform::IDOK;
+  }
+};
+
+}  // namespace
+
+class LocoFrameTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  platform::ScriptedUi ui_;
+  platform::LocalBus bus_;
+  ScriptedPortDialog dialog_;
+  std::unique_ptr<platform::FakeCommDriver> fake_;
+  std::unique_ptr<comlink::InterfaceLink> link_;
+  std::unique_ptr<LocoFrame> frame_;
+
+  QString Path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+  void WriteIni(const QByteArray& keys) {
+    QFile f(Path("MORANT.INI"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[MORANT 1.00]\nLocoFile=" + Path("FAHRZEUG.DAT").toUtf8() + "\n" + keys);
+  }
+  QString Key(const char* key) const {
+    return platform::GetPrivateProfileString(QStringLiteral("MORANT 1.00"), QString::fromLatin1(key),
+                                             QStringLiteral("<missing>"), 200, QStringLiteral("MORANT.INI"));
+  }
+  void Start() {
+    fake_ = std::make_unique<platform::FakeCommDriver>();
+    link_ = std::make_unique<comlink::InterfaceLink>(*fake_, QStringLiteral("Loksteuerung"));
+    link_->InitLink();
+    morant::FrameOptions options;
+    options.splash = false;
+    frame_ = std::make_unique<LocoFrame>(*link_, options);
+    frame_->resize(640, 480);
+    frame_->show();
+    frame_->StartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+  }
+  std::vector<uint8_t> Sent() const { return fake_->SentBytes(); }
+  const dialogs::PanelButton& Button(int id) { return *frame_->Column().Buttons().Find(id); }
+  void Stop() {
+    frame_.reset();
+    link_.reset();
+    fake_.reset();
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    platform::SetWindowsDirectory(dir_->path());
+    QFile::copy(QStringLiteral(TAVIRO_TEST_DATA "/fixtures/demo.dat"), Path("FAHRZEUG.DAT"));
+    QFile(Path("FAHRZEUG.DAT")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ui_.Clear();
+    dialog_ = ScriptedPortDialog();
+    platform::SetCurrentUi(&ui_);
+    platform::SetCurrentBus(&bus_);
+    comlink::SetPortDialog(&dialog_);
+  }
+
+  void cleanup() {
+    Stop();
+    comlink::SetPortDialog(nullptr);
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+    platform::SetWindowsDirectory(QString());
+    dir_.reset();
+  }
+
+  void menuHasItsCommandsTextsAndStates_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("270") << 270 << "&Lokwahl ... \tF3" << false << false;  // with the vehicle dialogs
+    QTest::newRow("273") << 273 << "Aktuellen &Tacho schließen \tAlt+F3" << true << false;
+    QTest::newRow("274") << 274 << "&Fahrzeugparameter ..." << false << false;
+    QTest::newRow("275") << 275 << "F&ahrzeugliste bearbeiten ..." << false << false;
+    QTest::newRow("281") << 281 << "Fahrzeugdaten &speichern" << true << false;
+    QTest::newRow("282") << 282 << "Fahrzeugdaten speichern &unter..." << true << false;
+    QTest::newRow("283") << 283 << "Fahrzeugdatei &wechseln..." << true << false;
+    QTest::newRow("24340") << 24340 << "&Beenden  \tAlt+F4" << true << false;
+    QTest::newRow("421") << 421 << "&Notbremse auslösen" << true << false;
+    QTest::newRow("422") << 422 << "&Weiterfahrt" << false << false;
+    QTest::newRow("24336") << 24336 << "&Nebeneinander" << true << false;
+    QTest::newRow("24337") << 24337 << "Ü&berlappend" << true << false;
+    QTest::newRow("24335") << 24335 << "&Symbole anordnen" << true << false;
+    QTest::newRow("24338") << 24338 << "&Alle Tachos schließen" << true << false;
+    QTest::newRow("271") << 271 << "Alle &Fahrzeuge als Symbol" << false << false;
+    QTest::newRow("272") << 272 << "&Restliche Fahrzeuge als Symbol" << false << false;
+    QTest::newRow("292") << 292 << "&Anschluß für Interface ..." << true << false;
+    QTest::newRow("290") << 290 << "Programm&symbol..." << false << false;
+    QTest::newRow("293") << 293 << "&Fahrzeugeinstellungen beim Beenden speichern" << true << false;
+    QTest::newRow("296") << 296 << "&Geschwindigkeit beim Beenden speichern" << true << true;
+    QTest::newRow("294") << 294 << "&Programmeinstellungen beim Beenden speichern" << true << true;
+    QTest::newRow("295") << 295 << "&Mausfunktionen bei inaktiven Tachos zulassen" << true << true;
+    QTest::newRow("900") << 900 << "&Hilfe zum Hilfesystem" << true << false;
+    QTest::newRow("901") << 901 << "Inde&x\tF1" << true << false;
+    QTest::newRow("902") << 902 << "Hilfe ü&ber ...\tShift+F1" << true << false;
+    QTest::newRow("888") << 888 << "&Freier Speicher..." << true << false;
+    QTest::newRow("300") << 300 << "&Info über MORANT..." << true << false;
+  }
+
+  void menuHasItsCommandsTextsAndStates() {
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    // The check marks come from the settings: FDatSave off, SpeedStore on here.
+    WriteIni("COMx=0\nFDatSave=off\nSpeedStore=on\n");
+    Start();
+    platform::MenuResource& menu = frame_->Menu();
+    QVERIFY(menu.Has(id));
+    QCOMPARE(menu.Actions(id).first()->text(), text);
+    QCOMPARE(menu.IsEnabled(id), enabled);
+    QCOMPARE(menu.IsChecked(id), checked);
+  }
+
+  void framePopupsAndTitle() {
+    WriteIni("COMx=0\n");
+    Start();
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("Loksteuerung"));
+    QStringList titles;
+    for (QAction* action : frame_->menuBar()->actions()) titles << action->text();
+    QCOMPARE(titles, (QStringList{"&Lokomotiven", "Fahrzeug&datei", "&Fenster", "&Notbremse", "&Optionen",
+                                  "&Hilfe"}));
+    QCOMPARE(frame_->Menu().Popup(morant::kWindowMenuIndex)->title(), QStringLiteral("&Fenster"));
+    QCOMPARE(frame_->Vehicles().Count(), 6);
+    QCOMPARE(frame_->File().FileName(), Path("FAHRZEUG.DAT"));
+  }
+
+  void buttonsStandInTheColumnWithTheirStates() {
+    WriteIni("COMx=0\n");
+    Start();
+    const SideColumn& column = frame_->Column();
+    QCOMPARE(column.width(), 33);
+    QCOMPARE(column.geometry().right(), frame_->centralWidget()->width() - 1);
+    struct Expect {
+      int id, y, bitmap, state;
+      uint32_t help;
+    };
+    const Expect expected[] = {{210, 0, 1210, dialogs::PanelButton::kNormal, 3020},
+                               {211, 32, 1211, dialogs::PanelButton::kInactive, 3021},
+                               {212, 64, 1203, dialogs::PanelButton::kNormal, 250},
+                               {213, 96, 1204, dialogs::PanelButton::kNormal, 120}};
+    for (const Expect& e : expected) {
+      const dialogs::PanelButton& b = Button(e.id);
+      QCOMPARE(b.x, 1);
+      QCOMPARE(b.y, e.y);
+      QCOMPARE(b.width, 32);
+      QCOMPARE(b.bitmapBase, e.bitmap);
+      QCOMPARE(b.state, e.state);
+      QCOMPARE(b.helpContext, e.help);
+      QVERIFY(b.visible);
+    }
+    QCOMPARE(Button(211).BitmapId(), 7211);
+  }
+
+  void emergencyStopAndContinueTravelThroughTheBroadcast() {
+    WriteIni("COMx=1\n");
+    Start();
+    QCOMPARE(link_->OpenPort(), 1);
+    fake_->ClearWrites();
+    frame_->Command(morant::CM_EMERGENCYSTOP);
+    QVERIFY(frame_->Stopped());
+    QCOMPARE(Sent(), std::vector<uint8_t>{0x61});
+    QVERIFY(!frame_->Menu().IsEnabled(421));
+    QVERIFY(frame_->Menu().IsEnabled(422));
+    QCOMPARE(Button(210).state, dialogs::PanelButton::kInactive);
+    QCOMPARE(Button(211).state, dialogs::PanelButton::kNormal);
+    QVERIFY(frame_->Queue().IsEmpty());
+
+    // The other program continues: its broadcast arrives here.
+    fake_->ClearWrites();
+    bus_.Deliver(link_->StopMessage(), 1, 0);
+    QVERIFY(!frame_->Stopped());
+    QVERIFY(!Sent().empty());
+    QCOMPARE(Sent().front(), uint8_t(0x60));  // Go at once; the locos ramp up from the queue
+    QVERIFY(frame_->Menu().IsEnabled(421));
+    QVERIFY(!frame_->Menu().IsEnabled(422));
+    QCOMPARE(Button(210).state, dialogs::PanelButton::kNormal);
+    QCOMPARE(Button(211).state, dialogs::PanelButton::kInactive);
+
+    // The stop button broadcasts as the menu does.
+    fake_->ClearWrites();
+    frame_->Column().ButtonCommand(SideColumn::kStopButton);
+    QCOMPARE(Sent(), std::vector<uint8_t>{0x61});
+    QVERIFY(frame_->Stopped());
+  }
+
+  void timerServesTheQueueAtTheSlowestAllowedRate() {
+    WriteIni("COMx=1\nTimerIntervall=20\n");
+    Start();
+    QVERIFY(frame_->TimerRunning());
+    QCOMPARE(frame_->TimerPeriod(), 55);
+    // Loading sent every vehicle's state into the queue; the ticks drain it.
+    QVERIFY(!frame_->Queue().IsEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(frame_->Queue().IsEmpty(), 5000);
+    QVERIFY(Sent().size() > 4);
+  }
+
+  void unknownPortAsksAtStart() {
+    WriteIni("COMx=x\n");
+    dialog_.answerPort = 2;
+    Start();
+    QCOMPARE(dialog_.calls, 1);
+    QCOMPARE(link_->OpenPort(), 2);
+    QCOMPARE(frame_->Settings().Port(), 2);
+  }
+
+  void helpModeShowsTheContextInsteadOfRunning() {
+    WriteIni("COMx=1\n");
+    Start();
+    QTest::keyClick(frame_.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(frame_->HelpMode());
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    fake_->ClearWrites();
+    frame_->Command(morant::CM_EMERGENCYSTOP);
+    QVERIFY(!frame_->HelpMode());
+    QVERIFY(!frame_->Stopped());
+    QVERIFY(Sent().empty());
+    QCOMPARE(ui_.HelpCalls().back(), (std::pair<QString, uint32_t>{"MORANT.HLP", 3020}));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+    // A picture button and the status picture tell their contexts too.
+    frame_->EnterHelpMode();
+    SideColumn& column = frame_->Column();
+    QTest::mouseClick(&column, Qt::LeftButton, {}, QPoint(16, 100));
+    QCOMPARE(ui_.HelpCalls().back().second, 120u);
+    QVERIFY(!frame_->HelpMode());
+    frame_->EnterHelpMode();
+    QTest::mouseClick(&column, Qt::LeftButton, {}, QPoint(16, column.StatusTop() + 20));
+    QCOMPARE(ui_.HelpCalls().back().second, 3011u);
+
+    // Escape ends it without help.
+    frame_->EnterHelpMode();
+    const size_t calls = ui_.HelpCalls().size();
+    QTest::keyClick(frame_.get(), Qt::Key_Escape);
+    QVERIFY(!frame_->HelpMode());
+    QCOMPARE(ui_.HelpCalls().size(), calls);
+  }
+
+  void exitButtonAsksFirst() {
+    WriteIni("COMx=0\n");
+    Start();
+    ui_.Answer(platform::IDNO);
+    frame_->Column().ButtonCommand(SideColumn::kExitButton);
+    QVERIFY(frame_->isVisible());
+    QCOMPARE(ui_.Boxes().back().text, QStringLiteral("Loksteuerung wirklich beenden?"));
+    QCOMPARE(ui_.Boxes().back().caption, QStringLiteral("Ende Loksteuerung"));
+    QCOMPARE(ui_.Boxes().back().style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    ui_.Answer(platform::IDYES);
+    frame_->Column().ButtonCommand(SideColumn::kExitButton);
+    QVERIFY(!frame_->isVisible());
+  }
+
+  void tileAndCascadeMoveTheOpenWindows() {
+    WriteIni("COMx=0\n");
+    Start();
+    std::vector<QMdiSubWindow*> windows;
+    for (int i = 0; i < 3; ++i) {
+      auto* body = new QWidget;
+      body->setFixedSize(150, 100);
+      windows.push_back(frame_->AddThrottleWindow(body, false));
+    }
+    QCOMPARE(windows[1]->pos(), QPoint(0, 42));  // the cascade position of new throttles
+    frame_->CascadeThrottles();
+    QCOMPARE(windows[1]->pos(), QPoint(0, windows[0]->height()));
+    frame_->TileThrottles();
+    QCOMPARE(windows[0]->pos(), QPoint(0, 0));
+    QCOMPARE(windows[1]->pos(), QPoint(0, windows[0]->height()));
+    frame_->Command(morant::CM_CLOSEALL);
+    QTRY_VERIFY(frame_->Client().subWindowList().isEmpty());
+    QCOMPARE(frame_->Cascade().y, 0);
+  }
+
+  void shutDownSavesAnUnchangedListAndWritesChangedSettings() {
+    WriteIni("COMx=1\nConfSave=on\nFDatSave=on\n");
+    Start();
+    frame_->Command(morant::CM_SPEEDSTORE);
+    fake_->ClearWrites();
+    frame_->close();
+    // Parked on the lowest free address (2), then the port closed.
+    const std::vector<uint8_t> sent = Sent();
+    QVERIFY(sent.size() >= 2);
+    QCOMPARE(sent[sent.size() - 2], uint8_t(0));
+    QCOMPARE(sent.back(), uint8_t(2));
+    QCOMPARE(link_->OpenPort(), 0);
+    QVERIFY(QFile::exists(Path("FAHRZEUG.BAK")));
+    QVERIFY(QFile::exists(Path("FAHRZEUG.PRN")));
+    QCOMPARE(Key("SpeedStore"), QStringLiteral("on"));
+    QCOMPARE(Key("Tachoanzahl"), QStringLiteral("<missing>"));  // still none
+    QCOMPARE(Key("COMx"), QStringLiteral("1"));
+  }
+
+  void confSaveOffStillSavesTheListButNoSettings() {
+    WriteIni("COMx=1\nConfSave=on\n");
+    Start();
+    frame_->Command(morant::CM_CONFSAVE);
+    frame_->Command(morant::CM_SPEEDSTORE);
+    frame_->close();
+    QVERIFY(QFile::exists(Path("FAHRZEUG.BAK")));
+    QCOMPARE(Key("ConfSave"), QStringLiteral("off"));
+    QCOMPARE(Key("SpeedStore"), QStringLiteral("<missing>"));
+  }
+
+  void aModifiedListAsksAndCancelKeepsRunning() {
+    WriteIni("COMx=0\n");
+    Start();
+    frame_->Vehicles().SetModified(true);
+    ui_.Answer(platform::IDCANCEL);
+    frame_->close();
+    QVERIFY(frame_->isVisible());
+    QCOMPARE(ui_.Boxes().back().text, QStringLiteral("Sie haben die Fahrzeugliste verändert!\n\rÄnderungen in "
+                                                     "Datei ") + Path("FAHRZEUG.DAT") + QStringLiteral(" speichern?"));
+    QCOMPARE(ui_.Boxes().back().style, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    ui_.Answer(platform::IDNO);
+    frame_->close();
+    QVERIFY(!frame_->isVisible());
+    QVERIFY(!QFile::exists(Path("FAHRZEUG.BAK")));  // No: nothing saved
+  }
+
+  void framePictureShowsTheColumn() {
+    WriteIni("COMx=1\n");
+    Start();
+    const QImage shot = frame_->grab().toImage();
+    const QString out = QStringLiteral(TAVIRO_BIN_DIR "/../morant_frame.png");
+    shot.save(out);
+    // The column's picture: the red stop symbol's button and the lit link lamp.
+    const QImage column = frame_->Column().Picture();
+    QCOMPARE(column.size(), frame_->Column().size());
+    QCOMPARE(QColor(column.pixel(0, 10)), QColor(Qt::black));  // the separating line
+    const QImage lamp = column.copy(1 + 3, frame_->Column().StatusTop() + 26, 9, 12);
+    const QImage off = platform::LoadBitmapResource(QStringLiteral("morant"), 100)
+                           .convertToFormat(QImage::Format_RGB32)
+                           .copy(3, 26, 9, 12);
+    QVERIFY(!off.isNull());
+    QVERIFY(lamp.convertToFormat(QImage::Format_RGB32) != off);  // the lamp is drawn over the panel
+  }
+
+  void listModeOfTheProgram() {
+    const QString file = Path("FAHRZEUG.DAT");
+    QProcess program;
+    program.start(QStringLiteral(TAVIRO_BIN_DIR "/morant"),
+                  {QStringLiteral("--windows-dir"), dir_->path(), QStringLiteral("--list"), file});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray out = program.readAllStandardOutput();
+    QVERIFY(out.contains("Krokodil"));
+    QVERIFY(out.contains("Köf II"));
+    QFile prn(Path("FAHRZEUG.PRN"));
+    QVERIFY(prn.open(QIODevice::ReadOnly));
+    QVERIFY(prn.readAll().startsWith("In Datei " + Path("FAHRZEUG.PRN").toUtf8()));
+
+    QProcess failing;
+    failing.start(QStringLiteral(TAVIRO_BIN_DIR "/morant"),
+                  {QStringLiteral("--list"), QStringLiteral(TAVIRO_TEST_DATA "/fixtures/damaged.dat")});
+    QVERIFY(failing.waitForFinished(20000));
+    QCOMPARE(failing.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(failing.readAllStandardError()).contains(QStringLiteral("keine Fahrzeugdaten")));
+    QVERIFY(failing.readAllStandardOutput().isEmpty());
+  }
+};
+
+QTEST_MAIN(LocoFrameTest)
+#include "loco_frame_test.moc"
