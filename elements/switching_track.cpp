@@ -119,11 +119,19 @@ void SwitchingTrack::ContactChanged(uint16_t decoderContact, bool occupied, plat
       BlockWalk(end, kStateOccupied, true);
       // The train has passed the border behind: that block is free again.
       if (TrackElement* prev = BlockPrev; prev && prev != this) {
-        prev->BlockWalk(prev->BlockDirection, kStateNormal, true);
+        prev->BlockWalk(BlockDirection, kStateNormal, true);
         prev->DropBlockNext();
       }
     }
   }
+}
+
+bool SwitchingTrack::IsBlockBorder(int direction) const {
+  if (Track::IsBlockBorder(direction)) return true;
+  // A border contact stops the walk of trains that leave by its end.
+  for (int i = 0; i < 2; ++i)
+    if (Contacts[i].blockBorder && Contacts[i].Registrable() && EndDirection(i) == direction) return true;
+  return false;
 }
 
 void SwitchingTrack::Operate(unsigned keys) {

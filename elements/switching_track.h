@@ -38,6 +38,7 @@ class SwitchingTrack : public Track {
   void Draw(platform::DeviceContext& dc, bool full) override;
   void ComputeLine() override;
   void ContactChanged(uint16_t decoderContact, bool occupied, platform::DeviceContext* dc) override;
+  bool IsBlockBorder(int direction) const override;
   void Operate(unsigned keys) override;
   void RegisterContacts() override;
   void UnregisterContacts() override;
