@@ -1,6 +1,10 @@
 // taviro: the signal box.
 //
 //   taviro [--windows-dir DIR] [--no-splash] [--grab PNG] [FILE.tvr ...]
+//   taviro --convert IN.tvr OUT.tvr
+//
+// --convert reads a page as "Öffnen" does and writes it as "Speichern unter" does,
+// so an older page comes out in the current version; no window is opened.
 //
 // --grab writes a picture of the main window after start-up and ends the program
 // (for documentation and checks of the look).
@@ -8,8 +12,13 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <QCoreApplication>
+
+#include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "diagrams/model/page_file.h"
 
 #include "platform/broadcast.h"
 #include "platform/gdi.h"
@@ -38,8 +47,24 @@ bool TakeFlag(int& argc, char** argv, const char* flag) {
 
 }  // namespace
 
+int Convert(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "Aufruf: taviro --convert EIN.tvr AUS.tvr\n");
+    return 2;
+  }
+  QCoreApplication app(argc, argv);
+  const QString message =
+      taviro::ConvertPage(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  if (!message.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(platform::PlainLines(message)));
+    return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   platform::ApplyWindowsDirOption(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return Convert(argc, argv);
   const bool noSplash = TakeFlag(argc, argv, "--no-splash");
   QString grabFile;
   for (int i = 1; i + 1 < argc; ++i) {
