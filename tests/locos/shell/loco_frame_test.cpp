@@ -16,6 +16,7 @@
 #include "locos/shell/loco_frame.h"
 #include "locos/shell/morant_menu.h"
 #include "locos/shell/side_column.h"
+#include "locos/shell/start_picture.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
 #include "platform/profile.h"
@@ -377,6 +378,22 @@ class LocoFrameTest : public QObject {
                            .copy(3, 26, 9, 12);
     QVERIFY(!off.isNull());
     QVERIFY(lamp.convertToFormat(QImage::Format_RGB32) != off);  // the lamp is drawn over the panel
+  }
+
+  void startPictureWavesAndIsSkippedByAClick() {
+    morant::StartPicture picture(nullptr);
+    QVERIFY(picture.HasPicture());
+    picture.Appear();
+    QTest::mousePress(&picture, Qt::RightButton, {}, QPoint(80, 310));
+    QCOMPARE(picture.Figure(), 999);
+    QTest::mouseRelease(&picture, Qt::RightButton, {}, QPoint(80, 310));
+    QCOMPARE(picture.Figure(), 998);
+    QTest::mouseClick(&picture, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(picture.Skipped());
+    QElapsedTimer waited;
+    waited.start();
+    picture.WaitUntil(60000);  // a skipped picture does not hold the start any longer
+    QVERIFY(waited.elapsed() < 30000);
   }
 
   void listModeOfTheProgram() {
