@@ -11,21 +11,28 @@
 namespace taviro {
 namespace {
 
-// Elements by the columns of the page they cover, so that a clone is offered only
-// the elements it can touch instead of the whole page.
-class ColumnIndex {
+// Elements by the cells of the page they cover, so that a clone is offered only the
+// elements near it instead of the whole page. Every element that can share a
+// connection point with the clone touches its rectangle; one cell of slack keeps
+// points on the far edges in.
+class CellIndex {
  public:
-  explicit ColumnIndex(int columnWidth) : width_(std::max(columnWidth, 2)) {}
+  explicit CellIndex(int cellSize) : size_(std::max(cellSize, 2)) {}
 
   std::vector<Element*> Candidates(const Element& e) const {
     std::vector<std::pair<int, Element*>> found;
-    const auto [first, last] = Columns(e);
-    for (int c = first; c <= last; ++c) {
-      auto it = columns_.find(c);
-      if (it == columns_.end()) continue;
-      for (const auto& entry : it->second) {
-        const Element& other = *entry.second;
-        if (other.X - 1 <= e.X + e.Width && e.X - 1 <= other.X + other.Width) found.push_back(entry);
+    const int slack = std::max<int>(e.Scale, 1);
+    const Span span = Cells(e, slack);
+    for (int cx = span.x0; cx <= span.x1; ++cx) {
+      for (int cy = span.y0; cy <= span.y1; ++cy) {
+        auto it = cells_.find(Key(cx, cy));
+        if (it == cells_.end()) continue;
+        for (const auto& entry : it->second) {
+          const Element& o = *entry.second;
+          if (o.X <= e.X + e.Width + slack && e.X <= o.X + o.Width + slack && o.Y <= e.Y + e.Height + slack &&
+              e.Y <= o.Y + o.Height + slack)
+            found.push_back(entry);
+        }
       }
     }
     // In the order the elements were taken over, each once.
@@ -38,21 +45,26 @@ class ColumnIndex {
   }
 
   void Add(Element& e) {
-    const auto [first, last] = Columns(e);
-    for (int c = first; c <= last; ++c) columns_[c].emplace_back(next_, &e);
+    const Span span = Cells(e, 0);
+    for (int cx = span.x0; cx <= span.x1; ++cx)
+      for (int cy = span.y0; cy <= span.y1; ++cy) cells_[Key(cx, cy)].emplace_back(next_, &e);
     ++next_;
   }
 
  private:
-  std::pair<int, int> Columns(const Element& e) const {
-    auto column = [this](int x) { return x >= 0 ? x / width_ : -((-x + width_ - 1) / width_); };
-    const int right = e.X + std::max<int>(e.Width, 0) + 1;
-    return {column(e.X - 1), column(right)};
+  struct Span {
+    int x0, x1, y0, y1;
+  };
+  int Cell(int v) const { return v >= 0 ? v / size_ : -((-v + size_ - 1) / size_); }
+  Span Cells(const Element& e, int slack) const {
+    return {Cell(e.X - slack), Cell(e.X + std::max<int>(e.Width, 0) + slack), Cell(e.Y - slack),
+            Cell(e.Y + std::max<int>(e.Height, 0) + slack)};
   }
+  static int64_t Key(int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); }
 
-  int width_;
+  int size_;
   int next_ = 0;
-  std::unordered_map<int, std::vector<std::pair<int, Element*>>> columns_;
+  std::unordered_map<int64_t, std::vector<std::pair<int, Element*>>> cells_;
 };
 
 }  // namespace
@@ -106,7 +118,8 @@ void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& 
     list.limit = read->client.elements->limit;
     list.delta = read->client.elements->delta;
     list.duplicates = read->client.elements->duplicates;
-    ColumnIndex index(gridSize);
+    // Cells of two grid squares: few lists per element, few elements per list.
+    CellIndex index(gridSize * 2);
     for (const auto& element : read->client.elements->Elements()) {
       std::unique_ptr<Element> clone = element->Clone(owner_);
       if (!clone) continue;  // a kind that cannot be placed on a page

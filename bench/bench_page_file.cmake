@@ -1,0 +1,1 @@
+set(bench_page_file_LIBS diagrams_model)
