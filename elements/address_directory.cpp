@@ -65,6 +65,11 @@ SolenoidArticle* AddressDirectory::FindByAddress(uint16_t address, bool* switche
   return list.front();
 }
 
+void AddressDirectory::SetLastSwitched(SolenoidArticle* element) {
+  if (lastSwitched_ && lastSwitched_ != element) lastSwitched_->justSwitched = 0;
+  lastSwitched_ = element;
+}
+
 void AddressDirectory::ClearLastSwitched() {
   if (!lastSwitched_) return;
   lastSwitched_->justSwitched = 0;

@@ -34,7 +34,8 @@ class AddressDirectory {
   SolenoidArticle* FindByAddress(uint16_t address, bool* switched = nullptr) const;
 
   SolenoidArticle* LastSwitched() const { return lastSwitched_; }
-  void SetLastSwitched(SolenoidArticle* element) { lastSwitched_ = element; }
+  // Only one element is the one just switched: an earlier one still marked loses its flag.
+  void SetLastSwitched(SolenoidArticle* element);
   // Clears that element's just-switched flag and the reference.
   void ClearLastSwitched();
   // The element is going away: no list and no reference may keep it.
@@ -51,6 +52,12 @@ class AddressDirectory {
 AddressDirectory& CurrentAddressDirectory();
 void SetCurrentAddressDirectory(AddressDirectory* directory);  // nullptr restores the program's own
 
+inline SolenoidArticle* LastSwitched() {
+  return CurrentAddressDirectory().LastSwitched();
+}
+inline void ClearLastSwitched() {
+  CurrentAddressDirectory().ClearLastSwitched();
+}
 inline SolenoidArticle* FindByAddress(uint16_t address, bool* switched = nullptr) {
   return CurrentAddressDirectory().FindByAddress(address, switched);
 }

@@ -44,6 +44,21 @@ TEST_F(SwitchingTest, FindByAddressPrefersTheElementJustSwitchedUntilTheCycleCle
   EXPECT_FALSE(switched);
 }
 
+TEST_F(SwitchingTest, OnlyTheElementSwitchedLastCountsAsJustSwitched) {
+  TestTurnout& a = Place(9);
+  TestTurnout& b = Place(10);
+  a.SetPosition(9, 1, 0, true);
+  Tick(110);
+  // Two commands before the cycle cleared the marker (a program without its timer cycle).
+  b.SetPosition(10, 1, 0, true);
+  Tick(110);
+  EXPECT_EQ(a.justSwitched, 0);
+  EXPECT_EQ(b.justSwitched, 1);
+  bool switched = true;
+  EXPECT_EQ(doubles.directory.FindByAddress(9, &switched), &a);
+  EXPECT_FALSE(switched);
+}
+
 TEST_F(SwitchingTest, ElementsLeaveTheirListWhenUnregisteredOrDeleted) {
   TestTurnout& a = Place(20);
   TestTurnout& b = Place(20);
