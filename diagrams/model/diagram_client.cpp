@@ -32,7 +32,8 @@ PageFont DiagramClient::DefaultFont(int index, int16_t height) {
 }
 
 void DiagramClient::ResetFonts(int16_t gridSize) {
-  for (int i = 0; i < kPageFontCount; ++i) fonts[static_cast<size_t>(i)] = DefaultFont(i, gridSize / 2 + 3);
+  for (int i = 0; i < kPageFontCount; ++i)
+    fonts[static_cast<size_t>(i)] = DefaultFont(i, gridSize / 2 + 3);
 }
 
 void DiagramClient::Write(platform::OutStream& out) const {
@@ -73,10 +74,12 @@ bool DiagramClient::Read(platform::InStream& in) {
     // A file with more entries than the page has groups keeps the first five.
     if (i < kPageFontCount) {
       fonts[static_cast<size_t>(i)].colour = colour;
-      fonts[static_cast<size_t>(i)].font = platform::LogFont::FromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()));
+      fonts[static_cast<size_t>(i)].font =
+          platform::LogFont::FromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()));
     }
   }
-  for (int i = count; i < kPageFontCount; ++i) fonts[static_cast<size_t>(i)] = DefaultFont(i, kMadeUpFontHeight);
+  for (int i = count; i < kPageFontCount; ++i)
+    fonts[static_cast<size_t>(i)] = DefaultFont(i, kMadeUpFontHeight);
   automaticFontSize = in.GetByte();
   const QByteArray rest = in.GetBytes(static_cast<int>(reserve.size()));
   if (in.Failed()) return false;

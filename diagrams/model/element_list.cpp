@@ -6,7 +6,9 @@
 namespace taviro {
 namespace {
 
-auto SortKey(const Element& e) { return std::make_tuple(e.DrawOrder(), e.X, e.Y); }
+auto SortKey(const Element& e) {
+  return std::make_tuple(e.DrawOrder(), e.X, e.Y);
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ void ElementList::Write(platform::OutStream& out) const {
   out.PutInt16(static_cast<int16_t>(std::min(Count(), kMaxCount)));
   out.PutInt16(WrittenLimit());
   out.PutInt16(delta);
-  for (int i = 0; i < std::min(Count(), kMaxCount); ++i) out.PutObject(*elements_[static_cast<size_t>(i)]);
+  for (int i = 0; i < std::min(Count(), kMaxCount); ++i)
+    out.PutObject(*elements_[static_cast<size_t>(i)]);
   out.PutByte(duplicates);
 }
 

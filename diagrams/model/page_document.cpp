@@ -40,14 +40,16 @@ class CellIndex {
     found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<Element*> candidates;
     candidates.reserve(found.size());
-    for (const auto& entry : found) candidates.push_back(entry.second);
+    for (const auto& entry : found)
+      candidates.push_back(entry.second);
     return candidates;
   }
 
   void Add(Element& e) {
     const Span span = Cells(e, 0);
     for (int cx = span.x0; cx <= span.x1; ++cx)
-      for (int cy = span.y0; cy <= span.y1; ++cy) cells_[Key(cx, cy)].emplace_back(next_, &e);
+      for (int cy = span.y0; cy <= span.y1; ++cy)
+        cells_[Key(cx, cy)].emplace_back(next_, &e);
     ++next_;
   }
 
@@ -70,8 +72,8 @@ class CellIndex {
 }  // namespace
 
 PageDocument::PageDocument(PageHost* host)
-    : dialogs::FileDocument(QString(), QString::fromLatin1(kPagePattern), kPageFilter, kPageMagic, kPageVersion,
-                            kPageEndMarker),
+    : dialogs::FileDocument(QString(), QString::fromLatin1(kPagePattern), kPageFilter, kPageMagic,
+                            kPageVersion, kPageEndMarker),
       host_(host) {
   caption = kApplicationTitle;
   reserve.fill(255);
@@ -89,7 +91,8 @@ platform::Point PageDocument::Extent() const {
   return extent;
 }
 
-void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& name, const QByteArray& version) {
+void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& name,
+                            const QByteArray& version) {
   dialogs::FileDocument::TakeOver(loaded, name, version);
   const auto* read = dynamic_cast<const PageDocument*>(&loaded);
   if (read == nullptr) return;
@@ -133,7 +136,8 @@ void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& 
   client.fonts = read->client.fonts;
   client.automaticFontSize = read->client.automaticFontSize;
   client.reserve = read->client.reserve;
-  for (const auto& element : list.Elements()) element->RestoreBlockLink();
+  for (const auto& element : list.Elements())
+    element->RestoreBlockLink();
   tool = host_ != nullptr ? host_->CurrentTool() : 0;
 
   progress.reset();
@@ -156,16 +160,20 @@ bool PageDocument::CanWrite() const {
   if (Elements().Count() <= ElementList::kMaxCount) return true;
   // The file counts elements in 16 bits; writing more would make a file that cannot be read.
   platform::CurrentUi().MessageBox(
-      QStringLiteral("Fehler:\n\r\rDas Gleisbild enthält mehr als 32767 Elemente\n\rund kann nicht gespeichert werden!"),
+      QStringLiteral(
+          "Fehler:\n\r\rDas Gleisbild enthält mehr als 32767 Elemente\n\rund kann nicht gespeichert werden!"),
       caption, platform::MB_OK | platform::MB_ICONINFORMATION);
   return false;
 }
 
-void PageDocument::WriteRecord(platform::OutStream& out) const { out.PutObject(*this); }
+void PageDocument::WriteRecord(platform::OutStream& out) const {
+  out.PutObject(*this);
+}
 
 void PageDocument::Write(platform::OutStream& out) const {
   out.PutInt16(0);  // status word
-  out.PutByte(static_cast<uint8_t>((flags & ~kWindowFlagFromResource) | kWindowFlagAutoCreate | kWindowFlagMdiChild));
+  out.PutByte(
+      static_cast<uint8_t>((flags & ~kWindowFlagFromResource) | kWindowFlagAutoCreate | kWindowFlagMdiChild));
   out.PutWord(childOrder);
   out.PutWord(1);  // the drawing window is the only child
   out.PutObject(client);

@@ -19,8 +19,12 @@ void Inform(const QString& text, const QString& caption) {
 
 }  // namespace
 
-FileNameChooser* CurrentFileNameChooser() { return g_chooser; }
-void SetFileNameChooser(FileNameChooser* chooser) { g_chooser = chooser; }
+FileNameChooser* CurrentFileNameChooser() {
+  return g_chooser;
+}
+void SetFileNameChooser(FileNameChooser* chooser) {
+  g_chooser = chooser;
+}
 
 bool ScriptedFileNameChooser::ChooseSaveName(const QString& filterDescription, const QString& pattern,
                                              QString& name) {
@@ -34,7 +38,8 @@ bool ScriptedFileNameChooser::ChooseSaveName(const QString& filterDescription, c
 }
 
 FileDocument::FileDocument(const QString& title, const QString& pattern, const QString& filterText,
-                           const QByteArray& kindText, const QByteArray& versionText, const QByteArray& endText)
+                           const QByteArray& kindText, const QByteArray& versionText,
+                           const QByteArray& endText)
     : pattern(pattern),
       filter(filterText),
       kindText(kindText),
@@ -57,12 +62,12 @@ bool FileDocument::SaveAs() {
 
 bool FileDocument::CanClose() {
   if (!modified) return true;
-  const QString text = hasFile && !fileName.isEmpty()
-                           ? fileName + QStringLiteral(" wurde verändert!\n\r\rSichern vor Schließen des Fensters?")
-                           : title + QStringLiteral(
-                                         " wurde nicht gesichert!\n\r\rJetzt sichern vor Schließen des Fensters?");
-  const int answer = platform::CurrentUi().MessageBox(text, caption,
-                                                      platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  const QString text =
+      hasFile && !fileName.isEmpty()
+          ? fileName + QStringLiteral(" wurde verändert!\n\r\rSichern vor Schließen des Fensters?")
+          : title + QStringLiteral(" wurde nicht gesichert!\n\r\rJetzt sichern vor Schließen des Fensters?");
+  const int answer =
+      platform::CurrentUi().MessageBox(text, caption, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDYES) return Save();
   return answer == platform::IDNO;
 }
@@ -80,8 +85,8 @@ bool FileDocument::SaveTo(const QString& name, const QString& backupExtension) {
     Inform(QStringLiteral("Ungültiger Dateiname"), caption);
     return false;
   }
-  const QString writeError = QStringLiteral("Fehler:\n\r\rDatei ") + name +
-                             QStringLiteral("\n\rkonnte nicht geschrieben werden!");
+  const QString writeError =
+      QStringLiteral("Fehler:\n\r\rDatei ") + name + QStringLiteral("\n\rkonnte nicht geschrieben werden!");
   if (file.write(out.Data()) != out.Size()) {
     file.cancelWriting();
     Inform(writeError, caption);
@@ -116,6 +121,8 @@ void FileDocument::WriteHeader(platform::OutStream& out) const {
   out.PutString(versionText);
 }
 
-void FileDocument::WriteTrailer(platform::OutStream& out) const { out.PutString(endText); }
+void FileDocument::WriteTrailer(platform::OutStream& out) const {
+  out.PutString(endText);
+}
 
 }  // namespace dialogs

@@ -49,8 +49,8 @@ class ScriptedFileNameChooser : public FileNameChooser {
 
 class FileDocument {
  public:
-  FileDocument(const QString& title, const QString& pattern, const QString& filterText, const QByteArray& kindText,
-               const QByteArray& versionText, const QByteArray& endText);
+  FileDocument(const QString& title, const QString& pattern, const QString& filterText,
+               const QByteArray& kindText, const QByteArray& versionText, const QByteArray& endText);
   virtual ~FileDocument() = default;
   FileDocument(const FileDocument&) = delete;
   FileDocument& operator=(const FileDocument&) = delete;
@@ -86,7 +86,7 @@ class FileDocument {
   QByteArray kindText;
   QByteArray versionText;
   QByteArray endText;
-  QString title;  // the window title
+  QString title;    // the window title
   QString caption;  // the program's title, caption of every message
   bool modified = true;
 };

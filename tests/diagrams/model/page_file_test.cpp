@@ -92,7 +92,8 @@ TEST_F(PageFileTest, OpeningAPageTakesOverItsFieldsFontsAndElements) {
   EXPECT_EQ(page->fileVersion, "01.05");
   EXPECT_FALSE(page->modified);
   EXPECT_EQ(host.pagesCreated, 0) << "a page read from a file is no new page";
-  EXPECT_EQ((std::vector<int>{page->x, page->y, page->width, page->height}), (std::vector<int>{10, 20, 400, 300}));
+  EXPECT_EQ((std::vector<int>{page->x, page->y, page->width, page->height}),
+            (std::vector<int>{10, 20, 400, 300}));
   EXPECT_EQ(page->gridSize, 20);
   EXPECT_EQ(page->reserve, (std::array<uint8_t, 10>{10, 11, 12, 13, 14, 255, 255, 255, 255, 255}));
   EXPECT_EQ(page->tool, 2) << "the tool of the open pages";
@@ -179,12 +180,16 @@ TEST_F(PageFileTest, AFileCutShortAtAnyLengthIsRefusedWithOneMessage) {
 TEST_F(PageFileTest, QuietOpeningShowsNothingAndAMissingFileIsNamed) {
   FakeHost host;
   EXPECT_FALSE(taviro::OpenPage(host, Path("none.tvr"), true));
-  EXPECT_FALSE(taviro::OpenPage(host, Put("v.tvr", "\x08TVR_File\x05" "02.00"), true));
+  EXPECT_FALSE(taviro::OpenPage(host,
+                                Put("v.tvr",
+                                    "\x08TVR_File\x05"
+                                    "02.00"),
+                                true));
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_FALSE(taviro::OpenPage(host, Path("none.tvr"), false));
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text,
-            "Fehler:\n\r\rDatei " + Path("none.tvr") + "\n\rexistiert nicht oder konnte nicht geöffnet werden!");
+  EXPECT_EQ(ui.Boxes()[0].text, "Fehler:\n\r\rDatei " + Path("none.tvr") +
+                                    "\n\rexistiert nicht oder konnte nicht geöffnet werden!");
   EXPECT_FALSE(taviro::OpenPage(host, dir.path(), true)) << "a folder is no page";
   EXPECT_TRUE(host.pages.empty());
 }
@@ -238,7 +243,8 @@ TEST_F(PageFileTest, AReadPageIsWrittenBackByteForByte) {
   Page minimised;
   minimised.style |= taviro::kStyleMinimised;
   EXPECT_EQ(taviro::ConvertPage(Put("min.tvr", Build(minimised)), Path("min2.tvr")), QString());
-  EXPECT_EQ(ReadAll(Path("min2.tvr")), Build(minimised)) << "the minimised bit and the restored position stay";
+  EXPECT_EQ(ReadAll(Path("min2.tvr")), Build(minimised))
+      << "the minimised bit and the restored position stay";
 }
 
 TEST_F(PageFileTest, ConvertingAnOlderFileWritesTheCurrentVersionAndKeepsAnExistingTarget) {
@@ -254,7 +260,8 @@ TEST_F(PageFileTest, ConvertingAnOlderFileWritesTheCurrentVersionAndKeepsAnExist
   Page newer;
   newer.version = "02.00";
   const QString name = Put("newer.tvr", Build(newer));
-  EXPECT_EQ(taviro::ConvertPage(name, Path("x.tvr")), "Fehler:\n\r\rDatei " + name + "\n\r falsche Programmversion");
+  EXPECT_EQ(taviro::ConvertPage(name, Path("x.tvr")),
+            "Fehler:\n\r\rDatei " + name + "\n\r falsche Programmversion");
   EXPECT_FALSE(QFile::exists(Path("x.tvr")));
   EXPECT_EQ(taviro::ConvertPage(Path("old.tvr"), Path("no/dir/x.tvr")), "Ungültiger Dateiname");
 }
@@ -275,7 +282,8 @@ TEST_F(PageFileTest, NewPagesAreNumberedAndWrittenWithTheirDefaults) {
   ASSERT_TRUE(first->SaveTo(Path("neu.tvr"), ".BAK"));
   EXPECT_FALSE(first->modified);
   pagefixture::Bytes fonts;
-  for (int i = 0; i < 5; ++i) fonts.U32(pagefixture::kColours[i]).Raw(pagefixture::FontRecord(13, "Arial"));
+  for (int i = 0; i < 5; ++i)
+    fonts.U32(pagefixture::kColours[i]).Raw(pagefixture::FontRecord(13, "Arial"));
   pagefixture::Bytes expected;
   expected.Short("TVR_File").Short("01.10").U16(2500).I16(0).U8(0x0C).U16(0).U16(1);
   expected.U16(2501).U16(2502).I16(0).I16(200).I16(50).U8(1).I16(5).Raw(fonts.data).U8(1).Fill(10, 255);
@@ -300,7 +308,8 @@ TEST_F(PageFileTest, AMinimisedPageStoresTheStyleBitAndItsRestoredPlace) {
   EXPECT_TRUE(read->minimised);
   EXPECT_FALSE(read->maximised);
   EXPECT_EQ(read->style, taviro::kPageWindowStyle | taviro::kStyleMinimised);
-  EXPECT_EQ((std::vector<int>{read->x, read->y, read->width, read->height}), (std::vector<int>{5, 6, 300, 200}));
+  EXPECT_EQ((std::vector<int>{read->x, read->y, read->width, read->height}),
+            (std::vector<int>{5, 6, 300, 200}));
 }
 
 TEST_F(PageFileTest, ClosingAnUnchangedPageSavesTheOperatingStateWhenTheFrameSaysSo) {
@@ -335,7 +344,8 @@ TEST_F(PageFileTest, ClosingAnEditedPageAsksFirstAndDoesNotSaveTheOperatingState
   ui.Answer(platform::IDNO);
   EXPECT_TRUE(page->CanClose());
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text, Path("page.tvr") + " wurde verändert!\n\r\rSichern vor Schließen des Fensters?");
+  EXPECT_EQ(ui.Boxes()[0].text,
+            Path("page.tvr") + " wurde verändert!\n\r\rSichern vor Schließen des Fensters?");
   EXPECT_FALSE(QFile::exists(Path("page.SAV")));
 
   ui.Answer(platform::IDYES);

@@ -9,14 +9,31 @@ namespace pagefixture {
 
 class Bytes {
  public:
-  Bytes& U8(uint8_t v) { data.append(static_cast<char>(v)); return *this; }
+  Bytes& U8(uint8_t v) {
+    data.append(static_cast<char>(v));
+    return *this;
+  }
   Bytes& U16(uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
   Bytes& I16(int16_t v) { return U16(static_cast<uint16_t>(v)); }
   Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-  Bytes& Short(const QByteArray& s) { U8(static_cast<uint8_t>(s.size())); data += s; return *this; }
-  Bytes& Long(const QByteArray& s) { U16(static_cast<uint16_t>(s.size())); data += s; return *this; }
-  Bytes& Raw(const QByteArray& s) { data += s; return *this; }
-  Bytes& Fill(int n, uint8_t v) { data += QByteArray(n, static_cast<char>(v)); return *this; }
+  Bytes& Short(const QByteArray& s) {
+    U8(static_cast<uint8_t>(s.size()));
+    data += s;
+    return *this;
+  }
+  Bytes& Long(const QByteArray& s) {
+    U16(static_cast<uint16_t>(s.size()));
+    data += s;
+    return *this;
+  }
+  Bytes& Raw(const QByteArray& s) {
+    data += s;
+    return *this;
+  }
+  Bytes& Fill(int n, uint8_t v) {
+    data += QByteArray(n, static_cast<char>(v));
+    return *this;
+  }
   QByteArray data;
 };
 
@@ -51,7 +68,9 @@ struct Page {
   std::vector<QByteArray> elements{TrackRecord(0), TrackRecord(20)};
   int16_t countDelta = 0;  // added to the element count written
   int16_t fontCount = 5;
-  QByteArray title = "Bahnhof S\xfc" "d";  // Windows-1252
+  QByteArray title =
+      "Bahnhof S\xfc"
+      "d";  // Windows-1252
   uint32_t style = 0x56CF0000;
   int16_t x = 10, y = 20, width = 400, height = 300;
   uint16_t id = 7;
@@ -65,19 +84,24 @@ inline constexpr uint32_t kColours[5] = {0x00FF0000, 0x000000FF, 0x00FF00FF, 0x0
 
 inline QByteArray Build(const Page& p) {
   Bytes b;
-  if (p.magic) b.Short("TVR_File"); else b.U8(0);
+  if (p.magic)
+    b.Short("TVR_File");
+  else
+    b.U8(0);
   b.Short(p.version);
   b.U16(p.pageType).I16(0).U8(p.flags).U16(3).U16(p.childCount);
   b.U16(2501);
   if (p.hasList) {
     b.U16(2502).I16(static_cast<int16_t>(p.elements.size() + p.countDelta)).I16(200).I16(50);
-    for (const QByteArray& e : p.elements) b.Raw(e);
+    for (const QByteArray& e : p.elements)
+      b.Raw(e);
     b.U8(1);
   } else {
     b.U16(0);
   }
   b.I16(p.fontCount);
-  for (int i = 0; i < p.fontCount && i < 5; ++i) b.U32(kColours[i] ^ 0x010101).Raw(FontRecord(static_cast<int16_t>(14 + i), "Arial"));
+  for (int i = 0; i < p.fontCount && i < 5; ++i)
+    b.U32(kColours[i] ^ 0x010101).Raw(FontRecord(static_cast<int16_t>(14 + i), "Arial"));
   b.U8(0).Fill(4, 255).Raw("\x01\x02\x03\x04\x05\x06");  // fixed font sizes; client reserve
   b.Long(p.title).U32(p.style).U32(0).I16(p.x).I16(p.y).I16(p.width).I16(p.height).U32(0).U16(p.id);
   b.U16(0).U16(p.clientIndex).I16(p.grid).Raw("\x0a\x0b\x0c\x0d\x0e").Fill(5, 255);

@@ -31,7 +31,12 @@ class NoteDocument : public dialogs::FileDocument {
 };
 
 QByteArray Expected(const QByteArray& body) {
-  return QByteArray("\x09NOTE_File\x05" "02.00" "\x4d\x00", 18) + char(body.size()) + body + "\x08NOTE_End";
+  return QByteArray(
+             "\x09NOTE_File\x05"
+             "02.00"
+             "\x4d\x00",
+             18) +
+         char(body.size()) + body + "\x08NOTE_End";
 }
 
 QByteArray ReadAll(const QString& name) {
@@ -152,7 +157,8 @@ TEST_F(FileDocumentTest, CloseQuestionOfANewWindowNamesItsTitle) {
     if (c.answer == IDYES) chooser.Answer(c.chosen.isEmpty() ? QString() : Path(c.chosen));
     EXPECT_EQ(fresh.CanClose(), c.mayClose) << c.answer;
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, "Notiz 1 wurde nicht gesichert!\n\r\rJetzt sichern vor Schließen des Fensters?");
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "Notiz 1 wurde nicht gesichert!\n\r\rJetzt sichern vor Schließen des Fensters?");
     EXPECT_EQ(ui.Boxes()[0].caption, "Programm");
     EXPECT_EQ(ui.Boxes()[0].style, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     EXPECT_EQ(fresh.hasFile, c.saved);
@@ -171,8 +177,7 @@ TEST_F(FileDocumentTest, CloseQuestionOfAChangedFileNamesTheFileAndAnUnchangedOn
   ui.Answer(IDYES);
   EXPECT_TRUE(doc.CanClose());
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text,
-            Path("d.not") + " wurde verändert!\n\r\rSichern vor Schließen des Fensters?");
+  EXPECT_EQ(ui.Boxes()[0].text, Path("d.not") + " wurde verändert!\n\r\rSichern vor Schließen des Fensters?");
   EXPECT_EQ(ReadAll(Path("d.not")), Expected("geändert"));
   EXPECT_EQ(chooser.Requests().size(), 1u) << "a named file is saved without the dialog";
 }
