@@ -143,6 +143,8 @@ void SolenoidArticle::Operate(unsigned keys) {
   if (IsRouteLocked()) return;
   const platform::Point p =
       ClickPoint.value_or(platform::Point{X + (InsetX + Width) / 2, Y + (InsetY + Height) / 2});
+  // A click point serves one operation; one without a point acts on the centre.
+  ClickPoint.reset();
   PositionForClick(p.x, p.y);
   Switch(0, kCurrentPosition, kRedrawNone);
   // The picture changes at the click; the commands follow from the queue.

@@ -106,7 +106,7 @@ class SolenoidArticle : public TrackElement {
   int8_t sentPosition = 0;   // not stored
   uint8_t justSwitched = 0;  // not stored
   std::array<uint8_t, 4> ArticleReserved{255, 255, 255, 255};
-  // Where the right button was last released on the element; the centre when unknown.
+  // Where the right button was released on the element, for the next Operate only.
   std::optional<platform::Point> ClickPoint;
 
  protected:

@@ -167,7 +167,9 @@ TEST_F(SwitchingTest, TheClickPointReachesThePositionChoice) {
   EXPECT_EQ(t.setPosition, 1);
   t.OperateAt(0, {101, 105});
   EXPECT_EQ(t.setPosition, 0);
-  EXPECT_EQ(doubles.queue.Length(), 2);
+  t.Operate(0);  // no point given: the centre, not the last click
+  EXPECT_EQ(t.setPosition, 1);
+  EXPECT_EQ(doubles.queue.Length(), 3);
 }
 
 TEST_F(SwitchingTest, StoredPositionLettersAnd255) {
