@@ -1,0 +1,148 @@
+#include "diagrams/window/diagram_window.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "libs/drawing/widgets/widget_window.h"
+#include "platform/widgets/menu_resource.h"
+
+namespace taviro::window {
+
+DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
+    : QMdiSubWindow(parent), frame_(std::move(frame)), page_(std::make_unique<PageDocument>(frame_.host)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* body = new QWidget(this);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  client_ = new DiagramClient(*page_, body);
+  strip_ = new StatusStrip(*page_, body);
+  layout->addWidget(client_, 1);
+  layout->addWidget(strip_);
+  setWidget(body);
+  if (frame_.host != nullptr) page_->tool = frame_.host->CurrentTool();
+
+  connect(client_, &DiagramClient::Modified, this, &DiagramWindow::Refresh);
+  connect(client_, &DiagramClient::GridChanged, this, [this] {
+    strip_->update();
+    UpdateCommands();
+  });
+  connect(client_, &DiagramClient::SpaceTyped, this, [this] {
+    if (frame_.emergencyKey) frame_.emergencyKey();
+  });
+  connect(client_, &DiagramClient::TrainRequested, this, [this] { veldrix::RunTrain(client_->viewport()); });
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates old, Qt::WindowStates now) {
+    if (!(old & Qt::WindowActive) && (now & Qt::WindowActive)) {
+      TellFrame(1);
+      // The frame enables every page command on activation; the zoom limits follow.
+      QTimer::singleShot(0, this, [this] { UpdateCommands(); });
+    }
+  });
+  Refresh();
+}
+
+DiagramWindow::~DiagramWindow() = default;
+
+void DiagramWindow::Refresh() {
+  setWindowTitle(page_->title);
+  strip_->update();
+}
+
+long DiagramWindow::TellFrame(uint16_t state) { return frame_.message ? frame_.message(WM_PAGESTATE, state, 0) : 0; }
+
+bool DiagramWindow::AnyOtherPageShown() const {
+  if (mdiArea() == nullptr) return false;
+  for (QMdiSubWindow* w : mdiArea()->subWindowList())
+    if (w != this && !w->isMinimized() && Of(w) != nullptr) return true;
+  return false;
+}
+
+bool DiagramWindow::IsCommandEnabled(int id) const {
+  switch (id) {
+    case kCmdZoomIn:
+      return client_->CanZoomIn();
+    case kCmdZoomOut:
+      return client_->CanZoomOut();
+    case kCmdElementProperties:
+      return !client_->Selection().empty();
+    default:
+      return true;
+  }
+}
+
+void DiagramWindow::UpdateCommands() {
+  if (frame_.menu == nullptr) return;
+  frame_.menu->Enable(kCmdZoomIn, IsCommandEnabled(kCmdZoomIn));
+  frame_.menu->Enable(kCmdZoomOut, IsCommandEnabled(kCmdZoomOut));
+}
+
+bool DiagramWindow::Command(int id) {
+  if (id >= kCmdLabelsFirst && id <= kCmdLabelsLast) {
+    const int n = id - kCmdLabelsFirst;
+    client_->ShowLabels(static_cast<uint8_t>(n / 2 + 1), n % 2 == 0);
+    return true;
+  }
+  switch (id) {
+    case kCmdZoomIn:
+      client_->ZoomIn();
+      UpdateCommands();
+      return true;
+    case kCmdZoomOut:
+      client_->ZoomOut();
+      UpdateCommands();
+      return true;
+    case kCmdBasicPosition:
+      for (const auto& e : page_->Elements().Elements()) e->SyncPosition();
+      return true;
+    case kCmdElementProperties:
+      client_->EditSelectedProperties();
+      return true;
+    case kCmdDelete: {
+      // Everything selected goes, as one edit.
+      const std::vector<Element*> selected = client_->Selection();
+      for (Element* e : selected) client_->DeleteElement(*e);
+      return true;
+    }
+    default:
+      return false;  // cut, copy, paste, print and the page dialog come with their parts
+  }
+}
+
+void DiagramWindow::closeEvent(QCloseEvent* event) {
+  if (!page_->CanClose()) {
+    event->ignore();
+    return;
+  }
+  TellFrame(AnyOtherPageShown() ? 1 : 0);
+  QMdiSubWindow::closeEvent(event);
+}
+
+void DiagramWindow::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (isMinimized()) {
+    TellFrame(AnyOtherPageShown() ? 1 : 0);
+  } else {
+    TellFrame(1);
+    UpdateCommands();
+  }
+  page_->minimised = isMinimized();
+  page_->maximised = isMaximized();
+}
+
+void DiagramWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  if (!isMinimized()) {
+    TellFrame(1);
+    UpdateCommands();
+  }
+}
+
+bool DispatchPageCommand(QMdiArea& area, int id) {
+  DiagramWindow* page = DiagramWindow::Of(area.activeSubWindow());
+  return page != nullptr && page->Command(id);
+}
+
+}  // namespace taviro::window
