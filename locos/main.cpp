@@ -29,7 +29,8 @@ namespace {
 bool TakeFlag(int& argc, char** argv, const char* flag) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) {
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      for (int j = i; j + 1 < argc; ++j)
+        argv[j] = argv[j + 1];
       --argc;
       return true;
     }
@@ -46,7 +47,8 @@ QString TakeValue(int& argc, char** argv, const char* option, bool* present = nu
       return QString();
     }
     const QString value = QString::fromLocal8Bit(argv[i + 1]);
-    for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+    for (int j = i; j + 2 < argc; ++j)
+      argv[j] = argv[j + 2];
     argc -= 2;
     return value;
   }

@@ -21,15 +21,15 @@
 
 #include "libs/locoicons/piktora.h"
 #include "libs/utility/haldo.h"
+#include "locos/shell/help_cursor.h"
+#include "locos/shell/morant_menu.h"
+#include "locos/shell/side_column.h"
+#include "locos/shell/start_picture.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
-#include "locos/shell/help_cursor.h"
-#include "locos/shell/morant_menu.h"
-#include "locos/shell/side_column.h"
-#include "locos/shell/start_picture.h"
 #include "shared/dialogs/model/file_helpers.h"
 
 namespace morant {
@@ -51,7 +51,9 @@ int Ask(const QString& text, const QString& caption, unsigned style) {
 
 }  // namespace
 
-QString LocoFrame::HelpFile() { return QStringLiteral("MORANT.HLP"); }
+QString LocoFrame::HelpFile() {
+  return QStringLiteral("MORANT.HLP");
+}
 
 LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget* parent)
     : QMainWindow(parent), link_(link), options_(std::move(options)) {
@@ -78,8 +80,8 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   menu_->Check(CM_SPEEDSTORE, settings_->SpeedStore());
   // The vehicle choice, the list editor, the icon choice and the throttles of every
   // vehicle come with the vehicle dialogs and throttles; until then they stay grey.
-  for (int id : {int(CM_LOCOCHOICE), int(CM_EDITLIST), int(CM_PROGRAMICON), int(CM_ALLASICONS),
-                 int(CM_RESTASICONS)})
+  for (int id :
+       {int(CM_LOCOCHOICE), int(CM_EDITLIST), int(CM_PROGRAMICON), int(CM_ALLASICONS), int(CM_RESTASICONS)})
     menu_->Enable(id, false);
   if (QMenu* windows = menu_->Popup(kWindowMenuIndex))
     connect(windows, &QMenu::aboutToShow, this, &LocoFrame::FillWindowMenu);
@@ -342,7 +344,9 @@ void LocoFrame::ToggleOption(int id) {
   }
 }
 
-void LocoFrame::ShowHelpAt(uint32_t context) { platform::CurrentUi().ShowHelp(HelpFile(), context); }
+void LocoFrame::ShowHelpAt(uint32_t context) {
+  platform::CurrentUi().ShowHelp(HelpFile(), context);
+}
 
 void LocoFrame::EnterHelpMode() {
   if (helpMode_) return;
@@ -431,7 +435,8 @@ void LocoFrame::ShowAbout() {
   auto* layout = new QVBoxLayout(&box);
   auto* picture = new QLabel(&box);
   const QImage start = platform::LoadBitmapResource(QStringLiteral("morant"), 1000);
-  if (!start.isNull()) picture->setPixmap(QPixmap::fromImage(start.scaledToWidth(300, Qt::SmoothTransformation)));
+  if (!start.isNull())
+    picture->setPixmap(QPixmap::fromImage(start.scaledToWidth(300, Qt::SmoothTransformation)));
   layout->addWidget(picture, 0, Qt::AlignHCenter);
   auto* text = new QLabel(QStringLiteral("MORANT – Loksteuerung für Märklin-Digital\nVersion 1.3"), &box);
   text->setAlignment(Qt::AlignCenter);
@@ -493,9 +498,11 @@ void LocoFrame::CascadeThrottles() {
   for (QMdiSubWindow* window : ThrottleWindows())
     if (!window->isMinimized() && window->isVisible()) normal.append(window);
   std::vector<LayoutWindow> sizes;
-  for (QMdiSubWindow* window : normal) sizes.push_back({window->width(), window->height()});
+  for (QMdiSubWindow* window : normal)
+    sizes.push_back({window->width(), window->height()});
   const std::vector<LayoutPoint> places = CascadeLayout(sizes, client_->viewport()->height());
-  for (int i = 0; i < normal.size(); ++i) normal[i]->move(places[size_t(i)].x, places[size_t(i)].y);
+  for (int i = 0; i < normal.size(); ++i)
+    normal[i]->move(places[size_t(i)].x, places[size_t(i)].y);
   ArrangeIcons();
 }
 
@@ -516,7 +523,8 @@ void LocoFrame::ArrangeIcons() {
 }
 
 void LocoFrame::CloseAllThrottles() {
-  for (QMdiSubWindow* window : client_->subWindowList()) window->close();
+  for (QMdiSubWindow* window : client_->subWindowList())
+    window->close();
   cascade_.Reset();
 }
 

@@ -32,7 +32,8 @@ LocoSettings::LocoSettings(int screenWidth, int screenHeight, const QString& fil
     return platform::GetPrivateProfileInt(kSection, QString::fromLatin1(key), fallback, file);
   };
   auto readText = [&](const char* key, const QString& fallback, int maxChars) {
-    return platform::GetPrivateProfileString(kSection, QString::fromLatin1(key), fallback, maxChars + 1, file);
+    return platform::GetPrivateProfileString(kSection, QString::fromLatin1(key), fallback, maxChars + 1,
+                                             file);
   };
   auto onOff = [&](const char* key, bool defaultOn) {
     return taviro::ReadOnOff(kSection, QString::fromLatin1(key), defaultOn, file);
@@ -104,6 +105,8 @@ QString LocoSettings::IconName(int n) {
   return QStringLiteral("PIKTORA%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-void LocoSettings::SetIconNumber(int n) { progIcon_ = IconName(n); }
+void LocoSettings::SetIconNumber(int n) {
+  progIcon_ = IconName(n);
+}
 
 }  // namespace morant

@@ -17,7 +17,8 @@ class LocoSettings : public taviro::WindowPlacement {
   // The shortest period the system timer keeps.
   static constexpr int kMinTimerInterval = 55;
 
-  LocoSettings(int screenWidth, int screenHeight, const QString& fileName = QString::fromLatin1(kSettingsFile));
+  LocoSettings(int screenWidth, int screenHeight,
+               const QString& fileName = QString::fromLatin1(kSettingsFile));
 
   // Every changed key: the placement, ProgIcon, LocoFile, Tachoanzahl, COMx and
   // the four switches.

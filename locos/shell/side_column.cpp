@@ -102,7 +102,8 @@ void SideColumn::mousePressEvent(QMouseEvent* event) {
 }
 
 void SideColumn::mouseMoveEvent(QMouseEvent* event) {
-  if (!group_.MouseMove({int(event->position().x()), int(event->position().y())})) QWidget::mouseMoveEvent(event);
+  if (!group_.MouseMove({int(event->position().x()), int(event->position().y())}))
+    QWidget::mouseMoveEvent(event);
 }
 
 void SideColumn::mouseReleaseEvent(QMouseEvent* event) {

@@ -63,15 +63,18 @@ std::vector<LayoutPoint> CascadeLayout(const std::vector<LayoutWindow>& windows,
 std::vector<int> TileWithMinimising(const std::vector<LayoutWindow>& windows, const std::vector<int>& order,
                                     int clientWidth, int clientHeight, std::vector<LayoutPoint>& places) {
   std::vector<int> kept(windows.size());
-  for (size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<int>(i);
+  for (size_t i = 0; i < kept.size(); ++i)
+    kept[i] = static_cast<int>(i);
   std::vector<int> dropped;
   places.assign(windows.size(), {});
   while (!kept.empty()) {
     std::vector<LayoutWindow> subset;
-    for (int i : kept) subset.push_back(windows[static_cast<size_t>(i)]);
+    for (int i : kept)
+      subset.push_back(windows[static_cast<size_t>(i)]);
     std::vector<LayoutPoint> subPlaces;
     if (TileLayout(subset, clientWidth, clientHeight, subPlaces)) {
-      for (size_t k = 0; k < kept.size(); ++k) places[static_cast<size_t>(kept[k])] = subPlaces[k];
+      for (size_t k = 0; k < kept.size(); ++k)
+        places[static_cast<size_t>(kept[k])] = subPlaces[k];
       break;
     }
     auto oldest = std::min_element(kept.begin(), kept.end(), [&order](int a, int b) {

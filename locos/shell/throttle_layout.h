@@ -15,7 +15,7 @@ struct LayoutPoint {
 // Where the next new throttle goes; all 0 at start and after all throttles closed.
 class CascadePosition {
  public:
-  static constexpr int kStep = 42;       // downwards per throttle, rightwards per column
+  static constexpr int kStep = 42;        // downwards per throttle, rightwards per column
   static constexpr int kColumnDrop = 16;  // each new column starts this much lower
   static constexpr int kBottomMargin = 30;
 

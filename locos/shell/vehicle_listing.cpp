@@ -40,7 +40,8 @@ ListingResult ListVehicleFile(const QString& fileName) {
   }
   result.errors = ui.text;
   if (loaded == LoadResult::CannotOpen) {
-    result.errors += QStringLiteral("Fahrzeugdatei ") + fileName + QStringLiteral(" kann nicht geöffnet werden!\n");
+    result.errors +=
+        QStringLiteral("Fahrzeugdatei ") + fileName + QStringLiteral(" kann nicht geöffnet werden!\n");
   }
   if (loaded != LoadResult::Success) {
     result.exitStatus = 1;

@@ -163,7 +163,8 @@ class LocoFrameTest : public QObject {
     Start();
     QCOMPARE(frame_->windowTitle(), QStringLiteral("Loksteuerung"));
     QStringList titles;
-    for (QAction* action : frame_->menuBar()->actions()) titles << action->text();
+    for (QAction* action : frame_->menuBar()->actions())
+      titles << action->text();
     QCOMPARE(titles, (QStringList{"&Lokomotiven", "Fahrzeug&datei", "&Fenster", "&Notbremse", "&Optionen",
                                   "&Hilfe"}));
     QCOMPARE(frame_->Menu().Popup(morant::kWindowMenuIndex)->title(), QStringLiteral("&Fenster"));
@@ -353,8 +354,10 @@ class LocoFrameTest : public QObject {
     ui_.Answer(platform::IDCANCEL);
     frame_->close();
     QVERIFY(frame_->isVisible());
-    QCOMPARE(ui_.Boxes().back().text, QStringLiteral("Sie haben die Fahrzeugliste verändert!\n\rÄnderungen in "
-                                                     "Datei ") + Path("FAHRZEUG.DAT") + QStringLiteral(" speichern?"));
+    QCOMPARE(ui_.Boxes().back().text,
+             QStringLiteral("Sie haben die Fahrzeugliste verändert!\n\rÄnderungen in "
+                            "Datei ") +
+                 Path("FAHRZEUG.DAT") + QStringLiteral(" speichern?"));
     QCOMPARE(ui_.Boxes().back().style, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     ui_.Answer(platform::IDNO);
     frame_->close();
@@ -416,7 +419,8 @@ class LocoFrameTest : public QObject {
                   {QStringLiteral("--list"), QStringLiteral(TAVIRO_TEST_DATA "/fixtures/damaged.dat")});
     QVERIFY(failing.waitForFinished(20000));
     QCOMPARE(failing.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(failing.readAllStandardError()).contains(QStringLiteral("keine Fahrzeugdaten")));
+    QVERIFY(
+        QString::fromUtf8(failing.readAllStandardError()).contains(QStringLiteral("keine Fahrzeugdaten")));
     QVERIFY(failing.readAllStandardOutput().isEmpty());
   }
 };

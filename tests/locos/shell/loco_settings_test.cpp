@@ -1,8 +1,8 @@
 // The loco control's settings file: defaults, the read rules and limits, the icon
 // name, and writing back only what changed while keeping the rest of the file.
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "locos/shell/loco_settings.h"
 #include "platform/profile.h"
@@ -90,14 +90,13 @@ TEST_P(LocoSettingsReadTest, ReadRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LocoSettingsReadTest,
-    ::testing::Values(ReadCase{"TimerIntervall=20\n", -1, 55, true, 1},     // the timer cannot tick faster
+    ::testing::Values(ReadCase{"TimerIntervall=20\n", -1, 55, true, 1},  // the timer cannot tick faster
                       ReadCase{"TimerIntervall=55\n", -1, 55, true, 1},
-                      ReadCase{"COMx=x\n", -1, 110, true, 1},               // not a number: ask
-                      ReadCase{"COMx=0\n", 0, 110, true, 1},
-                      ReadCase{"COMx=4\n", 4, 110, true, 1},
-                      ReadCase{"COMx=9\n", -1, 110, true, 1},               // no such port: ask again
+                      ReadCase{"COMx=x\n", -1, 110, true, 1},  // not a number: ask
+                      ReadCase{"COMx=0\n", 0, 110, true, 1}, ReadCase{"COMx=4\n", 4, 110, true, 1},
+                      ReadCase{"COMx=9\n", -1, 110, true, 1},  // no such port: ask again
                       ReadCase{"ConfSave=On\n", -1, 110, false, 1},
-                      ReadCase{"ConfSave=online\n", -1, 110, true, 1},      // the first two characters count
+                      ReadCase{"ConfSave=online\n", -1, 110, true, 1},  // the first two characters count
                       ReadCase{"ConfSave=\n", -1, 110, false, 1},
                       ReadCase{"ProgIcon=PIKTORA0A7\n", -1, 110, true, 1},  // no number in 8 to 10
                       ReadCase{"ProgIcon=PIKTORA165\n", -1, 110, true, 165},

@@ -1,9 +1,9 @@
 // "morant --list": the printable list beside the file and on stdout, or the load
 // message and a failure status.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "locos/shell/vehicle_listing.h"
 
@@ -31,11 +31,14 @@ TEST_F(ListingTest, WritesTheListBesideTheFileAndReturnsItInUnicode) {
   EXPECT_EQ(result.prnPath, dir.filePath(QStringLiteral("DEMO.PRN")));
   const QByteArray prn = Read(result.prnPath);
   // On disk the names keep the DOS code page (o-umlaut 0x94); stdout gets UTF-8.
-  EXPECT_TRUE(prn.contains("K\x94" "f II"));
+  EXPECT_TRUE(
+      prn.contains("K\x94"
+                   "f II"));
   EXPECT_TRUE(result.output.contains("Köf II"));
   EXPECT_TRUE(result.output.contains("6 Fahrzeuge enthalten"));
   EXPECT_TRUE(result.output.startsWith("In Datei " + result.prnPath.toUtf8()));
-  EXPECT_EQ(Read(file), Read(QStringLiteral(TAVIRO_TEST_DATA "/fixtures/demo.dat")));  // the file is untouched
+  EXPECT_EQ(Read(file),
+            Read(QStringLiteral(TAVIRO_TEST_DATA "/fixtures/demo.dat")));  // the file is untouched
 }
 
 TEST_F(ListingTest, AFileThatDoesNotLoadGivesItsMessageAndNoList) {
