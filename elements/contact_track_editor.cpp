@@ -20,6 +20,8 @@ bool SameSection(const TrackElement& a, const TrackElement& b) {
 }  // namespace
 
 ContactTrackEditor::~ContactTrackEditor() {
+  // The pages may be gone already: their tracks are not touched any more.
+  touched_.clear();
   Close();
 }
 

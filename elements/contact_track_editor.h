@@ -45,6 +45,7 @@ class ContactTrackEditor {
   };
 
   ContactTrackEditor() = default;
+  // Leaves the tracks alone: call Close() while the pages still exist.
   ~ContactTrackEditor();
   ContactTrackEditor(const ContactTrackEditor&) = delete;
   ContactTrackEditor& operator=(const ContactTrackEditor&) = delete;
