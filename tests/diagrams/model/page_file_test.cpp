@@ -18,12 +18,30 @@ using pagefixture::Build;
 using pagefixture::Page;
 using taviro::PageDocument;
 
+// The drawing window of a page: it records the contacts its elements register.
+class RecordingOwner : public taviro::ElementOwner {
+ public:
+  std::unique_ptr<platform::DeviceContext> OpenDrawingContext() override { return nullptr; }
+  void InvalidateElement(const taviro::Element&, unsigned) override {}
+  platform::Point ScrollOrigin() const override { return {}; }
+  platform::Point ScreenOrigin() const override { return {}; }
+  void RegisterContact(taviro::Element& element, uint8_t decoder, uint8_t contact) override {
+    registered.emplace_back(&element, decoder * 100 + contact);
+  }
+  void UnregisterContact(taviro::Element&, uint8_t, uint8_t) override {}
+  void InvertRememberedContact(uint8_t, uint8_t) override {}
+  void OpenContactTrackDialog(taviro::Element&) override {}
+  std::vector<std::pair<const taviro::Element*, int>> registered;
+};
+
 class FakeHost : public taviro::PageHost {
  public:
   PageDocument* CreatePageWindow() override {
     pages.push_back(std::make_unique<PageDocument>(this));
+    pages.back()->SetElementOwner(owner);
     return pages.back().get();
   }
+  taviro::ElementOwner* owner = nullptr;
   void PageReady(PageDocument&) override { ++ready; }
   int CurrentTool() const override { return tool; }
   bool SaveOperatingStateOnClose() const override { return saveOnClose; }
@@ -116,6 +134,21 @@ TEST_F(PageFileTest, OpeningAPageTakesOverItsFieldsFontsAndElements) {
   EXPECT_EQ(left->Link(1), right);
   EXPECT_EQ(right->Link(3), left);
   EXPECT_EQ(page->Extent(), (platform::Point{40, 60}));
+}
+
+TEST_F(PageFileTest, TheElementsTakenOverBelongToTheNewWindowAndRegisterTheirContacts) {
+  RecordingOwner owner;
+  FakeHost host;
+  host.owner = &owner;
+  Page p;
+  p.elements.push_back(pagefixture::ContactTrackRecord());
+  PageDocument* page = Open(Build(p), host);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Elements().Count(), 3);
+  for (const auto& element : page->Elements().Elements()) EXPECT_EQ(element->Owner, &owner);
+  ASSERT_EQ(owner.registered.size(), 1u) << "only the contact track has a contact";
+  EXPECT_EQ(owner.registered[0].first, &page->Elements().At(2));
+  EXPECT_EQ(owner.registered[0].second, 3116);
 }
 
 TEST_F(PageFileTest, VersionsUpToTheProgramsAreAcceptedAndNewerOnesRefused) {
