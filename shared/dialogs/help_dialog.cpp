@@ -7,7 +7,8 @@
 
 namespace dialogs {
 
-HelpDialog::HelpDialog(QWidget* parent, const QString& resource, const QString& helpFile, uint32_t helpContext)
+HelpDialog::HelpDialog(QWidget* parent, const QString& resource, const QString& helpFile,
+                       uint32_t helpContext)
     : QDialog(parent), helpFile_(helpFile), helpContext_(helpContext) {
   setObjectName(resource);
   help_ = new QPushButton(QStringLiteral("&Hilfe"), this);
@@ -31,7 +32,8 @@ QDialogButtonBox* HelpDialog::StandardButtons() {
   QPushButton* ok = box_->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("id1"));
   ok->setDefault(true);
-  box_->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("id2"));
+  box_->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("id2"));
   // The help button keeps its own slot; HelpRole would also close the dialog otherwise.
   box_->addButton(help_, QDialogButtonBox::HelpRole);
   connect(box_, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -10,7 +10,9 @@
 namespace dialogs {
 namespace {
 
-QString ControlName(int id) { return QStringLiteral("id%1").arg(id); }
+QString ControlName(int id) {
+  return QStringLiteral("id%1").arg(id);
+}
 
 QLineEdit* EditOf(QWidget* dialog, int id) {
   const QString name = ControlName(id);
@@ -29,7 +31,9 @@ Field::Field(QWidget* dialog, int id, const QString& name, int length)
   edit_->installEventFilter(this);
 }
 
-QString Field::Text() const { return edit_ ? edit_->text() : QString(); }
+QString Field::Text() const {
+  return edit_ ? edit_->text() : QString();
+}
 
 void Field::SetText(const QString& text) {
   if (edit_) edit_->setText(text);
@@ -67,19 +71,29 @@ bool Field::eventFilter(QObject* watched, QEvent* event) {
 
 NumberField::NumberField(QWidget* dialog, int id, const QString& name, int width, int32_t min, int32_t max,
                          int32_t divisor, int size)
-    : Field(dialog, id, name, NumberRule{name, min, max, divisor, size, width}.Width()),
-      rule_{name, min, max, divisor, size, width} {}
+    : Field(dialog, id, name, NumberRule{name, min, max, divisor, size, width}.Width()), rule_{name, min,
+                                                                                               max,  divisor,
+                                                                                               size, width} {}
 
-int32_t NumberField::Value() const { return rule_.Transfer(ParseNumber(Text()).value_or(0)); }
+int32_t NumberField::Value() const {
+  return rule_.Transfer(ParseNumber(Text()).value_or(0));
+}
 
-void NumberField::SetValue(int32_t value) { SetText(QString::number(value)); }
+void NumberField::SetValue(int32_t value) {
+  SetText(QString::number(value));
+}
 
-RealField::RealField(QWidget* dialog, int id, const QString& name, int width, double min, double max, int decimals)
+RealField::RealField(QWidget* dialog, int id, const QString& name, int width, double min, double max,
+                     int decimals)
     : Field(dialog, id, name, width), rule_{name, min, max, decimals, width} {}
 
-double RealField::Value() const { return ParseReal(Text()).value_or(0.0); }
+double RealField::Value() const {
+  return ParseReal(Text()).value_or(0.0);
+}
 
-void RealField::SetValue(double value) { SetText(rule_.Format(value)); }
+void RealField::SetValue(double value) {
+  SetText(rule_.Format(value));
+}
 
 RequiredField::RequiredField(QWidget* dialog, int id, const QString& name, int length)
     : Field(dialog, id, name, length) {}
@@ -121,8 +135,8 @@ void SpinBar::Click(int direction) {
   field_->FocusAll();
 }
 
-NumberField* FieldForm::Number(int id, const QString& name, int32_t min, int32_t max, int32_t divisor, int size,
-                               int width) {
+NumberField* FieldForm::Number(int id, const QString& name, int32_t min, int32_t max, int32_t divisor,
+                               int size, int width) {
   auto* field = new NumberField(dialog_, id, name, width, min, max, divisor, size);
   fields_.push_back(field);
   return field;
@@ -146,7 +160,9 @@ FileNameField* FieldForm::FileName(int id, const QString& name, int length, File
   return field;
 }
 
-SpinBar* FieldForm::Spin(int id, int16_t step, NumberField* field) { return new SpinBar(dialog_, id, step, field); }
+SpinBar* FieldForm::Spin(int id, int16_t step, NumberField* field) {
+  return new SpinBar(dialog_, id, step, field);
+}
 
 bool FieldForm::Valid() {
   for (Field* field : fields_)

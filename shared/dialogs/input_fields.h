@@ -129,8 +129,8 @@ class FieldForm {
  public:
   explicit FieldForm(QWidget* dialog) : dialog_(dialog) {}
 
-  NumberField* Number(int id, const QString& name, int32_t min, int32_t max, int32_t divisor = 1, int size = 4,
-                      int width = 0);
+  NumberField* Number(int id, const QString& name, int32_t min, int32_t max, int32_t divisor = 1,
+                      int size = 4, int width = 0);
   RealField* Real(int id, const QString& name, int width, double min, double max, int decimals);
   RequiredField* Required(int id, const QString& name, int length);
   FileNameField* FileName(int id, const QString& name, int length, FileNameMode mode);

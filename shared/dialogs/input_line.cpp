@@ -18,7 +18,8 @@ InputLine::InputLine(QWidget* parent, int length, const QString& title) : QDialo
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("id1"));
   ok->setDefault(true);
-  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("id2"));
+  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("id2"));
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -27,7 +28,9 @@ InputLine::InputLine(QWidget* parent, int length, const QString& title) : QDialo
   edit_->setFocus();
 }
 
-QString InputLine::Text() const { return edit_->text(); }
+QString InputLine::Text() const {
+  return edit_->text();
+}
 
 void InputLine::SetText(const QString& text) {
   edit_->setText(text);

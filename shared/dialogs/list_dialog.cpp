@@ -26,8 +26,8 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
-ListDialog::ListDialog(QWidget* parent, const QString& resource, const QString& helpFile, uint32_t helpContext,
-                       unsigned buttons, bool sorted, ItemCollection& items)
+ListDialog::ListDialog(QWidget* parent, const QString& resource, const QString& helpFile,
+                       uint32_t helpContext, unsigned buttons, bool sorted, ItemCollection& items)
     : HelpDialog(parent, resource, helpFile, helpContext), callerItems_(items), sorted_(sorted) {
   items_.reserve(items.size() + 10);
   for (const auto& item : items)
@@ -77,9 +77,13 @@ const ListItem* ListDialog::Item(int index) const {
   return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
 }
 
-QPushButton* ListDialog::Button(int id) const { return findChild<QPushButton*>(QStringLiteral("id%1").arg(id)); }
+QPushButton* ListDialog::Button(int id) const {
+  return findChild<QPushButton*>(QStringLiteral("id%1").arg(id));
+}
 
-int ListDialog::Selection() const { return list_->currentRow(); }
+int ListDialog::Selection() const {
+  return list_->currentRow();
+}
 
 void ListDialog::Select(int index) {
   if (index >= 0 && index < list_->count()) list_->setCurrentRow(index);
@@ -88,14 +92,16 @@ void ListDialog::Select(int index) {
 int ListDialog::SortedRow(const QString& text) const {
   // After the equal lines, as a sorting list box adds them.
   int row = 0;
-  while (row < Count() && QString::compare(items_[static_cast<size_t>(row)]->ItemText(), text, Qt::CaseInsensitive) <= 0)
+  while (row < Count() &&
+         QString::compare(items_[static_cast<size_t>(row)]->ItemText(), text, Qt::CaseInsensitive) <= 0)
     ++row;
   return row;
 }
 
 void ListDialog::Refill() {
   list_->clear();
-  for (const auto& item : items_) list_->addItem(item->ItemText());
+  for (const auto& item : items_)
+    list_->addItem(item->ItemText());
   if (!sorted_) list_->addItem(QString());  // the place to append
   UpdateButtons();
 }
@@ -195,7 +201,8 @@ void ListDialog::accept() {
   if (!Fields().Valid()) return;
   chosen_ = Selection();
   callerItems_.clear();
-  for (const auto& item : items_) callerItems_.push_back(item->CloneItem());
+  for (const auto& item : items_)
+    callerItems_.push_back(item->CloneItem());
   QDialog::accept();
 }
 

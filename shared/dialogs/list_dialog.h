@@ -34,8 +34,8 @@ class ListDialog : public HelpDialog {
   void EditSelected();
   void DeleteSelected();
   // Reads a list file into the dialog; a failed read keeps the entries shown before.
-  bool LoadList(const QString& fileName, const QByteArray& kindText, QByteArray* version, const QByteArray& endText,
-                const platform::TypeRegistry& registry);
+  bool LoadList(const QString& fileName, const QByteArray& kindText, QByteArray* version,
+                const QByteArray& endText, const platform::TypeRegistry& registry);
   // Writes the dialog's entries that can be stored.
   bool SaveList(const QString& fileName, const QByteArray& kindText, const QByteArray& versionText,
                 const QByteArray& endText) const;

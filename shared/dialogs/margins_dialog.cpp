@@ -57,7 +57,8 @@ PrintMargins MarginsDialog::Margins() const {
   return PrintMargins{left_->Value(), right_->Value(), top_->Value(), bottom_->Value()};
 }
 
-bool MarginsDialog::Edit(QWidget* parent, PrintMargins& margins, const QString& helpFile, uint32_t helpContext) {
+bool MarginsDialog::Edit(QWidget* parent, PrintMargins& margins, const QString& helpFile,
+                         uint32_t helpContext) {
   MarginsDialog dialog(parent, QStringLiteral("DRUCKRAND"), helpFile, helpContext);
   dialog.SetMargins(margins);
   if (dialog.exec() != QDialog::Accepted) return false;

@@ -10,9 +10,13 @@
 namespace dialogs {
 namespace {
 
-FieldVerdict Refused(QString message) { return FieldVerdict{false, std::move(message)}; }
+FieldVerdict Refused(QString message) {
+  return FieldVerdict{false, std::move(message)};
+}
 
-int Digits(int32_t v) { return static_cast<int>(QString::number(v).size()); }
+int Digits(int32_t v) {
+  return static_cast<int>(QString::number(v).size());
+}
 
 }  // namespace
 
@@ -21,7 +25,9 @@ bool NumberCharAccepted(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char(' ');
 }
 
-bool RealCharAccepted(QChar c) { return NumberCharAccepted(c) || c == QLatin1Char(',') || c == QLatin1Char('.'); }
+bool RealCharAccepted(QChar c) {
+  return NumberCharAccepted(c) || c == QLatin1Char(',') || c == QLatin1Char('.');
+}
 
 std::optional<int32_t> ParseNumber(const QString& text) {
   const QString t = text.left(15).trimmed();
@@ -39,7 +45,8 @@ std::optional<int32_t> ParseNumber(const QString& text) {
     if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
   }
   if (negative) value = -value;
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
   return static_cast<int32_t>(value);
 }
 
@@ -49,7 +56,8 @@ std::optional<double> ParseReal(const QString& text) {
   if (comma >= 0) t[comma] = QLatin1Char('.');
   // Only plain decimal notation: what the field lets the user type.
   for (QChar c : t)
-    if (!(c.isDigit() && c.unicode() < 0x80) && c != QLatin1Char('.') && c != QLatin1Char('-')) return std::nullopt;
+    if (!(c.isDigit() && c.unicode() < 0x80) && c != QLatin1Char('.') && c != QLatin1Char('-'))
+      return std::nullopt;
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -64,10 +72,18 @@ QString NumberDivisorMessage(int32_t divisor) {
   return QStringLiteral("Eingabefehler: Zahl muß durch %1 teilbar sein").arg(divisor);
 }
 
-QString RequiredMessage() { return QStringLiteral("Feld muß unbedingt ausgefüllt werden"); }
-QString FileMissingMessage() { return QStringLiteral("Angegebene Datei existiert nicht!"); }
-QString FileNotWritableMessage() { return QStringLiteral("In die angegebene Datei kann nicht geschrieben werden!"); }
-QString LowMemoryText(const QString& text) { return QStringLiteral("Zu wenig Speicher!") + text; }
+QString RequiredMessage() {
+  return QStringLiteral("Feld muß unbedingt ausgefüllt werden");
+}
+QString FileMissingMessage() {
+  return QStringLiteral("Angegebene Datei existiert nicht!");
+}
+QString FileNotWritableMessage() {
+  return QStringLiteral("In die angegebene Datei kann nicht geschrieben werden!");
+}
+QString LowMemoryText(const QString& text) {
+  return QStringLiteral("Zu wenig Speicher!") + text;
+}
 
 FieldVerdict NumberRule::Check(const QString& text) const {
   const std::optional<int32_t> v = ParseNumber(text);
@@ -88,7 +104,9 @@ int32_t NumberRule::Transfer(int32_t value) const {
   }
 }
 
-int NumberRule::Width() const { return width > 0 ? width : std::max(Digits(min), Digits(max)); }
+int NumberRule::Width() const {
+  return width > 0 ? width : std::max(Digits(min), Digits(max));
+}
 
 QString RealRule::FormatFixed(double value) const {
   char buffer[64];
@@ -99,7 +117,8 @@ QString RealRule::FormatFixed(double value) const {
 QString RealRule::Format(double value) const {
   QString text = FormatFixed(value).trimmed();
   if (decimals > 0 && text.contains(QLatin1Char('.'))) {
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
   }
   return text;
@@ -108,8 +127,8 @@ QString RealRule::Format(double value) const {
 FieldVerdict RealRule::Check(const QString& text) const {
   const std::optional<double> v = ParseReal(text);
   if (!v || *v < min || *v > max)
-    return Refused(QStringLiteral("Eingabefehler: Zahl muß zwischen ") + FormatFixed(min) + QStringLiteral(" und ") +
-                   FormatFixed(max) + QStringLiteral(" liegen"));
+    return Refused(QStringLiteral("Eingabefehler: Zahl muß zwischen ") + FormatFixed(min) +
+                   QStringLiteral(" und ") + FormatFixed(max) + QStringLiteral(" liegen"));
   return {};
 }
 

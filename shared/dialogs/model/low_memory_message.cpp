@@ -9,7 +9,8 @@ namespace dialogs {
 
 void LowMemoryMessage(const QString& text, const QString& caption) {
   const QString title = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
-  platform::CurrentUi().MessageBox(LowMemoryText(text), title, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  platform::CurrentUi().MessageBox(LowMemoryText(text), title,
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace dialogs

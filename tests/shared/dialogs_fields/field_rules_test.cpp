@@ -13,11 +13,15 @@ namespace dialogs {
 namespace {
 
 TEST(FieldTyping, NumbersTakeDigitsMinusBlankAndBackspaceOnly) {
-  for (QChar c : QStringLiteral("0123456789- \b")) EXPECT_TRUE(NumberCharAccepted(c)) << int(c.unicode());
-  for (QChar c : QStringLiteral("aZ+,.;eäÄ")) EXPECT_FALSE(NumberCharAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("0123456789- \b"))
+    EXPECT_TRUE(NumberCharAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("aZ+,.;eäÄ"))
+    EXPECT_FALSE(NumberCharAccepted(c)) << int(c.unicode());
   // Decimal fields take both separators as well, but still no letters.
-  for (QChar c : QStringLiteral("09-,. \b")) EXPECT_TRUE(RealCharAccepted(c)) << int(c.unicode());
-  for (QChar c : QStringLiteral("ae+;")) EXPECT_FALSE(RealCharAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("09-,. \b"))
+    EXPECT_TRUE(RealCharAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("ae+;"))
+    EXPECT_FALSE(RealCharAccepted(c)) << int(c.unicode());
 }
 
 struct NumberCase {
@@ -39,20 +43,18 @@ TEST_P(NumberRuleTable, ChecksRangeThenDivisor) {
 constexpr const char* kRange1To999 = "Eingabefehler: Zahl muß zwischen 1 und 999 liegen";
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberRuleTable,
-    ::testing::Values(NumberCase{"1", 1, 999, 1, ""}, NumberCase{"999", 1, 999, 1, ""},
-                      NumberCase{" 42 ", 1, 999, 1, ""}, NumberCase{"0", 1, 999, 1, kRange1To999},
-                      NumberCase{"1000", 1, 999, 1, kRange1To999}, NumberCase{"", 1, 999, 1, kRange1To999},
-                      NumberCase{"abc", 1, 999, 1, kRange1To999}, NumberCase{"1 2", 1, 999, 1, kRange1To999},
-                      NumberCase{"-", 1, 999, 1, kRange1To999},
-                      NumberCase{"99999999999", 1, 999, 1, kRange1To999},
-                      NumberCase{"-256", -256, 256, 1, ""},
-                      NumberCase{"-257", -256, 256, 1, "Eingabefehler: Zahl muß zwischen -256 und 256 liegen"},
-                      NumberCase{"-2147483648", INT32_MIN, INT32_MAX, 1, ""},
-                      NumberCase{"12", 0, 100, 4, ""},
-                      NumberCase{"6", 0, 100, 4, "Eingabefehler: Zahl muß durch 4 teilbar sein"},
-                      // the range is told before the divisor
-                      NumberCase{"102", 0, 100, 4, "Eingabefehler: Zahl muß zwischen 0 und 100 liegen"},
-                      NumberCase{"7", 0, 100, 0, ""}));
+    ::testing::Values(
+        NumberCase{"1", 1, 999, 1, ""}, NumberCase{"999", 1, 999, 1, ""}, NumberCase{" 42 ", 1, 999, 1, ""},
+        NumberCase{"0", 1, 999, 1, kRange1To999}, NumberCase{"1000", 1, 999, 1, kRange1To999},
+        NumberCase{"", 1, 999, 1, kRange1To999}, NumberCase{"abc", 1, 999, 1, kRange1To999},
+        NumberCase{"1 2", 1, 999, 1, kRange1To999}, NumberCase{"-", 1, 999, 1, kRange1To999},
+        NumberCase{"99999999999", 1, 999, 1, kRange1To999}, NumberCase{"-256", -256, 256, 1, ""},
+        NumberCase{"-257", -256, 256, 1, "Eingabefehler: Zahl muß zwischen -256 und 256 liegen"},
+        NumberCase{"-2147483648", INT32_MIN, INT32_MAX, 1, ""}, NumberCase{"12", 0, 100, 4, ""},
+        NumberCase{"6", 0, 100, 4, "Eingabefehler: Zahl muß durch 4 teilbar sein"},
+        // the range is told before the divisor
+        NumberCase{"102", 0, 100, 4, "Eingabefehler: Zahl muß zwischen 0 und 100 liegen"},
+        NumberCase{"7", 0, 100, 0, ""}));
 
 TEST(NumberRule, TransferKeepsWhatItsSizeHolds) {
   NumberRule rule{QStringLiteral("x"), 0, 100000, 1, 1};
@@ -137,8 +139,8 @@ struct SpinCase {
 
 TEST(SpinBar, StepsClampsAndRefusesAtTheEnds) {
   const SpinCase cases[] = {
-      {"999", +1, 999, true}, {"1", -1, 1, true},     {"5", +1, 6, false},   {"5", -1, 4, false},
-      {"abc", +1, 1, false},  {"", -1, 1, false},     {"0", +1, 1, false},   {"5000", -1, 999, false},
+      {"999", +1, 999, true},  {"1", -1, 1, true},      {"5", +1, 6, false}, {"5", -1, 4, false},
+      {"abc", +1, 1, false},   {"", -1, 1, false},      {"0", +1, 1, false}, {"5000", -1, 999, false},
       {"995", +10, 995, true}, {"990", +9, 999, false},
   };
   for (const SpinCase& c : cases) {

@@ -15,8 +15,8 @@ namespace {
 class Page : public dialogs::FileDocument {
  public:
   Page()
-      : FileDocument(QStringLiteral("Seite1"), QStringLiteral("*.tvr"), QStringLiteral("Gleisbilder"), "GBS", "01.10",
-                     "GBS_EOF") {}
+      : FileDocument(QStringLiteral("Seite1"), QStringLiteral("*.tvr"), QStringLiteral("Gleisbilder"), "GBS",
+                     "01.10", "GBS_EOF") {}
   void WriteRecord(platform::OutStream& out) const override { out.PutWord(300); }
 };
 
@@ -60,7 +60,9 @@ class FileNameChooserTest : public QObject {
     QCOMPARE(page.fileName, path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith(QByteArray("\x03GBS\x05" "01.10")));
+    QVERIFY(
+        file.readAll().startsWith(QByteArray("\x03GBS\x05"
+                                             "01.10")));
 
     // The next "Speichern unter..." starts in the folder of the current name; Cancel changes nothing.
     QString shown;

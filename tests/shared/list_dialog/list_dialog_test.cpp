@@ -41,19 +41,22 @@ class TextItem : public ListItem, public platform::Streamable {
 
 ItemCollection Items(std::initializer_list<const char*> texts) {
   ItemCollection items;
-  for (const char* t : texts) items.push_back(std::make_unique<TextItem>(QString::fromUtf8(t)));
+  for (const char* t : texts)
+    items.push_back(std::make_unique<TextItem>(QString::fromUtf8(t)));
   return items;
 }
 
 QStringList Lines(const ListDialog& dialog) {
   QStringList lines;
-  for (int i = 0; i < dialog.List()->count(); ++i) lines << dialog.List()->item(i)->text();
+  for (int i = 0; i < dialog.List()->count(); ++i)
+    lines << dialog.List()->item(i)->text();
   return lines;
 }
 
 QStringList Texts(const ItemCollection& items) {
   QStringList texts;
-  for (const auto& item : items) texts << item->ItemText();
+  for (const auto& item : items)
+    texts << item->ItemText();
   return texts;
 }
 
@@ -101,7 +104,8 @@ class ListDialogTest : public QObject {
     ListDialog full(nullptr, QStringLiteral("X"), QString(), 0, kAll, true, some);
     QCOMPARE(full.Button(114)->text(), QStringLiteral("&Bearbeiten..."));
     QCOMPARE(full.Button(116)->text(), QStringLiteral("Speichern &unter..."));
-    for (int id : {113, 114, 115, 116}) QVERIFY(full.Button(id)->isEnabled());
+    for (int id : {113, 114, 115, 116})
+      QVERIFY(full.Button(id)->isEnabled());
     QCOMPARE(full.List()->objectName(), QStringLiteral("id110"));
   }
 
@@ -130,13 +134,15 @@ class ListDialogTest : public QObject {
     dialog.DeleteSelected();
     QCOMPARE(dialog.Count(), 5);
     QCOMPARE(dialog.changes, 3);
-    for (int i = 0; i < dialog.Count(); ++i) QCOMPARE(dialog.Item(i)->ItemText(), Lines(dialog)[i]);
+    for (int i = 0; i < dialog.Count(); ++i)
+      QCOMPARE(dialog.Item(i)->ItemText(), Lines(dialog)[i]);
   }
 
   void sortedListKeepsOrderThroughInsertAndEdit() {
     ItemCollection caller;
     CountingDialog dialog(nullptr, QStringLiteral("ZUGLISTE"), QString(), 0, kAll, true, caller);
-    for (const char* t : {"ICE 5", "b 3", "A 2", "b 3"}) dialog.InsertItem(std::make_unique<TextItem>(t));
+    for (const char* t : {"ICE 5", "b 3", "A 2", "b 3"})
+      dialog.InsertItem(std::make_unique<TextItem>(t));
     QCOMPARE(Lines(dialog), (QStringList{"A 2", "b 3", "b 3", "ICE 5"}));  // no empty line when sorted
     dialog.Select(0);
     TextItem::nextText = QStringLiteral("Z 9");
