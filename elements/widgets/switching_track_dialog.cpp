@@ -1,0 +1,105 @@
+#include "elements/widgets/switching_track_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "elements/feedback_registry.h"
+#include "elements/switching_track.h"
+#include "elements/widgets/number_spin.h"
+#include "platform/ui.h"
+
+namespace taviro::widgets {
+namespace {
+
+// Item numbers of contact a; contact b's are four higher.
+constexpr int kDecoderEditA = 150;
+constexpr int kContactEditA = 152;
+constexpr int kBorderCheckA = 160;
+constexpr int kContactBOffset = 4;
+
+}  // namespace
+
+SwitchingTrackDialog::SwitchingTrackDialog(SwitchingTrack& track, QWidget* parent)
+    : QDialog(parent), track_(track) {
+  setObjectName(QStringLiteral("SGPARAM"));
+  setWindowTitle(QStringLiteral("Schaltgleis"));
+  auto* layout = new QVBoxLayout(this);
+  for (int i = 0; i < 2; ++i) {
+    const int offset = i * kContactBOffset;
+    auto* box = new QGroupBox(i == 0 ? QStringLiteral("Kontakt a") : QStringLiteral("Kontakt b"), this);
+    auto* grid = new QGridLayout(box);
+    decoders_[i] = new NumberSpin(box, kDecoderEditA + offset, 0, kHighestModule);
+    contacts_[i] = new NumberSpin(box, kContactEditA + offset, 0, kHighestContact);
+    borders_[i] = new QCheckBox(QStringLiteral("Blockgrenze für Gleisbesetztmeldung"), box);
+    borders_[i]->setObjectName(QStringLiteral("id%1").arg(kBorderCheckA + offset));
+    grid->addWidget(new QLabel(QStringLiteral("Decodernummer"), box), 0, 0);
+    grid->addWidget(decoders_[i]->Edit(), 0, 1);
+    grid->addWidget(decoders_[i]->Spin(), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Kontaktnummer"), box), 1, 0);
+    grid->addWidget(contacts_[i]->Edit(), 1, 1);
+    grid->addWidget(contacts_[i]->Spin(), 1, 2);
+    grid->addWidget(borders_[i], 2, 0, 1, 3);
+    layout->addWidget(box);
+    const SwitchContact& c = track_.ProposedContacts[i];
+    decoders_[i]->SetValue(c.decoder);
+    contacts_[i]->SetValue(c.contact);
+    borders_[i]->setChecked(c.blockBorder != 0);
+  }
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("id%1").arg(platform::IDOK));
+  ok->setDefault(true);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("id%1").arg(platform::IDCANCEL));
+  connect(buttons, &QDialogButtonBox::accepted, this, &SwitchingTrackDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &SwitchingTrackDialog::reject);
+  layout->addWidget(buttons);
+}
+
+void SwitchingTrackDialog::accept() {
+  for (int i = 0; i < 2; ++i) {
+    for (NumberSpin* field : {decoders_[i], contacts_[i]}) {
+      if (field->Acceptable()) continue;
+      const bool isDecoder = field == decoders_[i];
+      platform::CurrentUi().MessageBox(isDecoder ? QStringLiteral("Die Decodernummer muss zwischen 0 und 31 liegen.")
+                                                 : QStringLiteral("Die Kontaktnummer muss zwischen 0 und 16 liegen."),
+                                       isDecoder ? QStringLiteral("Decodernummer") : QStringLiteral("Kontaktnummer"),
+                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      field->Edit()->selectAll();
+      field->Edit()->setFocus();
+      return;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    SwitchContact& c = track_.ProposedContacts[i];
+    c.decoder = static_cast<uint8_t>(decoders_[i]->Value());
+    c.contact = static_cast<uint8_t>(contacts_[i]->Value());
+    c.blockBorder = borders_[i]->isChecked() ? 1 : 0;
+  }
+  QDialog::accept();
+}
+
+int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element, platform::Point position) {
+  auto* track = dynamic_cast<SwitchingTrack*>(&element);
+  if (resource != QLatin1String("SGPARAM") || !track) return platform::IDCANCEL;
+  SwitchingTrackDialog dialog(*track, parent_);
+  dialog.adjustSize();
+  const QSize size = dialog.sizeHint();
+  QSize screen(1024, 768);
+  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
+  const platform::Point at =
+      KeepDialogOnScreen(position, {size.width(), size.height()}, {screen.width(), screen.height()}, track->Width);
+  dialog.move(at.x, at.y);
+  return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+}
+
+}  // namespace taviro::widgets
