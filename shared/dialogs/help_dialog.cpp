@@ -23,6 +23,7 @@ void HelpDialog::OnHelp() {
 
 void HelpDialog::accept() {
   if (!fields_.Valid()) return;
+  fields_.Store();
   QDialog::accept();
 }
 

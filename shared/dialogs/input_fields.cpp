@@ -170,4 +170,9 @@ bool FieldForm::Valid() {
   return true;
 }
 
+void FieldForm::Store() {
+  for (Field* field : fields_)
+    field->Store();
+}
+
 }  // namespace dialogs

@@ -5,8 +5,11 @@
 // message with its name as caption, selects the text and keeps the focus there.
 //
 //   auto* address = Fields().Number(101, QStringLiteral("Adresse"), 0, maxMagAdr);
+//   Fields().Number(111, QStringLiteral("Anzahl Impulse"), 1, 10)->Bind(&impulses);
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <QLineEdit>
@@ -35,6 +38,10 @@ class Field : public QObject {
   bool Valid();
   // Selects the whole text and gives the field the focus.
   void FocusAll();
+  // Writes the field's value to where it was bound (after OK, once all are valid).
+  void Store() {
+    if (store_) store_();
+  }
 
  protected:
   virtual FieldVerdict Check(const QString& text) const = 0;
@@ -45,6 +52,9 @@ class Field : public QObject {
   QPointer<QLineEdit> edit_;
   QString name_;
   int id_;
+
+ protected:
+  std::function<void()> store_;
 };
 
 class NumberField : public Field {
@@ -58,6 +68,14 @@ class NumberField : public Field {
   // The text read into the transfer size; 0 when it is no number.
   int32_t Value() const;
   void SetValue(int32_t value);
+  // Shows *target now and writes the value back to it on OK.
+  template <typename T>
+  NumberField* Bind(T* target) {
+    static_assert(std::is_integral_v<T>, "a number field binds to an integer");
+    SetValue(static_cast<int32_t>(*target));
+    store_ = [this, target] { *target = static_cast<T>(Value()); };
+    return this;
+  }
 
  protected:
   FieldVerdict Check(const QString& text) const override { return rule_.Check(text); }
@@ -75,6 +93,11 @@ class RealField : public Field {
   const RealRule& Rule() const { return rule_; }
   double Value() const;  // a comma counts as the decimal point; 0 when no number
   void SetValue(double value);
+  RealField* Bind(double* target) {
+    SetValue(*target);
+    store_ = [this, target] { *target = Value(); };
+    return this;
+  }
 
  protected:
   FieldVerdict Check(const QString& text) const override { return rule_.Check(text); }
@@ -89,6 +112,11 @@ class RequiredField : public Field {
 
  public:
   RequiredField(QWidget* dialog, int id, const QString& name, int length);
+  RequiredField* Bind(QString* target) {
+    SetText(*target);
+    store_ = [this, target] { *target = Text(); };
+    return this;
+  }
 
  protected:
   FieldVerdict Check(const QString& text) const override { return CheckRequired(text); }
@@ -99,6 +127,11 @@ class FileNameField : public Field {
 
  public:
   FileNameField(QWidget* dialog, int id, const QString& name, int length, FileNameMode mode);
+  FileNameField* Bind(QString* target) {
+    SetText(*target);
+    store_ = [this, target] { *target = Text().trimmed(); };
+    return this;
+  }
 
  protected:
   FieldVerdict Check(const QString& text) const override { return CheckFileName(text, mode_); }
@@ -138,6 +171,8 @@ class FieldForm {
 
   // Every field valid? Stops at the first refusal, which has the focus then.
   bool Valid();
+  // Every bound field writes its value back.
+  void Store();
   const std::vector<Field*>& All() const { return fields_; }
 
  private:

@@ -199,6 +199,7 @@ bool ListDialog::SaveList(const QString& fileName, const QByteArray& kindText, c
 
 void ListDialog::accept() {
   if (!Fields().Valid()) return;
+  Fields().Store();
   chosen_ = Selection();
   callerItems_.clear();
   for (const auto& item : items_)

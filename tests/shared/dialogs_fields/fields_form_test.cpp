@@ -82,6 +82,42 @@ class FieldsFormTest : public QObject {
     QCOMPARE(ui.Boxes().size(), size_t(2));
   }
 
+  void boundFieldsShowTheirValuesAndWriteThemBackOnlyOnOk() {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(ui);
+    uint8_t impulses = 2;
+    int16_t address = 80;
+    QString label = QStringLiteral("W1");
+    double margin = 1.25;
+    auto run = [&](bool ok, const QString& impulsesText) {
+      HelpDialog dialog(nullptr, QStringLiteral("WPARAM"), QString(), 0);
+      dialog.StandardButtons();
+      auto* n = dialog.Fields().Number(111, QStringLiteral("Anzahl Impulse"), 1, 10, 1, 1)->Bind(&impulses);
+      dialog.Fields().Number(101, QStringLiteral("Decoderadresse"), 0, 256, 1, 2)->Bind(&address);
+      auto* t = dialog.Fields().Required(140, QStringLiteral("Text"), 8)->Bind(&label);
+      auto* r = dialog.Fields().Real(112, QStringLiteral("Rand"), 4, 0.6, 9.99, 2)->Bind(&margin);
+      QCOMPARE(n->Text(), QStringLiteral("2"));
+      QCOMPARE(t->Text(), QStringLiteral("W1"));
+      QCOMPARE(r->Text(), QStringLiteral("1.25"));
+      n->SetText(impulsesText);
+      t->SetText(QStringLiteral("W2"));
+      r->SetText(QStringLiteral("2,5"));
+      dialog.show();
+      dialog.findChild<QPushButton*>(ok ? QStringLiteral("id1") : QStringLiteral("id2"))->click();
+    };
+    run(false, QStringLiteral("7"));
+    QCOMPARE(int(impulses), 2);
+    QCOMPARE(label, QStringLiteral("W1"));
+    run(true, QStringLiteral("11"));  // refused: nothing is written
+    QCOMPARE(int(impulses), 2);
+    QCOMPARE(ui.Boxes().size(), size_t(1));
+    run(true, QStringLiteral("7"));
+    QCOMPARE(int(impulses), 7);
+    QCOMPARE(int(address), 80);
+    QCOMPARE(label, QStringLiteral("W2"));
+    QCOMPARE(margin, 2.5);
+  }
+
   void cancelClosesWithoutChecking() {
     platform::ScriptedUi ui;
     platform::ScopedUi scoped(ui);
