@@ -1,0 +1,150 @@
+// The element dialogs as windows: "KONTAKTGLEIS" (modeless, through its host) and
+// "SGPARAM" (modal, through the page's dialog service).
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "elements/contact_track_editor.h"
+#include "elements/switching_track.h"
+#include "elements/track.h"
+#include "elements/widgets/contact_track_dialog.h"
+#include "elements/widgets/switching_track_dialog.h"
+#include "feedback_fixture.h"
+
+using namespace taviro;
+
+class ElementDialogsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename T>
+  static T* Item(QWidget* dialog, int id) {
+    return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
+  }
+  platform::ScriptedUi ui_;
+
+ private slots:
+  void init() { platform::SetCurrentUi(&ui_); }
+  void cleanup() {
+    platform::SetCurrentUi(nullptr);
+    ui_.Clear();
+  }
+
+  void contactDialogShowsItsItemsAndAppliesOnOk() {
+    test::PageOwner page;
+    FeedbackRegistry registry;
+    page.SetFeedbackRegistry(&registry);
+    Track left(&page, 0, 0, 20, kTrackHorizontal), track(&page, 20, 0, 20, kTrackHorizontal);
+    ConnectToNeighbours(track, {&left});
+    track.Decoder = 2;
+    track.Contact = 3;
+    track.TravelDirection = 1;
+    ContactTrackEditor editor;
+    widgets::ContactTrackDialogHost host(nullptr);
+    std::vector<int> tools;
+    host.toolRequest = [&](int tool) { tools.push_back(tool); };
+    editor.OpenDialog(track, {&left, &track}, &host);
+    QPointer<widgets::ContactTrackDialog> dialog = host.Dialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Kontaktgleis"));
+    QCOMPARE(tools, std::vector<int>{8});
+
+    QCOMPARE(Item<QLineEdit>(dialog, 150)->text(), QStringLiteral("2"));
+    QCOMPARE(Item<QLineEdit>(dialog, 152)->text(), QStringLiteral("3"));
+    QVERIFY(Item<QScrollBar>(dialog, 151));
+    QVERIFY(Item<QScrollBar>(dialog, 153));
+    QCOMPARE(Item<QCheckBox>(dialog, 160)->text(), QStringLiteral("Blockgrenze für Gleisbesetztmeldung"));
+    QCOMPARE(Item<QRadioButton>(dialog, 170)->text(), QStringLiteral("nach links"));
+    QCOMPARE(Item<QRadioButton>(dialog, 171)->text(), QStringLiteral("nach rechts"));
+    QVERIFY(Item<QRadioButton>(dialog, 171)->isChecked());
+    bool hint = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      hint = hint ||
+             label->text() == QStringLiteral("Mit der linken Maustaste diesem Kontakt- gleis Gleiselemente zufügen / entfernen");
+    QVERIFY(hint);
+
+    editor.ToggleMember(left);
+    Item<QLineEdit>(dialog, 150)->setText(QStringLiteral("7"));
+    Item<QScrollBar>(dialog, 153)->setValue(12);
+    QCOMPARE(Item<QLineEdit>(dialog, 152)->text(), QStringLiteral("12"));
+    Item<QCheckBox>(dialog, 160)->setChecked(true);
+    Item<QRadioButton>(dialog, 170)->setChecked(true);
+    Item<QPushButton>(dialog, 1)->click();
+
+    QCOMPARE(track.Decoder, 7);
+    QCOMPARE(track.Contact, 12);
+    QCOMPARE(track.BlockBorder, 1);
+    QCOMPARE(left.Decoder, 7);
+    QCOMPARE(track.TravelDirection, 3);
+    QCOMPARE(left.TravelDirection, 3);
+    QCOMPARE(registry.ModuleCount(), 7);
+    QVERIFY(!editor.IsOpen());
+    QCOMPARE(track.State, kStateNormal);
+    QCOMPARE(tools, (std::vector<int>{8, 9}));
+    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+  }
+
+  void contactDialogKeepsABadNumberAndCancelChangesNothing() {
+    test::PageOwner page;
+    Track track(&page, 0, 0, 20, kTrackHorizontal);
+    ContactTrackEditor editor;
+    widgets::ContactTrackDialogHost host(nullptr);
+    editor.OpenDialog(track, {&track}, &host);
+    widgets::ContactTrackDialog* dialog = host.Dialog();
+    QVERIFY(dialog);
+    Item<QLineEdit>(dialog, 150)->setText(QString());
+    Item<QPushButton>(dialog, 1)->click();
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QVERIFY(editor.IsOpen());
+    QVERIFY(dialog->isVisible());
+
+    Item<QLineEdit>(dialog, 150)->setText(QStringLiteral("5"));
+    Item<QPushButton>(dialog, 2)->click();
+    QVERIFY(!editor.IsOpen());
+    QCOMPARE(track.Decoder, 0);
+  }
+
+  void switchingTrackDialogEditsBothContacts() {
+    test::PageOwner page;
+    FeedbackRegistry registry;
+    page.SetFeedbackRegistry(&registry);
+    SwitchingTrack track(&page, 40, 80, 20, 0);
+    track.Contacts[0] = {3, 4, 0, kContactFree};
+    widgets::ElementDialogs dialogs(nullptr);
+    QString title;
+    QString decoderA;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      title = dialog->windowTitle();
+      decoderA = Item<QLineEdit>(dialog, 150)->text();
+      Item<QCheckBox>(dialog, 160)->setChecked(true);
+      Item<QLineEdit>(dialog, 154)->setText(QStringLiteral("9"));
+      Item<QScrollBar>(dialog, 157)->setValue(16);
+      Item<QCheckBox>(dialog, 164)->setChecked(true);
+      Item<QPushButton>(dialog, 1)->click();
+    });
+    bool changed = false;
+    track.EditProperties(&dialogs, changed);
+    QCOMPARE(title, QStringLiteral("Schaltgleis"));
+    QCOMPARE(decoderA, QStringLiteral("3"));
+    QVERIFY(changed);
+    QCOMPARE(track.Contacts[0], (SwitchContact{3, 4, 1, kContactFree}));
+    QCOMPARE(track.Contacts[1], (SwitchContact{9, 16, 1, kContactFree}));
+    QCOMPARE(registry.Registrations().size(), size_t(2));
+    QCOMPARE(registry.ModuleCount(), 9);
+
+    Track plain;
+    QCOMPARE(dialogs.ShowPropertyDialog(QStringLiteral("SGPARAM"), plain, {}), platform::IDCANCEL);
+  }
+};
+
+QTEST_MAIN(ElementDialogsTest)
+#include "element_dialogs_test.moc"
