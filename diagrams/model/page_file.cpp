@@ -123,13 +123,17 @@ bool OpenPage(PageHost& host, const QString& fileName, bool quiet) {
   return true;
 }
 
+bool SavePage(PageDocument& page, const QString& fileName, const QString& backupExtension) {
+  return page.SaveTo(fileName, backupExtension);
+}
+
 QString ConvertPage(const QString& inFile, const QString& outFile) {
   platform::UserInterface& previous = platform::CurrentUi();
   CapturingUi capture;
   platform::SetCurrentUi(&capture);
   ConvertHost host;
   bool ok = OpenPage(host, inFile, false);
-  if (ok) ok = host.page->SaveTo(outFile, QStringLiteral(".BAK"));
+  if (ok) ok = SavePage(*host.page, outFile, QStringLiteral(".BAK"));
   platform::SetCurrentUi(&previous);
   if (ok) return QString();
   return capture.last.isEmpty() ? QStringLiteral("Fehler in \n\r\rDatei ") + inFile : capture.last;

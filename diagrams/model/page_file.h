@@ -25,6 +25,10 @@ std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, 
 // Reads the file and, when it is sound, shows it in a new window of the host.
 bool OpenPage(PageHost& host, const QString& fileName, bool quiet);
 
+// Writes the page to fileName; with a backup extension (".BAK", ".SAV") the previous
+// file is kept under that extension. A failure is shown and leaves the page modified.
+bool SavePage(PageDocument& page, const QString& fileName, const QString& backupExtension);
+
 // Reads inFile as it is opened and writes it as "Speichern unter" does (so an older
 // file comes out in the current version, and an existing outFile becomes its ".BAK").
 // Returns the message of the failure, empty on success.

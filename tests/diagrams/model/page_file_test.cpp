@@ -145,7 +145,8 @@ TEST_F(PageFileTest, TheElementsTakenOverBelongToTheNewWindowAndRegisterTheirCon
   PageDocument* page = Open(Build(p), host);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->Elements().Count(), 3);
-  for (const auto& element : page->Elements().Elements()) EXPECT_EQ(element->Owner, &owner);
+  for (const auto& element : page->Elements().Elements())
+    EXPECT_EQ(element->Owner, &owner);
   ASSERT_EQ(owner.registered.size(), 1u) << "only the contact track has a contact";
   EXPECT_EQ(owner.registered[0].first, &page->Elements().At(2));
   EXPECT_EQ(owner.registered[0].second, 3116);
@@ -207,6 +208,24 @@ TEST_F(PageFileTest, AFileCutShortAtAnyLengthIsRefusedWithOneMessage) {
     const QString text = RefusalOf(whole.left(length));
     EXPECT_TRUE(text == kDamaged || text == kNotAPage || (length <= 15 && text == kVersion))
         << "length " << length << ": " << text.toStdString();
+  }
+}
+
+TEST_F(PageFileTest, AnyDamagedByteGivesEitherAPageOrOneMessage) {
+  Page p;
+  p.elements.push_back(pagefixture::ContactTrackRecord());
+  const QByteArray whole = Build(p);
+  for (int i = 0; i < whole.size(); ++i) {
+    for (char mask : {'\xFF', '\x80'}) {
+      QByteArray damaged = whole;
+      damaged[i] = static_cast<char>(damaged[i] ^ mask);
+      const QString name = Put("flip.tvr", damaged);
+      ui.Clear();
+      FakeHost host;
+      const bool opened = taviro::OpenPage(host, name, false);
+      EXPECT_EQ(host.pages.size(), opened ? 1u : 0u) << "byte " << i;
+      EXPECT_EQ(ui.Boxes().size(), opened ? 0u : 1u) << "byte " << i;
+    }
   }
 }
 
