@@ -112,15 +112,30 @@ std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, 
   return page;
 }
 
-bool OpenPage(PageHost& host, const QString& fileName, bool quiet) {
+namespace {
+
+PageDocument* OpenInWindow(PageHost& host, const QString& fileName, bool quiet) {
   QByteArray version;
   std::unique_ptr<PageDocument> loaded = ReadPageFile(fileName, quiet, &version);
-  if (!loaded) return false;
+  if (!loaded) return nullptr;
   PageDocument* page = host.CreatePageWindow();
-  if (page == nullptr) return false;
+  if (page == nullptr) return nullptr;
   page->TakeOver(*loaded, fileName, version);
   host.PageReady(*page);
-  return true;
+  return page;
+}
+
+}  // namespace
+
+bool OpenPage(PageHost& host, const QString& fileName, bool quiet) {
+  return OpenInWindow(host, fileName, quiet) != nullptr;
+}
+
+PageDocument* ReopenPage(PageHost& host, const QString& stateText, dialogs::WindowState* state) {
+  const dialogs::WindowState parsed = dialogs::ParseWindowStateText(stateText);
+  if (state != nullptr) *state = parsed;
+  if (parsed.name.isEmpty()) return nullptr;
+  return OpenInWindow(host, parsed.name, true);
 }
 
 bool SavePage(PageDocument& page, const QString& fileName, const QString& backupExtension) {

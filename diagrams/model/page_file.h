@@ -8,6 +8,7 @@
 
 #include "diagrams/model/page_document.h"
 #include "platform/stream.h"
+#include "shared/dialogs/model/file_helpers.h"
 
 namespace taviro {
 
@@ -24,6 +25,12 @@ std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, 
 
 // Reads the file and, when it is sound, shows it in a new window of the host.
 bool OpenPage(PageHost& host, const QString& fileName, bool quiet);
+
+// Start-up: opens, quietly, the page a remembered window-state text names
+// ("name,left,top,right,bottom,Window|Icon|Maximized"). state receives the parsed
+// entry, which the frame applies to the new window. Null for an entry without a
+// usable name or a file that cannot be read; nothing is shown either way.
+PageDocument* ReopenPage(PageHost& host, const QString& stateText, dialogs::WindowState* state);
 
 // Writes the page to fileName; with a backup extension (".BAK", ".SAV") the previous
 // file is kept under that extension. A failure is shown and leaves the page modified.

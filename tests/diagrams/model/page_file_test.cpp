@@ -246,6 +246,25 @@ TEST_F(PageFileTest, QuietOpeningShowsNothingAndAMissingFileIsNamed) {
   EXPECT_TRUE(host.pages.empty());
 }
 
+TEST_F(PageFileTest, RememberedPagesAreReopenedQuietlyWithTheirWindowState) {
+  const QString name = Put("a.tvr", Build(Page{}));
+  Put("broken.tvr", Build(Page{}).left(40));
+  FakeHost host;
+  dialogs::WindowState state;
+  PageDocument* page = taviro::ReopenPage(host, name + ",10,20,410,320,Icon", &state);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->fileName, name);
+  EXPECT_TRUE(state.minimised);
+  EXPECT_EQ((std::vector<int>{state.x, state.y, state.width, state.height}),
+            (std::vector<int>{10, 20, 400, 300}));
+  for (const QString& skipped :
+       {Path("broken.tvr") + ",0,0,10,10,Window", Path("gone.tvr") + ",0,0,10,10,Window",
+        name + ",0,x,10,10,Window", QString()})
+    EXPECT_EQ(taviro::ReopenPage(host, skipped, &state), nullptr) << skipped.toStdString();
+  EXPECT_EQ(host.pages.size(), 1u);
+  EXPECT_TRUE(ui.Boxes().empty()) << "entries that cannot be opened are skipped without a message";
+}
+
 TEST_F(PageFileTest, AClientRecordWithThreeFontsGetsDefaultsForTheOthers) {
   Page p;
   p.fontCount = 3;
