@@ -1,0 +1,150 @@
+#include "diagrams/demo/demo_page.h"
+
+#include <memory>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "elements/switching_track.h"
+#include "elements/track.h"
+#include "elements/turnouts.h"
+
+namespace taviro::demo {
+namespace {
+
+// Places elements by grid cell, so the plan below reads like the layout.
+class Planner {
+ public:
+  explicit Planner(PageDocument& page) : page_(page) {}
+
+  template <class T>
+  T& Put(int col, int row, uint8_t kind) {
+    auto element = std::make_unique<T>(nullptr, At(col), At(row), kDemoGrid, kind);
+    T& placed = *element;
+    page_.Elements().Insert(std::move(element));
+    return placed;
+  }
+  Track& Piece(int col, int row, uint8_t shape) { return Put<Track>(col, row, shape); }
+  void Row(int row, int fromCol, int toCol) {
+    for (int c = fromCol; c <= toCol; ++c) Piece(c, row, kTrackHorizontal);
+  }
+  void Column(int col, int fromRow, int toRow) {
+    for (int r = fromRow; r <= toRow; ++r) Piece(col, r, kTrackVertical);
+  }
+  // A track reporting its section on feedback module `decoder`, input `contact`.
+  void ContactTrack(int col, int row, uint8_t shape, uint8_t decoder, uint8_t contact) {
+    Track& t = Piece(col, row, shape);
+    t.Decoder = decoder;
+    t.Contact = contact;
+    t.Layout();
+  }
+
+ private:
+  static int16_t At(int cell) { return static_cast<int16_t>(cell * kDemoGrid); }
+  PageDocument& page_;
+};
+
+template <class T>
+void Address(T& article, uint16_t address) {
+  article.decoderAddress = address;
+  article.LabelShown = kTurnoutLabelGroup;
+  article.Layout();
+}
+
+}  // namespace
+
+void BuildDemoPage(PageDocument& page) {
+  page.title = kDemoTitle;
+  page.gridSize = kDemoGrid;
+  page.x = 0;
+  page.y = 0;
+  page.width = 720;
+  page.height = 440;
+  Planner p(page);
+
+  // The loop: top line on row 3, bottom line with the station on row 14.
+  p.Piece(2, 3, kTrackDiagonalBottomRight);
+  p.Row(3, 3, 11);
+  Address(p.Put<DoubleSlip>(12, 3, 0), 6);
+  p.Row(3, 14, 21);
+  auto& slip2 = p.Put<DoubleSlipTwoDrives>(22, 3, 1);
+  slip2.driveBAddress = 8;
+  Address(slip2, 7);
+  p.Row(3, 24, 26);
+  auto& switching = p.Put<SwitchingTrack>(27, 3, 0);
+  switching.Contacts[0] = SwitchContact{2, 3, 0, kContactFree};
+  switching.Contacts[1] = SwitchContact{2, 4, 0, kContactFree};
+  switching.Layout();
+  p.Row(3, 28, 31);
+  p.Piece(32, 3, kTrackDiagonalLeftBottom);
+
+  // The crossovers on the top line lead to a track above and one below it.
+  p.Piece(12, 2, kTrackDiagonalBottomRight);
+  p.Row(2, 13, 16);
+  p.ContactTrack(17, 2, kTrackHorizontal, 1, 5);
+  p.Row(2, 18, 22);
+  p.Piece(23, 2, kTrackDiagonalLeftBottom);
+  p.Piece(13, 4, kTrackDiagonalTopRight);
+  p.Row(4, 14, 21);
+  p.Piece(22, 4, kTrackDiagonalLeftTop);
+
+  // The two sides of the loop, each one block with its contact.
+  p.Column(2, 4, 7);
+  p.ContactTrack(2, 8, kTrackVertical, 2, 1);
+  p.Column(2, 9, 13);
+  p.Column(32, 4, 7);
+  p.ContactTrack(32, 8, kTrackVertical, 2, 2);
+  p.Column(32, 9, 13);
+
+  // The station: main track on row 14, a passing track on row 12.
+  p.Piece(2, 14, kTrackDiagonalTopRight);
+  p.Row(14, 3, 5);
+  Address(p.Put<TwoWayTurnout>(6, 14, 0), 1);
+  p.Row(14, 7, 7);
+  Address(p.Put<TwoWayTurnout>(8, 14, 1), 3);
+  p.Row(14, 9, 15);
+  p.ContactTrack(16, 14, kTrackHorizontal, 1, 2);
+  p.Row(14, 17, 25);
+  Address(p.Put<TwoWayTurnout>(26, 14, 2), 2);
+  p.Row(14, 27, 31);
+  p.Piece(32, 14, kTrackDiagonalLeftTop);
+
+  p.Column(6, 13, 13);
+  p.Piece(6, 12, kTrackDiagonalBottomRight);
+  p.Row(12, 7, 15);
+  p.ContactTrack(16, 12, kTrackHorizontal, 1, 1);
+  p.Row(12, 17, 25);
+  p.Piece(26, 12, kTrackDiagonalLeftBottom);
+  p.Column(26, 13, 13);
+
+  // The goods yard below the station: three sidings behind a three-way turnout.
+  p.Column(8, 15, 16);
+  p.Piece(8, 17, kTrackDiagonalTopRight);
+  p.Row(17, 9, 14);
+  auto& threeWay = p.Put<ThreeWayTurnout>(15, 17, 0);
+  threeWay.secondAddress = 5;
+  Address(threeWay, 4);
+  p.Piece(15, 16, kTrackDiagonalBottomRight);
+  p.Row(16, 16, 20);
+  p.Piece(21, 16, kBufferFromLeft);
+  p.Row(17, 16, 17);
+  p.ContactTrack(18, 17, kTrackHorizontal, 1, 3);
+  p.Row(17, 19, 22);
+  p.Piece(23, 17, kBufferFromLeft);
+  p.Piece(15, 18, kTrackDiagonalTopRight);
+  p.Row(18, 16, 20);
+  p.Piece(21, 18, kBufferFromLeft);
+}
+
+QString WriteDemoPage(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!QDir().mkpath(info.absolutePath()))
+    return QStringLiteral("Verzeichnis ") + info.absolutePath() + QStringLiteral(" kann nicht angelegt werden");
+  PageDocument page;
+  BuildDemoPage(page);
+  if (!page.SaveTo(fileName, QString()))
+    return QStringLiteral("Datei ") + fileName + QStringLiteral(" kann nicht geschrieben werden");
+  return QString();
+}
+
+}  // namespace taviro::demo

@@ -1,0 +1,21 @@
+#pragma once
+// The demonstration page: a small station on a loop with every kind of turnout
+// (decoder addresses 1 to 8, labels shown), contact tracks on feedback modules 1
+// and 2 and a switching track. The demo script and the end-to-end tests open it.
+#include <QString>
+
+#include "diagrams/model/page_document.h"
+
+namespace taviro::demo {
+
+inline constexpr int16_t kDemoGrid = 20;
+inline const QString kDemoTitle = QStringLiteral("Demo-Bahnhof");
+
+// Fills an empty page with the demonstration layout.
+void BuildDemoPage(PageDocument& page);
+
+// Builds the page and writes it to fileName through the page file code. Returns
+// the message of the failure, empty on success.
+QString WriteDemoPage(const QString& fileName);
+
+}  // namespace taviro::demo
