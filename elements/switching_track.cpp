@@ -193,7 +193,8 @@ void SwitchingTrack::EditProperties(PropertyDialogService* window, bool& changed
   changed = false;
   if (!window) return;
   ProposedContacts = Contacts;
-  if (window->ShowPropertyDialog(QStringLiteral("SGPARAM"), *this, DialogPosition()) != platform::IDOK) return;
+  if (window->ShowPropertyDialog(QStringLiteral("SGPARAM"), *this, DialogPosition()) != platform::IDOK)
+    return;
   changed = ApplyContacts(ProposedContacts);
   if (changed) InvalidateSelf();
 }

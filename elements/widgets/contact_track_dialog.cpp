@@ -51,8 +51,9 @@ ContactTrackDialog::ContactTrackDialog(ContactTrackEditor& editor, QWidget* pare
   directionLayout->addWidget(toLeft_);
   directionLayout->addWidget(toRight_);
 
-  auto* hint = Label(QStringLiteral("Mit der linken Maustaste diesem Kontakt- gleis Gleiselemente zufügen / entfernen"),
-                     this);
+  auto* hint = Label(
+      QStringLiteral("Mit der linken Maustaste diesem Kontakt- gleis Gleiselemente zufügen / entfernen"),
+      this);
   hint->setWordWrap(true);
 
   auto* grid = new QGridLayout;
@@ -93,14 +94,16 @@ void ContactTrackDialog::Load() {
 bool ContactTrackDialog::Store() {
   if (!decoder_->Acceptable()) {
     platform::CurrentUi().MessageBox(QStringLiteral("Die Decodernummer muss zwischen 0 und 31 liegen."),
-                                     QStringLiteral("Decodernummer"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                                     QStringLiteral("Decodernummer"),
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
     decoder_->Edit()->selectAll();
     decoder_->Edit()->setFocus();
     return false;
   }
   if (!contact_->Acceptable()) {
     platform::CurrentUi().MessageBox(QStringLiteral("Die Kontaktnummer muss zwischen 0 und 16 liegen."),
-                                     QStringLiteral("Kontaktnummer"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                                     QStringLiteral("Kontaktnummer"),
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
     contact_->Edit()->selectAll();
     contact_->Edit()->setFocus();
     return false;

@@ -70,10 +70,11 @@ void SwitchingTrackDialog::accept() {
     for (NumberSpin* field : {decoders_[i], contacts_[i]}) {
       if (field->Acceptable()) continue;
       const bool isDecoder = field == decoders_[i];
-      platform::CurrentUi().MessageBox(isDecoder ? QStringLiteral("Die Decodernummer muss zwischen 0 und 31 liegen.")
-                                                 : QStringLiteral("Die Kontaktnummer muss zwischen 0 und 16 liegen."),
-                                       isDecoder ? QStringLiteral("Decodernummer") : QStringLiteral("Kontaktnummer"),
-                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      platform::CurrentUi().MessageBox(
+          isDecoder ? QStringLiteral("Die Decodernummer muss zwischen 0 und 31 liegen.")
+                    : QStringLiteral("Die Kontaktnummer muss zwischen 0 und 16 liegen."),
+          isDecoder ? QStringLiteral("Decodernummer") : QStringLiteral("Kontaktnummer"),
+          platform::MB_OK | platform::MB_ICONEXCLAMATION);
       field->Edit()->selectAll();
       field->Edit()->setFocus();
       return;
@@ -96,8 +97,8 @@ int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element
   const QSize size = dialog.sizeHint();
   QSize screen(1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at =
-      KeepDialogOnScreen(position, {size.width(), size.height()}, {screen.width(), screen.height()}, track->Width);
+  const platform::Point at = KeepDialogOnScreen(position, {size.width(), size.height()},
+                                                {screen.width(), screen.height()}, track->Width);
   dialog.move(at.x, at.y);
   return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
 }

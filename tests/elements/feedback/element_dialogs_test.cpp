@@ -66,8 +66,10 @@ class ElementDialogsTest : public QObject {
     QVERIFY(Item<QRadioButton>(dialog, 171)->isChecked());
     bool hint = false;
     for (QLabel* label : dialog->findChildren<QLabel*>())
-      hint = hint ||
-             label->text() == QStringLiteral("Mit der linken Maustaste diesem Kontakt- gleis Gleiselemente zufügen / entfernen");
+      hint =
+          hint || label->text() ==
+                      QStringLiteral(
+                          "Mit der linken Maustaste diesem Kontakt- gleis Gleiselemente zufügen / entfernen");
     QVERIFY(hint);
 
     editor.ToggleMember(left);
