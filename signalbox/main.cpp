@@ -19,6 +19,10 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
+#include "diagrams/window/diagram_client.h"
+#include "shared/dialogs/file_name_chooser.h"
+#include "signalbox/pages/page_windows.h"
+#include "signalbox/shell/layout_participants.h"
 
 #include "platform/broadcast.h"
 #include "platform/gdi.h"
@@ -26,9 +30,11 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "platform/widgets/qt_ui.h"
+#include "platform/widgets/translations.h"
 #include "shared/dialogs/message_window.h"
 #include "shared/link/interface_link.h"
 #include "shared/link/widgets/com_dialog.h"
+#include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
 
 namespace {
@@ -78,6 +84,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gleisbildstellwerk"));
   QApplication::setOrganizationName(QStringLiteral("taviro"));
+  platform::widgets::InstallGermanTranslations(app);
 
   platform::QtUi ui;
   ui.SetProgramHelpFile(taviro::SignalBoxFrame::HelpFile());
@@ -89,16 +96,26 @@ int main(int argc, char** argv) {
   comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
   link.InitLink();
 
+  taviro::LayoutParticipants layout(link);
+  taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
+
   taviro::FrameOptions options;
   options.splash = !noSplash;
   int status = 0;
   {
     taviro::SignalBoxFrame frame(link, options);
     ui.SetOwner(&frame);
+    dialogs::ScopedFileDialogChooser chooser(&frame);
+    taviro::PageWindows pages(frame);
+    frame.SetPages(&pages);
+    frame.SetCycleParticipants(&layout);
     frame.setWindowIcon(QIcon(QPixmap::fromImage(
         platform::LoadBitmapResource(QStringLiteral("taviro"), frame.Settings().ProgIcon()))));
     frame.show();
     frame.StartUp();
+    QStringList files;
+    for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
+    frame.OpenPages(files);
     if (!grabFile.isEmpty()) {
       QTimer::singleShot(500, &frame, [&frame, grabFile] {
         frame.grab().save(grabFile);
@@ -106,7 +123,11 @@ int main(int argc, char** argv) {
       });
     }
     status = app.exec();
+    // The page windows use the page services: they go first.
+    qDeleteAll(frame.Client().subWindowList());
+    frame.SetPages(nullptr);
   }
+  taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
   platform::SetCurrentUi(nullptr);
   return status;
 }

@@ -20,6 +20,7 @@
 #include "signalbox/frame/about_box.h"
 #include "signalbox/frame/control_panel.h"
 #include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/frame_pages.h"
 #include "signalbox/frame/splash_screen.h"
 #include "signalbox/frame/taviro_menu.h"
 
@@ -105,6 +106,36 @@ void SignalBoxFrame::SetCycleParticipants(CycleParticipants* parts) {
   cycle_ = std::make_unique<SignalBoxCycle>(link_, *parts_, *this);
 }
 
+void SignalBoxFrame::SetPages(FramePages* pages) {
+  pages_ = pages;
+  menu_->Enable(CM_FILENEW, pages_ != nullptr);
+  menu_->Enable(CM_FILEOPEN, pages_ != nullptr);
+}
+
+void SignalBoxFrame::OpenPages(const QStringList& fileNames) {
+  if (!pages_) return;
+  for (const QString& name : fileNames) pages_->OpenPage(name, false);
+}
+
+void SignalBoxFrame::RestorePages() {
+  if (!pages_) return;
+  bool anyMaximised = false;
+  for (int i = 1; i <= settings_->FileCount(); ++i) {
+    const QString text = settings_->ReadFileEntry(i);
+    if (text.isEmpty()) continue;
+    bool maximise = false;
+    if (pages_->RestorePage(text, maximise) && maximise) anyMaximised = true;
+  }
+  if (anyMaximised) pages_->MaximiseRestored();
+}
+
+void SignalBoxFrame::Open() {
+  if (!pages_) return;
+  char fileName[256] = {};
+  if (!GETFILENAMEDIALOG("taviro", this, 1, "*.tvr", "Gleisbilddateien (Windows)|*.tvr", fileName)) return;
+  pages_->OpenPage(QString::fromLocal8Bit(fileName), false);
+}
+
 void SignalBoxFrame::StartUp() {
   // The stored size includes the window frame, which exists only once shown.
   const QSize margins = frameGeometry().size() - geometry().size();
@@ -123,6 +154,7 @@ void SignalBoxFrame::StartUp() {
   }
   port = link_.OpenLink(port);
   settings_->SetPort(port);
+  RestorePages();
   splash.reset();
   timer_.start(settings_->TimerInterval());
   if (!timer_.isActive()) {
@@ -210,6 +242,12 @@ void SignalBoxFrame::DisableDocumentCommands() {
 
 void SignalBoxFrame::Command(int id) {
   switch (id) {
+    case CM_FILENEW:
+      if (pages_) pages_->NewPage();
+      break;
+    case CM_FILEOPEN:
+      Open();
+      break;
     case CM_PRINTERSETUP: {
       QPrintDialog dialog(printer_.get(), this);
       dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
@@ -258,7 +296,9 @@ void SignalBoxFrame::Command(int id) {
       ShowAbout();
       break;
     default:
-      break;  // commands of the diagram windows; without a page nobody takes them
+      // The commands of the diagram windows; without a page nobody takes them.
+      if (pages_) pages_->Command(id);
+      break;
   }
 }
 
@@ -269,6 +309,7 @@ void SignalBoxFrame::ChangePort() {
   link_.CloseLink();
   port = link_.OpenLink(port);
   settings_->SetPort(port);
+  if (link_.LinkLamp() && pages_) pages_->InterfaceOpened();
   ScheduleIdle();
 }
 
@@ -297,7 +338,8 @@ bool SignalBoxFrame::CanClose() {
 }
 
 void SignalBoxFrame::closeEvent(QCloseEvent* event) {
-  if (!CanClose()) {
+  QStringList pageTexts;
+  if (pages_ ? !pages_->CloseAll(pageTexts) : !CanClose()) {
     event->ignore();
     return;
   }
@@ -305,6 +347,7 @@ void SignalBoxFrame::closeEvent(QCloseEvent* event) {
   // The list of open pages and active command files is written at every exit;
   // only the two counts wait for the other settings.
   int files = 0;
+  for (const QString& text : pageTexts) settings_->WriteFileEntry(++files, text);
   settings_->SetFileCounts(files, 0);
   ShutDown();
   event->accept();

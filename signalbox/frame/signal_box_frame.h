@@ -21,6 +21,7 @@ namespace taviro {
 
 class ControlPanel;
 class FrameClient;
+class FramePages;
 
 // Private messages the frame takes from the diagram windows and the link.
 inline constexpr unsigned WM_DOCUMENTSTATE = 1044;
@@ -48,6 +49,10 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void EnableDocumentCommands();
   void DisableDocumentCommands();
   void SetCycleParticipants(CycleParticipants* parts);
+  // The page windows; until they are installed, "&Neu" and "&Öffnen..." stay greyed.
+  void SetPages(FramePages* pages);
+  // Opens the pages named on the command line (with messages, as "&Öffnen...").
+  void OpenPages(const QStringList& fileNames);
 
   ProgramSettings& Settings() { return *settings_; }
   comlink::InterfaceLink& Link() { return link_; }
@@ -81,6 +86,8 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void EmergencyStop();
   void Go();
   void ChangePort();
+  void Open();
+  void RestorePages();
   void ShowAbout();
   void ShowSplash();
   void OnTimer();
@@ -95,6 +102,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   std::unique_ptr<QPrinter> printer_;
   CycleParticipants noParts_;
   CycleParticipants* parts_ = &noParts_;
+  FramePages* pages_ = nullptr;
   std::unique_ptr<SignalBoxCycle> cycle_;
   platform::MenuResource* menu_ = nullptr;
   FrameClient* client_ = nullptr;

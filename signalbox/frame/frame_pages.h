@@ -1,0 +1,34 @@
+#pragma once
+// What the frame asks of its track-diagram pages. The page windows live in a
+// target above the frame, so the frame reaches them through this interface; the
+// program installs the real one at start.
+#include <QString>
+#include <QStringList>
+
+namespace taviro {
+
+class FramePages {
+ public:
+  virtual ~FramePages() = default;
+  // "&Neu": an untitled page.
+  virtual bool NewPage() = 0;
+  // Opens a page file, or activates (and restores) the window already showing it.
+  virtual bool OpenPage(const QString& fileName, bool quiet) = 0;
+  // Restores a page of the last run from its "File%d" text (quiet: a missing file
+  // is skipped without a message). maximise tells whether it asks to be maximised.
+  virtual bool RestorePage(const QString& stateText, bool& maximise) = 0;
+  // Maximises the page window last restored with a maximise wish.
+  virtual void MaximiseRestored() = 0;
+  // The "File%d" texts of every page window with a file name, in the frame's order.
+  virtual QStringList StateTexts() = 0;
+  // The close query of every page (unsaved edits, the operating state); when all
+  // agree, the "File%d" texts are taken and the windows closed. False, with every
+  // window still open, when one refused.
+  virtual bool CloseAll(QStringList& stateTexts) = 0;
+  // A command for the active page; false when no page took it.
+  virtual bool Command(int id) = 0;
+  // After the port changed: every element sends its position again.
+  virtual void InterfaceOpened() = 0;
+};
+
+}  // namespace taviro

@@ -1,0 +1,101 @@
+#include "signalbox/pages/page_windows.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include "diagrams/model/page_file.h"
+#include "shared/dialogs/model/file_helpers.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+
+namespace taviro {
+
+PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), host_(frame) {}
+
+QList<window::DiagramWindow*> PageWindows::Windows() const {
+  QList<window::DiagramWindow*> windows;
+  for (QMdiSubWindow* w : frame_.Client().subWindowList(QMdiArea::CreationOrder))
+    if (window::DiagramWindow* page = window::DiagramWindow::Of(w)) windows.push_back(page);
+  return windows;
+}
+
+window::DiagramWindow* PageWindows::WindowForFile(const QString& fileName) const {
+  const QString wanted = QFileInfo(fileName).absoluteFilePath();
+  for (window::DiagramWindow* w : Windows()) {
+    const PageDocument& page = w->Page();
+    if (page.hasFile && QFileInfo(page.fileName).absoluteFilePath() == wanted) return w;
+  }
+  return nullptr;
+}
+
+bool PageWindows::NewPage() { return taviro::NewPage(host_) != nullptr; }
+
+bool PageWindows::OpenPage(const QString& fileName, bool quiet) {
+  if (window::DiagramWindow* open = WindowForFile(fileName)) {
+    if (open->isMinimized()) open->showNormal();
+    frame_.Client().setActiveSubWindow(open);
+    return true;
+  }
+  if (!taviro::OpenPage(host_, fileName, quiet)) return false;
+  // A page opened while the link is on tells the layout where its articles stand.
+  if (frame_.Link().LinkLamp()) {
+    if (window::DiagramWindow* opened = WindowForFile(fileName)) {
+      for (const auto& element : opened->Page().Elements().Elements()) element->OnInterfaceOpened();
+    }
+  }
+  return true;
+}
+
+bool PageWindows::RestorePage(const QString& stateText, bool& maximise) {
+  maximise = false;
+  const dialogs::WindowState state = dialogs::ParseWindowStateText(stateText);
+  if (state.name.isEmpty() || !QFileInfo::exists(state.name)) return false;
+  if (!taviro::OpenPage(host_, state.name, true)) return false;
+  window::DiagramWindow* window = WindowForFile(state.name);
+  if (!window) return false;
+  if (state.minimised) {
+    window->showMinimized();
+  } else if (state.maximised) {
+    toMaximise_ = window;
+    maximise = true;
+  } else if (state.width > 0 && state.height > 0) {
+    window->setGeometry(state.x, state.y, state.width, state.height);
+  }
+  return true;
+}
+
+void PageWindows::MaximiseRestored() {
+  if (toMaximise_) toMaximise_->showMaximized();
+}
+
+QStringList PageWindows::StateTexts() {
+  QStringList texts;
+  for (window::DiagramWindow* w : Windows()) {
+    const PageDocument& page = w->Page();
+    if (!page.hasFile || page.fileName.isEmpty()) continue;
+    const QRect r = w->isMinimized() || w->isMaximized() ? w->normalGeometry() : w->geometry();
+    texts << dialogs::WindowStateText(page.fileName, r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
+                                      w->isMinimized(), w->isMaximized());
+  }
+  return texts;
+}
+
+bool PageWindows::CloseAll(QStringList& stateTexts) {
+  const QList<window::DiagramWindow*> windows = Windows();
+  for (window::DiagramWindow* w : windows) {
+    if (!w->Page().CanClose()) return false;
+  }
+  stateTexts = StateTexts();
+  // Every page has answered; closing them again would ask a second time.
+  for (window::DiagramWindow* w : windows) delete w;
+  return true;
+}
+
+bool PageWindows::Command(int id) { return window::DispatchPageCommand(frame_.Client(), id); }
+
+void PageWindows::InterfaceOpened() {
+  for (window::DiagramWindow* w : Windows())
+    for (const auto& element : w->Page().Elements().Elements()) element->OnInterfaceOpened();
+}
+
+}  // namespace taviro

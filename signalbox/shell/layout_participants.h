@@ -1,0 +1,43 @@
+#pragma once
+// What the signal box's cycle drives on a real layout: the switch queue (on its
+// ticks), the feedback registry (on every cycle) and the element switched last.
+#include <memory>
+
+#include "elements/feedback_registry.h"
+#include "elements/switch_queue.h"
+#include "signalbox/shell/signal_box_cycle.h"
+
+namespace comlink {
+class InterfaceLink;
+}
+
+namespace taviro {
+
+class LayoutParticipants : public CycleParticipants {
+ public:
+  // Connects the program's switch queue to the link; the feedback registry polls
+  // through it.
+  explicit LayoutParticipants(comlink::InterfaceLink& link);
+  ~LayoutParticipants() override;
+  LayoutParticipants(const LayoutParticipants&) = delete;
+  LayoutParticipants& operator=(const LayoutParticipants&) = delete;
+
+  FeedbackRegistry& Feedback() { return feedback_; }
+  // The automation pass over the command files; until they exist nothing runs.
+  void SetAutomation(std::function<void()> run) { automation_ = std::move(run); }
+
+  bool SwitchQueueSuspended() const override;
+  void ProcessSwitchQueue() override;
+  int SwitchQueueLength() const override;
+  bool PollFeedback(uint16_t& pollCount) override;
+  bool LastSwitched() const override;
+  void ClearLastSwitched() override;
+  void RunAutomation() override;
+
+ private:
+  std::unique_ptr<SwitchOutput> output_;
+  FeedbackRegistry feedback_;
+  std::function<void()> automation_;
+};
+
+}  // namespace taviro
