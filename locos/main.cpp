@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("taviro"));
 
   platform::QtUi ui;
-  ui.SetProgramHelpFile(morant::LocoFrame::HelpFile());
+  ui.SetProgramHelpFile(morant::LocoFrame::HelpFileName());
   platform::SetCurrentUi(&ui);
   dialogs::InstallMessageWindow(ui);
   comlink::InstallWidgetPortDialog();

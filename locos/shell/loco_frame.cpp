@@ -25,6 +25,9 @@
 #include "locos/shell/morant_menu.h"
 #include "locos/shell/side_column.h"
 #include "locos/shell/start_picture.h"
+#include "locos/shell/throttle_window.h"
+#include "locos/throttle/throttle.h"
+#include "locos/throttle/throttle_state_text.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
@@ -51,7 +54,7 @@ int Ask(const QString& text, const QString& caption, unsigned style) {
 
 }  // namespace
 
-QString LocoFrame::HelpFile() {
+QString LocoFrame::HelpFileName() {
   return QStringLiteral("MORANT.HLP");
 }
 
@@ -65,7 +68,7 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   settings_->SetOwner(this);
   file_.speedStore = settings_->SpeedStore();
   file_.saveOnChange = settings_->FDatSave();
-  link_.SetLinkDelays(settings_->SendDelay(), settings_->GoDelay(), HelpFile(), kPortDialogHelpContext);
+  link_.SetLinkDelays(settings_->SendDelay(), settings_->GoDelay(), HelpFileName(), kPortDialogHelpContext);
   link_.SetBitmapModule(QStringLiteral("morant"));
   link_.SetOwnerWindow(this);
   // The user chose to close the port after a send error: the next start opens none.
@@ -78,10 +81,9 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   menu_->Check(CM_CONFSAVE, settings_->ConfSave());
   menu_->Check(CM_FIRSTCLICK, settings_->FirstClick());
   menu_->Check(CM_SPEEDSTORE, settings_->SpeedStore());
-  // The vehicle choice, the list editor, the icon choice and the throttles of every
-  // vehicle come with the vehicle dialogs and throttles; until then they stay grey.
-  for (int id :
-       {int(CM_LOCOCHOICE), int(CM_EDITLIST), int(CM_PROGRAMICON), int(CM_ALLASICONS), int(CM_RESTASICONS)})
+  // The vehicle choice, the list editor and the icon choice come with the vehicle
+  // dialogs; until then they stay grey. The parameters wait for a normal throttle.
+  for (int id : {int(CM_LOCOCHOICE), int(CM_EDITLIST), int(CM_PROGRAMICON), int(CM_PARAMETERS)})
     menu_->Enable(id, false);
   if (QMenu* windows = menu_->Popup(kWindowMenuIndex))
     connect(windows, &QMenu::aboutToShow, this, &LocoFrame::FillWindowMenu);
@@ -103,9 +105,7 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
     LeaveHelpMode();
     ShowHelpAt(context);
   });
-  connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (window) activated_[window] = ++activationCounter_;
-  });
+  connect(client_, &QMdiArea::subWindowActivated, this, &LocoFrame::OnSubWindowActivated);
 
   busSubscription_ = platform::CurrentBus().Subscribe(
       [this](unsigned message, uint16_t wParam, int32_t lParam) { OnBroadcast(message, wParam, lParam); });
@@ -154,6 +154,8 @@ void LocoFrame::StartUp() {
   port = link_.OpenLink(port);
   settings_->SetPort(port);
   column_->Redraw();
+
+  RestoreThrottles();
 
   timer_.start(settings_->TimerInterval());
   if (!timer_.isActive()) {
@@ -205,7 +207,7 @@ long LocoFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32_t) {
       if (wParam == 1) menu_->Enable(CM_PARAMETERS, true);
       if (wParam == 2) {
         bool anyShown = false;
-        for (QMdiSubWindow* window : client_->subWindowList())
+        for (QMdiSubWindow* window : ThrottleWindows())
           if (!window->isMinimized()) anyShown = true;
         menu_->Enable(CM_PARAMETERS, anyShown);
       }
@@ -259,7 +261,16 @@ void LocoFrame::Command(int id) {
   if (menu_->Has(id) && !menu_->IsEnabled(id)) return;
   switch (id) {
     case CM_CLOSETHROTTLE:
-      if (QMdiSubWindow* active = client_->activeSubWindow()) active->close();
+      if (Throttle* active = ActiveThrottle()) CloseThrottle(active->Model());
+      break;
+    case CM_PARAMETERS:
+      if (Throttle* active = ActiveThrottle()) active->EditParameters();
+      break;
+    case CM_ALLASICONS:
+      ShowVehiclesAsIcons(false);
+      break;
+    case CM_RESTASICONS:
+      ShowVehiclesAsIcons(true);
       break;
     case CM_SAVE:
       Save();
@@ -305,7 +316,7 @@ void LocoFrame::Command(int id) {
       platform::CurrentUi().ShowHelpOnHelp();
       break;
     case CM_HELPINDEX:
-      platform::CurrentUi().ShowHelp(HelpFile(), 0);
+      platform::CurrentUi().ShowHelp(HelpFileName(), 0);
       break;
     case CM_HELPMODE:
       EnterHelpMode();
@@ -345,7 +356,7 @@ void LocoFrame::ToggleOption(int id) {
 }
 
 void LocoFrame::ShowHelpAt(uint32_t context) {
-  platform::CurrentUi().ShowHelp(HelpFile(), context);
+  platform::CurrentUi().ShowHelp(HelpFileName(), context);
 }
 
 void LocoFrame::EnterHelpMode() {
@@ -376,6 +387,7 @@ bool LocoFrame::eventFilter(QObject* watched, QEvent* event) {
       LeaveHelpMode();
       return true;
     }
+    if (HelpForThrottleFrame(watched, event)) return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -449,13 +461,19 @@ void LocoFrame::ShowAbout() {
 
 QList<QMdiSubWindow*> LocoFrame::ThrottleWindows() const {
   QList<QMdiSubWindow*> windows;
+  const QList<QMdiSubWindow*> present = client_->subWindowList();
+  // A closed window waits for its deletion without its throttle.
   for (const QPointer<QMdiSubWindow>& window : opened_)
-    if (window && client_->subWindowList().contains(window.data())) windows.append(window.data());
+    if (window && window->widget() != nullptr && present.contains(window.data())) windows.append(window.data());
   return windows;
 }
 
 QMdiSubWindow* LocoFrame::AddThrottleWindow(QWidget* throttle, bool minimised) {
-  QMdiSubWindow* window = client_->addSubWindow(throttle);
+  auto* window = new ThrottleWindow(throttle);
+  client_->addSubWindow(window);
+  connect(window, &ThrottleWindow::CaptionDoubleClicked, this, [this, window] {
+    if (Throttle* client = window->Client(); client != nullptr && !helpMode_) client->EditParameters();
+  });
   window->adjustSize();
   const LayoutPoint at = cascade_.Place(window->height(), client_->viewport()->height());
   window->move(at.x, at.y);
@@ -535,7 +553,7 @@ void LocoFrame::FillWindowMenu() {
       menu->removeAction(action);
       action->deleteLater();
     }
-  const QList<QMdiSubWindow*> windows = client_->subWindowList();
+  const QList<QMdiSubWindow*> windows = ThrottleWindows();
   if (windows.isEmpty()) return;
   QAction* separator = menu->addSeparator();
   separator->setProperty("throttleEntry", true);
@@ -593,10 +611,9 @@ void LocoFrame::ShutDown() {
   if (settings_->ConfSave()) {
     // Throttles that can describe themselves are remembered in the order opened.
     int count = 0;
-    for (QMdiSubWindow* window : ThrottleWindows()) {
-      const QString state = window->widget() ? window->widget()->property("stateText").toString() : QString();
-      if (!state.isEmpty()) settings_->WriteThrottleEntry(++count, state);
-    }
+    for (QMdiSubWindow* window : ThrottleWindows())
+      if (auto* throttle = qobject_cast<Throttle*>(window->widget()))
+        settings_->WriteThrottleEntry(++count, throttle->StateText());
     settings_->SetThrottleCount(count);
     settings_->WriteAll();
   } else {
@@ -607,6 +624,151 @@ void LocoFrame::ShutDown() {
   queue_.Clear();
   morant::ShutDown(vehicles_, queue_, link_);
   link_.CloseLink();
+}
+
+void LocoFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  if (shutDown_) return;
+  if (window != nullptr) activated_[window] = ++activationCounter_;
+  if (window == lastActive_) return;
+  if (lastActive_ != nullptr)
+    if (auto* previous = qobject_cast<Throttle*>(lastActive_->widget())) previous->Deactivated();
+  lastActive_ = window;
+  if (window != nullptr)
+    if (auto* throttle = qobject_cast<Throttle*>(window->widget())) throttle->Activated();
+}
+
+ThrottleWindow* LocoFrame::WindowOf(const ThrottleModel& throttle) const {
+  for (QMdiSubWindow* window : ThrottleWindows()) {
+    auto* client = qobject_cast<Throttle*>(window->widget());
+    if (client != nullptr && &client->Model() == &throttle) return qobject_cast<ThrottleWindow*>(window);
+  }
+  return nullptr;
+}
+
+Throttle* LocoFrame::ActiveThrottle() const {
+  if (QMdiSubWindow* window = client_->activeSubWindow())
+    if (auto* throttle = qobject_cast<Throttle*>(window->widget())) return throttle;
+  // The frame itself may have lost the focus; the throttle activated last still counts.
+  if (ThrottleModel* active = registry_.Active())
+    if (ThrottleWindow* window = WindowOf(*active)) return window->Client();
+  return nullptr;
+}
+
+void LocoFrame::ActivateThrottle(ThrottleModel& throttle) {
+  ThrottleWindow* window = WindowOf(throttle);
+  if (window == nullptr) return;
+  if (window->isMinimized()) window->showNormal();
+  client_->setActiveSubWindow(window);
+  // setActiveSubWindow says nothing when Qt thinks the window is active already.
+  if (registry_.Active() != &throttle) throttle.Activate();
+}
+
+void LocoFrame::CloseThrottle(ThrottleModel& throttle) {
+  if (ThrottleWindow* window = WindowOf(throttle)) window->close();
+}
+
+void LocoFrame::OpenThrottleAt(Vehicle& vehicle, int x, int y) {
+  const bool isNew = vehicle.throttle == nullptr;
+  Throttle* throttle = OpenThrottle(vehicle);
+  if (isNew && throttle != nullptr)
+    if (ThrottleWindow* window = WindowOf(throttle->Model())) window->move(x, y);
+}
+
+Throttle* LocoFrame::OpenThrottle(Vehicle& vehicle, bool minimised) {
+  if (auto* existing = dynamic_cast<ThrottleModel*>(vehicle.throttle)) {
+    if (minimised) {
+      if (ThrottleWindow* window = WindowOf(*existing)) window->showMinimized();
+    } else {
+      ActivateThrottle(*existing);
+    }
+    ThrottleWindow* window = WindowOf(*existing);
+    return window != nullptr ? window->Client() : nullptr;
+  }
+  int y = 0;
+  Throttle* throttle = CreateThrottle(vehicle, *this, nullptr, 0, y);
+  AddThrottleWindow(throttle, minimised);
+  // The pair of an earlier double heading drives together again.
+  Vehicle* partner = vehicle.partner;
+  if (partner != nullptr && partner != &vehicle && partner->ThrottleType() != ThrottleKind::FunctionCar &&
+      vehicle.ThrottleType() != ThrottleKind::FunctionCar && vehicle.ThrottleType() != ThrottleKind::Generic)
+    throttle->CoupleWith(partner);
+  return throttle;
+}
+
+void LocoFrame::ShowVehiclesAsIcons(bool onlyTheRest) {
+  for (int i = 0; i < vehicles_.Count(); ++i) {
+    Vehicle* vehicle = vehicles_.At(i);
+    if (vehicle->throttle == nullptr || !onlyTheRest) OpenThrottle(*vehicle, true);
+  }
+  if (!onlyTheRest) {
+    ArrangeIcons();
+    menu_->Enable(CM_PARAMETERS, false);
+  }
+}
+
+void LocoFrame::RestoreThrottles() {
+  QWidget* area = client_->viewport();
+  for (int i = 1; i <= settings_->ThrottleCount(); ++i) {
+    const std::optional<ThrottleSavedState> state = ParseThrottleState(settings_->ReadThrottleEntry(i));
+    if (!state || state->vehicleIndex < 0 || state->vehicleIndex >= vehicles_.Count()) continue;
+    Vehicle* vehicle = vehicles_.At(state->vehicleIndex);
+    // A vehicle named twice (or the partner of one restored before) has its throttle.
+    if (vehicle->throttle != nullptr) continue;
+    int y = 0;
+    Throttle* throttle = CreateThrottle(*vehicle, *this, nullptr, 0, y);
+    QMdiSubWindow* window = AddThrottleWindow(throttle, state->minimised);
+    if (state->partnerIndex >= 0 && state->partnerIndex < vehicles_.Count()) {
+      Vehicle* partner = vehicles_.At(state->partnerIndex);
+      auto* partnerThrottle = dynamic_cast<ThrottleModel*>(partner->throttle);
+      const bool locos = vehicle->ThrottleType() == ThrottleKind::Loco ||
+                         vehicle->ThrottleType() == ThrottleKind::MultiFunction;
+      const bool partnerLoco = partner->ThrottleType() == ThrottleKind::Loco ||
+                               partner->ThrottleType() == ThrottleKind::MultiFunction;
+      // Only pairs that can drive together; a damaged entry gets no error box.
+      if (locos && partnerLoco && partner != vehicle &&
+          (partnerThrottle == nullptr || partnerThrottle->partner() == nullptr))
+        throttle->CoupleWith(partner);
+    }
+    if (!state->minimised) {
+      const QPoint topLeft = area->mapFromGlobal(QPoint(state->rect.left, state->rect.top));
+      const int width = state->rect.right - state->rect.left;
+      const int height = state->rect.bottom - state->rect.top;
+      if (width > 0 && height > 0) window->setGeometry(QRect(topLeft, QSize(width, height)));
+    }
+  }
+}
+
+void LocoFrame::EditParameters(Vehicle& vehicle) {
+  if (parameterDialogs_ != nullptr) vehicle.EditParameters(*parameterDialogs_);
+}
+
+void LocoFrame::MenuState(int state) {
+  // While the frame goes, its windows report their end to a menu that no longer counts.
+  if (shutDown_) return;
+  HandleFrameMessage(WM_MENUSTATE, uint16_t(state), 0);
+}
+
+bool LocoFrame::HelpForThrottleFrame(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* window = qobject_cast<ThrottleWindow*>(watched);
+    if (window == nullptr || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+    const uint32_t context = window->FrameHelpContextAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (context == 0) return false;
+    LeaveHelpMode();
+    ShowHelpAt(context);
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu == nullptr || qobject_cast<ThrottleWindow*>(menu->parentWidget()) == nullptr) return false;
+    QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (action == nullptr || !action->property("helpContext").isValid()) return false;
+    menu->close();
+    LeaveHelpMode();
+    ShowHelpAt(action->property("helpContext").toUInt());
+    return true;
+  }
+  return false;
 }
 
 taviro::PlacementOwner::Frame LocoFrame::WindowRect() const {

@@ -15,6 +15,8 @@
 #include "locos/model/vehicle_list.h"
 #include "locos/shell/loco_settings.h"
 #include "locos/shell/throttle_layout.h"
+#include "locos/throttle/throttle_host.h"
+#include "locos/throttle/throttle_registry.h"
 #include "shared/link/interface_link.h"
 
 class QMdiArea;
@@ -26,7 +28,10 @@ class MenuResource;
 
 namespace morant {
 
+class ParameterDialogs;
 class SideColumn;
+class Throttle;
+class ThrottleWindow;
 
 // Private messages the throttles send their frame.
 inline constexpr unsigned WM_MENUSTATE = 1045;     // 0 grey 274, 1 enable it, 2 enable if a throttle is shown
@@ -38,7 +43,7 @@ struct FrameOptions {
   QString vehicleFile;  // from the command line; the settings' file when empty
 };
 
-class LocoFrame : public QMainWindow, public taviro::PlacementOwner {
+class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public ThrottleHost {
   Q_OBJECT
  public:
   static constexpr int kMaxFileName = 80;
@@ -52,19 +57,46 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner {
 
   LocoSettings& Settings() { return *settings_; }
   VehicleList& Vehicles() { return vehicles_; }
-  SendQueue& Queue() { return queue_; }
   VehicleFile& File() { return file_; }
   comlink::InterfaceLink& Link() { return link_; }
   platform::MenuResource& Menu() { return *menu_; }
   QMdiArea& Client() { return *client_; }
   SideColumn& Column() { return *column_; }
   CascadePosition& Cascade() { return cascade_; }
-  bool HelpMode() const { return helpMode_; }
+
   bool Stopped() const { return stopped_; }
   bool TimerRunning() const { return timer_.isActive(); }
   int TimerPeriod() const { return timer_.interval(); }
-  bool LowScreen() const { return lowScreen_; }
-  static QString HelpFile();
+  static QString HelpFileName();
+
+  // ThrottleHost
+  SendQueue& Queue() override { return queue_; }
+  const VehicleList& Vehicles() const override { return vehicles_; }
+  ThrottleRegistry& Registry() override { return registry_; }
+  bool FirstClick() const override { return settings_->FirstClick(); }
+  bool LowScreen() const override { return lowScreen_; }
+  bool EmergencyStopActive() const override { return stopped_; }
+  bool HelpMode() const override { return helpMode_; }
+  void EndHelpMode() override { LeaveHelpMode(); }
+  QString HelpFile() const override { return HelpFileName(); }
+  void ActivateThrottle(ThrottleModel& throttle) override;
+  void CloseThrottle(ThrottleModel& throttle) override;
+  void OpenThrottleAt(Vehicle& vehicle, int x, int y) override;
+  void EditParameters(Vehicle& vehicle) override;
+  void MenuState(int state) override;
+
+  // Opens the vehicle's throttle at the cascade position, coupled with the
+  // vehicle's partner, or activates (and restores) the one it has.
+  Throttle* OpenThrottle(Vehicle& vehicle, bool minimised = false);
+  // The window of a throttle model; null when it has none here.
+  ThrottleWindow* WindowOf(const ThrottleModel& throttle) const;
+  // The throttle of the active MDI child, or null.
+  Throttle* ActiveThrottle() const;
+  // Every vehicle (or only those without one) gets a minimised throttle.
+  void ShowVehiclesAsIcons(bool onlyTheRest);
+  // The parameter dialogs of the vehicle classes; until set, the parameter
+  // command does nothing.
+  void SetParameterDialogs(ParameterDialogs* dialogs) { parameterDialogs_ = dialogs; }
 
   // The MDI children in the order they were opened; Tile, Cascade and the saved
   // throttles follow it.
@@ -102,6 +134,9 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner {
   void ToggleOption(int id);
   void ShowAbout();
   void FillWindowMenu();
+  void RestoreThrottles();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  bool HelpForThrottleFrame(QObject* watched, QEvent* event);
   void CloseAllThrottles();
   bool CanClose();
   void ShutDown();
@@ -122,6 +157,9 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner {
   QMdiArea* client_ = nullptr;
   SideColumn* column_ = nullptr;
   CascadePosition cascade_;
+  ThrottleRegistry registry_;
+  ParameterDialogs* parameterDialogs_ = nullptr;
+  QPointer<QMdiSubWindow> lastActive_;
   QTimer timer_;
   QList<QPointer<QMdiSubWindow>> opened_;
   QHash<QMdiSubWindow*, qint64> activated_;

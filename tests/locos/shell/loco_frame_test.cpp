@@ -128,8 +128,8 @@ class LocoFrameTest : public QObject {
     QTest::newRow("24337") << 24337 << "Ü&berlappend" << true << false;
     QTest::newRow("24335") << 24335 << "&Symbole anordnen" << true << false;
     QTest::newRow("24338") << 24338 << "&Alle Tachos schließen" << true << false;
-    QTest::newRow("271") << 271 << "Alle &Fahrzeuge als Symbol" << false << false;
-    QTest::newRow("272") << 272 << "&Restliche Fahrzeuge als Symbol" << false << false;
+    QTest::newRow("271") << 271 << "Alle &Fahrzeuge als Symbol" << true << false;
+    QTest::newRow("272") << 272 << "&Restliche Fahrzeuge als Symbol" << true << false;
     QTest::newRow("292") << 292 << "&Anschluß für Interface ..." << true << false;
     QTest::newRow("290") << 290 << "Programm&symbol..." << false << false;
     QTest::newRow("293") << 293 << "&Fahrzeugeinstellungen beim Beenden speichern" << true << false;
