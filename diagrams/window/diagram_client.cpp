@@ -167,14 +167,19 @@ bool DiagramClient::InsertAt(const Element& sample, platform::Point point) {
       return false;
     }
   }
-  Element& placed = *clone;
-  InsertIntoPage(std::move(clone));
-  placed.OnInterfaceOpened();
+  AddElement(std::move(clone)).OnInterfaceOpened();
+  MarkModified();
+  return true;
+}
+
+Element& DiagramClient::AddElement(std::unique_ptr<Element> element) {
+  element->Owner = this;
+  Element& placed = *element;
+  InsertIntoPage(std::move(element));
   placed.RegisterContacts();
   placed.InvalidateSelf();
   UpdateExtent();
-  MarkModified();
-  return true;
+  return placed;
 }
 
 void DiagramClient::DeleteElement(Element& element) {
@@ -297,10 +302,14 @@ void DiagramClient::paintEvent(QPaintEvent* event) {
     platform::PainterDC dc(painter);
     dc.SetWindowOrg(s.x, s.y);
     painting_ = true;
-    PaintElements(dc, page_, platform::Rect{box.left() + s.x, box.top() + s.y, box.right() + 1 + s.x,
-                                            box.bottom() + 1 + s.y});
+    std::vector<platform::Rect> grown;
+    PaintElements(dc, page_,
+                  platform::Rect{box.left() + s.x, box.top() + s.y, box.right() + 1 + s.x, box.bottom() + 1 + s.y},
+                  [&grown](const platform::Rect& r) { grown.push_back(r); });
     painting_ = false;
     invalid_ -= repaint;
+    // A label measured just now is painted whole on the next round.
+    for (const platform::Rect& r : grown) InvalidateDiagramRect(r);
   }
   QPainter screen(viewport());
   for (const QRect& r : event->region()) screen.drawImage(r.topLeft(), backing_, r);
@@ -308,9 +317,8 @@ void DiagramClient::paintEvent(QPaintEvent* event) {
 
 QImage DiagramClient::Picture() {
   EnsureBacking();
-  if (!invalid_.isEmpty()) {
-    viewport()->repaint();
-  }
+  // Repaints until labels measured while painting are complete.
+  for (int round = 0; round < 3 && !invalid_.isEmpty(); ++round) viewport()->repaint();
   return backing_.copy();
 }
 

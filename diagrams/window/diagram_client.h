@@ -84,6 +84,9 @@ class DiagramClient : public QAbstractScrollArea, public ElementOwner {
   // Places a copy of sample at the diagram point; false (and a beep) when an element
   // of the same class, kind and place is there already.
   bool InsertAt(const Element& sample, platform::Point point);
+  // Puts an element on the page as it is placed: linked to its neighbours, its
+  // contacts registered, shown, and the extent grown (the page is not marked).
+  Element& AddElement(std::unique_ptr<Element> element);
   // Takes the element off the page and destroys it.
   void DeleteElement(Element& element);
   // The topmost element the point (diagram pixels) hits; with `unmarkedOnly` the

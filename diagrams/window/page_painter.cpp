@@ -11,7 +11,8 @@ std::array<PageFont, kPageFontCount> PaintFonts(const PageDocument& page) {
   return fonts;
 }
 
-void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const platform::Rect& area) {
+void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const platform::Rect& area,
+                   const std::function<void(const platform::Rect&)>& grown) {
   if (!page.client.elements) return;
   const int oldMode = dc.SetBkMode(platform::TRANSPARENT);
   const platform::LogFont oldFont = dc.CurrentFont();
@@ -37,6 +38,11 @@ void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const 
       escapement = element->LabelAngle;
     }
     element->Draw(dc, true);
+    if (grown) {
+      platform::Rect after;
+      element->GetBounds(after);
+      if (after != bounds) grown(after);
+    }
   }
   dc.SelectFont(oldFont);
   dc.SetTextColor(oldColour);

@@ -3,6 +3,7 @@
 // each label in its group's font turned to the element's label angle. The window's
 // paint, the picture of a page and the benchmark all go through here.
 #include <cstdint>
+#include <functional>
 
 #include <QImage>
 
@@ -19,7 +20,10 @@ std::array<PageFont, kPageFontCount> PaintFonts(const PageDocument& page);
 
 // Paints the elements meeting `area` (diagram pixels) on dc, which maps diagram
 // pixels already (its window origin is the scroll position).
-void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const platform::Rect& area);
+// Labels are measured as they are drawn, so an element may reach further after its
+// draw: `grown` then gets its new bounds.
+void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const platform::Rect& area,
+                   const std::function<void(const platform::Rect&)>& grown = {});
 
 // The whole page at gridSize as a picture on white, as large as its elements reach
 // (at least one cell). The page is drawn at that grid and given back at its own.
