@@ -231,7 +231,8 @@ long SignalBoxFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32
 }
 
 void SignalBoxFrame::EnableDocumentCommands() {
-  for (int id : kDocumentCommands) menu_->Enable(id, true);
+  // The editing palettes are not part of this program yet: their command stays grey.
+  for (int id : kDocumentCommands) menu_->Enable(id, id != CM_PALETTES);
 }
 
 void SignalBoxFrame::DisableDocumentCommands() {

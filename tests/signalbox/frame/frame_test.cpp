@@ -129,7 +129,8 @@ class FrameTest : public QObject {
   void documentCommandsFollowTheDiagramWindows() {
     Start();
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
-    for (int id : taviro::kDocumentCommands) QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+    for (int id : taviro::kDocumentCommands)
+      QVERIFY2(frame_->Menu().IsEnabled(id) == (id != taviro::CM_PALETTES), qPrintable(QString::number(id)));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 7, 0);  // other values are ignored
     QVERIFY(frame_->Menu().IsEnabled(taviro::CM_PRINT));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 2, 0);  // no window shown: disable
