@@ -17,6 +17,9 @@
 #include "locos/shell/morant_menu.h"
 #include "locos/shell/side_column.h"
 #include "locos/shell/start_picture.h"
+#include "locos/shell/throttle_window.h"
+#include "locos/throttle/throttle.h"
+#include "locos/throttle/throttle_state_text.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
 #include "platform/profile.h"
@@ -40,6 +43,16 @@ class ScriptedPortDialog : public comlink::PortDialog {
     if (answerPort < 0) return platform::IDCANCEL;
     record = comlink::RecordForPort(answerPort);
     return platform::IDOK;
+  }
+};
+
+// Records which parameter dialog was asked for and cancels it.
+class CountingParameterDialogs : public morant::ParameterDialogs {
+ public:
+  QStringList asked;
+  int Run(const char* resource, morant::VehicleDialogData&) override {
+    asked.append(QString::fromLatin1(resource));
+    return 2;
   }
 };
 
@@ -80,6 +93,16 @@ class LocoFrameTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
   }
   std::vector<uint8_t> Sent() const { return fake_->SentBytes(); }
+  morant::Vehicle& VehicleAt(int index) { return *frame_->Vehicles().At(index); }
+  morant::ThrottleModel* ModelOf(int index) { return dynamic_cast<morant::ThrottleModel*>(VehicleAt(index).throttle); }
+  morant::ThrottleWindow* WindowOf(int index) {
+    morant::ThrottleModel* model = ModelOf(index);
+    return model != nullptr ? frame_->WindowOf(*model) : nullptr;
+  }
+  int VehicleIndexOf(QMdiSubWindow* window) {
+    auto* throttle = qobject_cast<morant::Throttle*>(window->widget());
+    return throttle != nullptr ? frame_->Vehicles().IndexOf(&throttle->vehicle()) : -1;
+  }
   const dialogs::PanelButton& Button(int id) { return *frame_->Column().Buttons().Find(id); }
   void Stop() {
     frame_.reset();
@@ -397,6 +420,172 @@ class LocoFrameTest : public QObject {
     waited.start();
     picture.WaitUntil(60000);  // a skipped picture does not hold the start any longer
     QVERIFY(waited.elapsed() < 30000);
+  }
+
+  void throttlesAreRememberedAtExitAndRestoredAtTheNextStart() {
+    WriteIni("COMx=0\n");
+    Start();
+    QVERIFY(frame_->OpenThrottle(VehicleAt(1)) != nullptr);
+    QVERIFY(frame_->OpenThrottle(VehicleAt(5), true) != nullptr);
+    QCOMPARE(frame_->ThrottleWindows().size(), 2);
+    WindowOf(1)->move(100, 50);
+    const QSize size = WindowOf(1)->size();
+    QVERIFY(frame_->Menu().IsEnabled(morant::CM_PARAMETERS));
+    frame_->close();
+
+    QCOMPARE(Key("Tachoanzahl"), QStringLiteral("2"));
+    const std::optional<morant::ThrottleSavedState> first = morant::ParseThrottleState(Key("Tacho1"));
+    const std::optional<morant::ThrottleSavedState> second = morant::ParseThrottleState(Key("Tacho2"));
+    QVERIFY(first && second);
+    QCOMPARE(first->vehicleIndex, 1);
+    QVERIFY(!first->minimised);
+    QCOMPARE(first->rect.right - first->rect.left, size.width());
+    QCOMPARE(second->vehicleIndex, 5);
+    QVERIFY(second->minimised);
+    const QString saved1 = Key("Tacho1"), saved2 = Key("Tacho2");
+    Stop();
+
+    // Between the two good entries: one damaged, one naming a vehicle the list lacks,
+    // and a double heading of vehicles 2 and 3.
+    WriteIni("COMx=0\nTachoanzahl=5\nTacho1=" + saved1.toUtf8() + "\nTacho2=kaputt\nTacho3=25,0,0,280,110,-1,Window\n" +
+             "Tacho4=" + saved2.toUtf8() + "\nTacho5=2,400,300,960,410,3,Window\n");
+    Start();
+    const QList<QMdiSubWindow*> windows = frame_->ThrottleWindows();
+    QCOMPARE(windows.size(), 3);
+    QCOMPARE(VehicleIndexOf(windows[0]), 1);
+    QCOMPARE(windows[0]->pos(), QPoint(100, 50));
+    QCOMPARE(windows[0]->size(), size);
+    QVERIFY(!windows[0]->isMinimized());
+    QCOMPARE(VehicleIndexOf(windows[1]), 5);
+    QVERIFY(windows[1]->isMinimized());
+    QCOMPARE(VehicleIndexOf(windows[2]), 2);
+    QCOMPARE(ModelOf(2)->partner(), &VehicleAt(3));
+    QCOMPARE(ModelOf(3), ModelOf(2));
+    QCOMPARE(ui_.Boxes().size(), size_t(0));  // skipped silently
+  }
+
+  void cursorUpAndDownWalkTheThrottlesFromTopToBottom() {
+    WriteIni("COMx=0\n");
+    Start();
+    for (int i : {0, 1, 2})
+      frame_->OpenThrottle(VehicleAt(i));
+    // The cascade puts them one below the other; the last opened is active.
+    QCOMPARE(frame_->Registry().Active(), ModelOf(2));
+    QCOMPARE(WindowOf(2)->pos(), QPoint(0, 84));
+    auto key = [this](int index, Qt::Key k) { QTest::keyClick(WindowOf(index)->Client(), k); };
+    key(2, Qt::Key_Down);  // from the lowest to the top one
+    QCOMPARE(frame_->Registry().Active(), ModelOf(0));
+    QCOMPARE(frame_->Client().activeSubWindow(), WindowOf(0));
+    key(0, Qt::Key_Down);
+    QCOMPARE(frame_->Registry().Active(), ModelOf(1));
+    key(1, Qt::Key_Up);
+    key(0, Qt::Key_Up);  // from the top one to the lowest
+    QCOMPARE(frame_->Registry().Active(), ModelOf(2));
+    // A minimised throttle is in the order too and comes back as a window.
+    WindowOf(0)->showMinimized();
+    frame_->ActivateThrottle(*ModelOf(1));
+    const QPoint iconAt = WindowOf(0)->pos();
+    QVERIFY(iconAt.y() > 84);  // the icons stand at the bottom: below the others
+    key(1, Qt::Key_Down);
+    QCOMPARE(frame_->Registry().Active(), ModelOf(2));
+    key(2, Qt::Key_Down);
+    QCOMPARE(frame_->Registry().Active(), ModelOf(0));
+    QVERIFY(!WindowOf(0)->isMinimized());
+  }
+
+  void allAndTheRemainingVehiclesAsIcons() {
+    WriteIni("COMx=0\n");
+    Start();
+    const int count = frame_->Vehicles().Count();
+    QCOMPARE(count, 6);
+    frame_->OpenThrottle(VehicleAt(1));
+    frame_->Command(morant::CM_RESTASICONS);
+    QCOMPARE(frame_->ThrottleWindows().size(), count);
+    for (QMdiSubWindow* window : frame_->ThrottleWindows())
+      QCOMPARE(window->isMinimized(), VehicleIndexOf(window) != 1);
+    QVERIFY(frame_->Menu().IsEnabled(morant::CM_PARAMETERS));
+
+    frame_->Command(morant::CM_CLOSEALL);
+    QCOMPARE(frame_->ThrottleWindows().size(), 0);
+    for (int i = 0; i < count; ++i)
+      QVERIFY(VehicleAt(i).throttle == nullptr);  // freed at once, not on the next event
+    frame_->OpenThrottle(VehicleAt(3));
+    frame_->Command(morant::CM_ALLASICONS);
+    const QList<QMdiSubWindow*> windows = frame_->ThrottleWindows();
+    QCOMPARE(windows.size(), count);
+    for (QMdiSubWindow* window : windows)
+      QVERIFY(window->isMinimized());
+    QVERIFY(!frame_->Menu().IsEnabled(morant::CM_PARAMETERS));
+    // Opening a vehicle that has its throttle brings the same window back.
+    frame_->OpenThrottle(VehicleAt(3));
+    QCOMPARE(frame_->ThrottleWindows().size(), count);
+    QVERIFY(!WindowOf(3)->isMinimized());
+  }
+
+  void throttleWindowFrameCommands() {
+    WriteIni("COMx=0\n");
+    Start();
+    CountingParameterDialogs dialogs;
+    frame_->SetParameterDialogs(&dialogs);
+    frame_->OpenThrottle(VehicleAt(4));
+    frame_->OpenThrottle(VehicleAt(1));
+    morant::ThrottleWindow* window = WindowOf(1);
+    QVERIFY(window != nullptr);
+
+    // Maximising is refused with a beep.
+    const int beeps = ui_.Beeps();
+    window->showMaximized();
+    QVERIFY(!window->isMaximized());
+    QCOMPARE(ui_.Beeps(), beeps + 1);
+
+    // A double click on the caption and the menu command ask for the parameters.
+    const QPoint caption(window->width() / 2, window->widget()->y() / 2);
+    QCOMPARE(window->FrameHelpContextAt(caption), morant::ThrottleWindow::kCaptionHelp);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, caption);
+    frame_->Command(morant::CM_PARAMETERS);
+    QCOMPARE(dialogs.asked.size(), 2);
+
+    // In help mode the caption gives help instead.
+    frame_->EnterHelpMode();
+    QTest::mousePress(window, Qt::LeftButton, {}, caption);
+    QVERIFY(!frame_->HelpMode());
+    QCOMPARE(ui_.HelpCalls().back().second, uint32_t(920));
+
+    // The system menu is German and its items carry their help contexts.
+    QStringList texts;
+    for (QAction* action : window->systemMenu()->actions())
+      if (action->isVisible() && !action->isSeparator()) texts << action->text();
+    QVERIFY(texts.contains(QStringLiteral("&Schließen")));
+    QVERIFY(texts.contains(QStringLiteral("&Nächstes Fenster\tStrg+F6")));
+
+    // "Aktuellen Tacho schließen" closes the active one only.
+    frame_->Command(morant::CM_CLOSETHROTTLE);
+    QVERIFY(VehicleAt(1).throttle == nullptr);
+    QVERIFY(VehicleAt(4).throttle != nullptr);
+    frame_->SetParameterDialogs(nullptr);
+  }
+
+  void frameWithTwoThrottlesIsDrawn() {
+    // The built program restores two throttles and draws itself into a picture.
+    WriteIni("COMx=0\nMainWinX=0\nMainWinY=0\nMainWinW=800\nMainWinH=500\nTachoanzahl=3\n"
+             "Tacho1=4,10,60,290,215,-1,Window\nTacho2=2,10,240,570,350,3,Window\nTacho3=5,0,0,280,108,-1,Icon\n");
+    const QString picture = Path("frame.png");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVIRO_BIN_DIR "/morant"),
+                  {QStringLiteral("--windows-dir"), dir_->path(), QStringLiteral("--no-splash"),
+                   QStringLiteral("--grab"), picture});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QImage image(picture);
+    QVERIFY(!image.isNull());
+    if (qEnvironmentVariableIsSet("MORANT_FRAME_PNG")) image.save(qEnvironmentVariable("MORANT_FRAME_PNG"));
+    // Both were remembered again at the end of the run.
+    QCOMPARE(Key("Tachoanzahl"), QStringLiteral("3"));
+    QVERIFY(Key("Tacho2").startsWith(QStringLiteral("2,")));
+    QVERIFY(Key("Tacho2").contains(QStringLiteral(",3,")));
   }
 
   void listModeOfTheProgram() {
