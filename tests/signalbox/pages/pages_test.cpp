@@ -1,0 +1,192 @@
+// The signal box's pages in its frame: the pages of the last run at start, the
+// page list at exit, the close questions, and commands for the active page.
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "../../diagrams/model/page_fixture.h"
+#include "diagrams/window/diagram_window.h"
+#include "platform/broadcast.h"
+#include "platform/fake_serial.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
+#include "shared/link/interface_link.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/pages/page_windows.h"
+
+using taviro::PageWindows;
+using taviro::SignalBoxFrame;
+
+class PagesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  platform::LocalBus bus_;
+  platform::ScriptedUi ui_;
+  std::unique_ptr<platform::FakeCommDriver> driver_;
+  std::unique_ptr<comlink::InterfaceLink> link_;
+  std::unique_ptr<SignalBoxFrame> frame_;
+  std::unique_ptr<PageWindows> pages_;
+
+  QString PageFile(const QString& name, int tracks) {
+    pagefixture::Page page;
+    page.elements.clear();
+    for (int i = 0; i < tracks; ++i) page.elements.push_back(pagefixture::TrackRecord(static_cast<int16_t>(20 * i)));
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(pagefixture::Build(page));
+    return path;
+  }
+
+  void WriteIni(const QByteArray& text) {
+    QFile file(dir_.filePath("TAVIRO.INI"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+
+  QString Ini(const QString& key) {
+    return platform::GetPrivateProfileString("TAVIRO 1.00", key, "<none>", 200, "TAVIRO.INI");
+  }
+
+  void Start() {
+    driver_ = std::make_unique<platform::FakeCommDriver>();
+    link_ = std::make_unique<comlink::InterfaceLink>(*driver_, "Gleisbildstellwerk");
+    link_->InitLink();
+    taviro::FrameOptions options;
+    options.splash = false;
+    frame_ = std::make_unique<SignalBoxFrame>(*link_, options);
+    pages_ = std::make_unique<PageWindows>(*frame_);
+    frame_->SetPages(pages_.get());
+    frame_->resize(900, 700);
+    frame_->show();
+    frame_->StartUp();
+  }
+
+  QList<taviro::window::DiagramWindow*> Windows() { return pages_->Windows(); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    platform::SetWindowsDirectory(dir_.path());
+    platform::SetCurrentBus(&bus_);
+    platform::SetCurrentUi(&ui_);
+  }
+  void cleanupTestCase() {
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+  }
+  void init() { ui_.Clear(); }
+  void cleanup() {
+    if (frame_) qDeleteAll(frame_->Client().subWindowList());
+    if (frame_) frame_->SetPages(nullptr);
+    pages_.reset();
+    frame_.reset();
+    link_.reset();
+    driver_.reset();
+  }
+
+  void pagesOfTheLastRunReopenAndAMissingOneIsSkippedQuietly() {
+    const QString first = PageFile("erste.tvr", 3);
+    const QString second = PageFile("zweite.tvr", 2);
+    WriteIni(QStringLiteral("[TAVIRO 1.00]\nCOMx=1\nFileCount=3\n"
+                            "File1=%1,30,40,330,240,Window\n"
+                            "File2=%2,0,0,100,100,Window\n"
+                            "File3=%3,0,0,100,100,Icon\n")
+                 .arg(first, dir_.filePath("fehlt.tvr"), second)
+                 .toUtf8());
+    Start();
+    QCOMPARE(Windows().size(), 2);
+    QVERIFY2(ui_.Boxes().empty(), "a missing page is skipped without a message");
+    QCOMPARE(Windows()[0]->Page().fileName, first);
+    QCOMPARE(Windows()[0]->geometry(), QRect(30, 40, 300, 200));
+    QVERIFY(Windows()[1]->isMinimized());
+    QVERIFY(frame_->Menu().IsEnabled(110));  // a shown page enables the page commands
+  }
+
+  void theLastPageAskingForItIsMaximised() {
+    const QString first = PageFile("a.tvr", 1);
+    const QString second = PageFile("b.tvr", 1);
+    WriteIni(QStringLiteral("[TAVIRO 1.00]\nCOMx=1\nFileCount=2\nFile1=%1,0,0,200,200,Maximized\n"
+                            "File2=%2,0,0,200,200,Maximized\n")
+                 .arg(first, second)
+                 .toUtf8());
+    Start();
+    QCOMPARE(Windows().size(), 2);
+    QVERIFY(Windows()[1]->isMaximized());
+  }
+
+  void exitWritesThePageListInTheFramesOrder() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\nFileCount=5\nFile5=alt\n");
+    Start();
+    const QString first = PageFile("eins.tvr", 2);
+    const QString second = PageFile("zwei.tvr", 2);
+    QVERIFY(pages_->OpenPage(first, false));
+    QVERIFY(pages_->NewPage());  // untitled: not in the list
+    QVERIFY(pages_->OpenPage(second, false));
+    Windows()[2]->setGeometry(10, 10, 210, 110);
+    // The untitled page asks whether to save it; "Nein" lets the program close.
+    ui_.Answer(platform::IDNO);
+    QVERIFY(frame_->close());
+    QCOMPARE(Ini("FileCount"), QString("2"));
+    QVERIFY(Ini("File1").startsWith(first + ","));
+    QCOMPARE(Ini("File2"), second + ",10,10,220,120,Window");
+  }
+
+  void aRefusedCloseQuestionKeepsEveryPageOpen() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    QVERIFY(pages_->OpenPage(PageFile("x.tvr", 1), false));
+    QVERIFY(pages_->NewPage());
+    ui_.Answer(platform::IDCANCEL);
+    QVERIFY(!frame_->close());
+    QCOMPARE(Windows().size(), 2);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+  }
+
+  void openingAPageAlreadyOpenActivatesIt() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    const QString path = PageFile("y.tvr", 1);
+    QVERIFY(pages_->OpenPage(path, false));
+    QVERIFY(pages_->NewPage());
+    Windows()[0]->showMinimized();
+    QVERIFY(pages_->OpenPage(path, false));
+    QCOMPARE(Windows().size(), 2);
+    QVERIFY(!Windows()[0]->isMinimized());
+    QCOMPARE(frame_->Client().activeSubWindow(), Windows()[0]);
+  }
+
+  void aDamagedPageGivesItsMessageAndNoWindow() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    const QString path = dir_.filePath("kaputt.tvr");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("TVR");
+    file.close();
+    QVERIFY(!pages_->OpenPage(path, false));
+    QCOMPARE(Windows().size(), 0);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+  }
+
+  void menuCommandsReachTheActivePage() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    QVERIFY(frame_->Menu().IsEnabled(24339));
+    frame_->Command(24339);  // "&Neu"
+    QCOMPARE(Windows().size(), 1);
+    frame_->Client().setActiveSubWindow(Windows()[0]);
+    const int grid = Windows()[0]->Page().gridSize;
+    frame_->Command(411);  // zoom in
+    QCOMPARE(int(Windows()[0]->Page().gridSize), grid + 2);
+  }
+};
+
+QTEST_MAIN(PagesTest)
+#include "pages_test.moc"
