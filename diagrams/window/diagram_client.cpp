@@ -74,11 +74,18 @@ DiagramClient::DiagramClient(PageDocument& page, QWidget* parent) : QAbstractScr
 }
 
 DiagramClient::~DiagramClient() {
-  // The contact-track assignment dies with the page that holds its track.
+  // The contact-track assignment forgets the tracks of a page that goes away, and
+  // dies with the page that holds its own track.
   if (contactEditor != nullptr && contactEditor->IsOpen()) {
     const Element* track = contactEditor->DialogElement();
-    for (const auto& e : page_.Elements().Elements())
-      if (e.get() == track) contactEditor->Close();
+    bool holdsTrack = false;
+    for (const auto& e : page_.Elements().Elements()) {
+      if (e.get() == track)
+        holdsTrack = true;
+      else
+        contactEditor->Forget(*e);
+    }
+    if (holdsTrack) contactEditor->Close();
   }
   selection_.clear();
   page_.SetElementOwner(nullptr);
@@ -186,7 +193,8 @@ void DiagramClient::DeleteElement(Element& element) {
   Deselect(element);
   if (&element == pressed_) pressed_ = nullptr;
   if (&element == routeRestart_) routeRestart_ = nullptr;
-  if (contactEditor != nullptr && contactEditor->IsMember(element)) contactEditor->ToggleMember(element);
+  // The assignment must not keep a track that is going away, member or not.
+  if (contactEditor != nullptr) contactEditor->Forget(element);
   platform::Rect bounds;
   element.GetBounds(bounds);
   std::unique_ptr<Element> gone = TakeFromPage(element);

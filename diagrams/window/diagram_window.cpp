@@ -43,7 +43,13 @@ DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
   Refresh();
 }
 
-DiagramWindow::~DiagramWindow() = default;
+DiagramWindow::~DiagramWindow() {
+  // The elements go first, while the drawing window they unregister through still
+  // exists; then the drawing window, and the page last.
+  client_->ClearSelection();
+  page_->Elements().Clear();
+  delete widget();
+}
 
 void DiagramWindow::Refresh() {
   setWindowTitle(page_->title);

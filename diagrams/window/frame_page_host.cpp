@@ -20,6 +20,7 @@ DiagramWindow* FramePageHost::CreateWindow() {
   connection.host = this;
   auto* window = new DiagramWindow(connection);
   frame_.Client().addSubWindow(window);
+  if (windowCreated) windowCreated(*window);
   return window;
 }
 

@@ -2,6 +2,8 @@
 // The signal-box frame as the host of its pages: page windows are made in its MDI
 // client, they tell it their document state, and the space bar typed on a page
 // stops or restarts the layout like the frame's own client.
+#include <functional>
+
 #include "diagrams/model/page_host.h"
 #include "diagrams/window/diagram_window.h"
 
@@ -26,6 +28,10 @@ class FramePageHost : public PageHost {
   bool SaveOperatingStateOnClose() const override;
   void SyncPageState(PageDocument& page) override;
   void SetBusy(bool busy) override;
+
+  // Told of every page window made here, before it is shown (the program connects
+  // its contact-track assignment to it).
+  std::function<void(DiagramWindow&)> windowCreated;
 
  private:
   SignalBoxFrame& frame_;

@@ -1,0 +1,1 @@
+set(bench_page_paint_LIBS diagrams_window)
