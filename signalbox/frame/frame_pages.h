@@ -29,6 +29,13 @@ class FramePages {
   virtual bool Command(int id) = 0;
   // After the port changed: every element sends its position again.
   virtual void InterfaceOpened() = 0;
+  // Every page takes the editing tool (0 operate, 1 select and move, 2 insert,
+  // 3 delete, 8 assign tracks to a contact).
+  virtual void SetTool(int tool) = 0;
+  // The modeless contact-track assignment: opened for the track whose page asked
+  // for it last (nothing when none asked), and closed again.
+  virtual void OpenContactDialog() = 0;
+  virtual void CloseContactDialog() = 0;
 };
 
 }  // namespace taviro

@@ -30,6 +30,11 @@ namespace {
 
 constexpr uint32_t kPortDialogHelpContext = 3010;
 constexpr uint32_t kEditingHelpContext = 2200;
+// Two tools of message 1034 stand for something else: help on editing (then the
+// select tool), and the end of the contact-track assignment (back to the tool the
+// palette shows, or to operating without it).
+constexpr int kToolHelpOnEditing = 4;
+constexpr int kToolAfterContactDialog = 9;
 
 QSize ScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -225,9 +230,28 @@ long SignalBoxFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32
     case comlink::kPortClosedMessage:
       settings_->SetPort(0);
       return 0;
+    case WM_SETTOOL:
+      SetPageTool(wParam);
+      return 0;
+    case WM_CONTACTDIALOG:
+      // The dialog tells the frame itself (1034 with 8 or 9) once it opened or closed.
+      if (pages_ && wParam == 0) pages_->OpenContactDialog();
+      if (pages_ && wParam == 1) pages_->CloseContactDialog();
+      return 0;
     default:
       return 0;
   }
+}
+
+void SignalBoxFrame::SetPageTool(int tool) {
+  if (tool == kToolHelpOnEditing) {
+    platform::CurrentUi().ShowHelp(HelpFile(), kEditingHelpContext);
+    tool = 1;
+  } else if (tool == kToolAfterContactDialog) {
+    tool = ToolsPaletteShown() ? 1 : 0;
+  }
+  pageTool_ = tool;
+  if (pages_) pages_->SetTool(tool);
 }
 
 void SignalBoxFrame::EnableDocumentCommands() {

@@ -63,6 +63,10 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool SaveSettings() const { return saveSettings_; }
   bool SaveSwitchPositions() const { return saveSwitchPositions_; }
   bool TimerRunning() const { return timer_.isActive(); }
+  // The editing tool last given to the pages (message 1034).
+  int PageTool() const { return pageTool_; }
+  // Whether the "Werkzeuge" palette is shown; this program has none yet.
+  bool ToolsPaletteShown() const { return false; }
   static QString HelpFile();
 
   // PanelSurface
@@ -95,6 +99,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void ScheduleIdle();
   bool CanClose();
   void ShutDown();
+  void SetPageTool(int tool);
 
   comlink::InterfaceLink& link_;
   FrameOptions options_;
@@ -113,6 +118,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool saveSwitchPositions_ = true;
   int busSubscription_ = 0;
   bool shutDown_ = false;
+  int pageTool_ = 0;
   QPointer<QWidget> about_;
 };
 

@@ -4,13 +4,72 @@
 #include <QMdiArea>
 
 #include "diagrams/model/page_file.h"
+#include "elements/track.h"
 #include "shared/dialogs/model/file_helpers.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
 
 namespace taviro {
 
-PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), host_(frame) {}
+PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), host_(frame), dialogs_(&frame) {
+  host_.windowCreated = [this](window::DiagramWindow& window) { Attach(window); };
+  // The dialog tells the frame when it opened (tool 8) and closed (tool 9).
+  dialogs_.toolRequest = [this](int tool) {
+    frame_.HandleFrameMessage(WM_SETTOOL, static_cast<uint16_t>(tool), 0);
+  };
+  for (window::DiagramWindow* w : Windows()) Attach(*w);
+}
+
+PageWindows::~PageWindows() {
+  // The frame may already have let go of these pages: it is not told any more.
+  dialogs_.toolRequest = nullptr;
+  editor_.Close();
+  for (window::DiagramWindow* w : Windows()) {
+    w->Client().contactEditor = nullptr;
+    QObject::disconnect(&w->Client(), &window::DiagramClient::ContactDialogRequested, nullptr, nullptr);
+  }
+}
+
+void PageWindows::Attach(window::DiagramWindow& window) {
+  window.Client().contactEditor = &editor_;
+  QPointer<window::DiagramWindow> guard(&window);
+  QObject::connect(&window.Client(), &window::DiagramClient::ContactDialogRequested, &window.Client(),
+                   [this, guard](Element* element) {
+                     if (guard) ContactDialogRequested(*guard, element);
+                   });
+}
+
+void PageWindows::ContactDialogRequested(window::DiagramWindow& window, Element* element) {
+  requestingWindow_ = &window;
+  requested_ = element;
+  frame_.HandleFrameMessage(WM_CONTACTDIALOG, 0, 0);
+  requestingWindow_.clear();
+  requested_ = nullptr;
+}
+
+void PageWindows::OpenContactDialog() {
+  if (!requestingWindow_ || requested_ == nullptr) return;
+  // Only a track still on the page that asked may be edited.
+  std::vector<Element*> elements;
+  Track* track = nullptr;
+  for (const auto& e : requestingWindow_->Page().Elements().Elements()) {
+    elements.push_back(e.get());
+    if (e.get() == requested_) track = dynamic_cast<Track*>(e.get());
+  }
+  if (track == nullptr) return;
+  editor_.OpenDialog(*track, elements, &dialogs_);
+}
+
+void PageWindows::CloseContactDialog() {
+  if (editor_.IsOpen())
+    editor_.Close();
+  else
+    dialogs_.CloseContactTrackDialog();
+}
+
+void PageWindows::SetTool(int tool) {
+  for (window::DiagramWindow* w : Windows()) w->Client().SetTool(tool);
+}
 
 QList<window::DiagramWindow*> PageWindows::Windows() const {
   QList<window::DiagramWindow*> windows;
