@@ -730,10 +730,13 @@ void LocoFrame::RestoreThrottles() {
         throttle->CoupleWith(partner);
     }
     if (!state->minimised) {
-      const QPoint topLeft = area->mapFromGlobal(QPoint(state->rect.left, state->rect.top));
+      // A frame placed elsewhere than last time must not hide the caption above the client.
+      QPoint topLeft = area->mapFromGlobal(QPoint(state->rect.left, state->rect.top));
+      topLeft = QPoint(std::max(0, topLeft.x()), std::max(0, topLeft.y()));
       const int width = state->rect.right - state->rect.left;
       const int height = state->rect.bottom - state->rect.top;
-      if (width > 0 && height > 0) window->setGeometry(QRect(topLeft, QSize(width, height)));
+      if (width > 0 && height > 0) window->resize(width, height);
+      window->move(topLeft);
     }
   }
 }

@@ -6,7 +6,13 @@ committed. Check it with:  morant --list FAHRZEUG.DAT
 Record layout of the program's own version "MORANT 1.3": each record begins with
 its 16-bit type number (little endian); names are a length byte and 16 bytes in
 the DOS code page; the first record (type 3000) carries the version text and the
-vehicle count; type 0 ends the file."""
+vehicle count; type 0 ends the file.
+
+It also writes MORANT.INI, the demo's settings: the frame's placement and three
+saved throttles (the Krokodil, the V 200 with the E 103 in double heading, the
+crane car as an icon), so that the demo starts with throttles on the screen. The
+saved positions are screen coordinates; the program keeps every caption inside
+the frame even when the window manager's decorations differ."""
 import struct
 
 VERSION = "MORANT 1.3      "
@@ -44,3 +50,21 @@ records = [
 data = common(3000, VERSION, len(records), 1) + b"".join(records) + struct.pack("<H", 0)
 with open("FAHRZEUG.DAT", "wb") as out:
     out.write(data)
+
+# Vehicle indices in the order of the records above: 0 Köf II, 1 BR 01 118,
+# 2 V 200 027, 3 E 103 113, 4 Krokodil, 5 Kranwagen.
+SETTINGS = [
+    "[MORANT 1.00]",
+    "MainWinX=40",
+    "MainWinY=40",
+    "MainWinW=840",
+    "MainWinH=560",
+    "Tachoanzahl=3",
+    # index, left, top, right, bottom on the screen, partner index or -1, Icon|Window
+    "Tacho1=4,50,110,338,293,-1,Window",
+    "Tacho2=2,50,310,340,443,3,Window",
+    "Tacho3=5,0,0,0,0,-1,Icon",
+]
+with open("MORANT.INI", "w", encoding="utf-8", newline="\n") as out:
+    out.write("\n".join(SETTINGS) + "\n")
+print("\n".join(SETTINGS))

@@ -447,11 +447,15 @@ class LocoFrameTest : public QObject {
 
     // Between the two good entries: one damaged, one naming a vehicle the list lacks,
     // and a double heading of vehicles 2 and 3.
-    WriteIni("COMx=0\nTachoanzahl=5\nTacho1=" + saved1.toUtf8() + "\nTacho2=kaputt\nTacho3=25,0,0,280,110,-1,Window\n" +
-             "Tacho4=" + saved2.toUtf8() + "\nTacho5=2,400,300,960,410,3,Window\n");
+    // Last, one far above and left of the frame: its caption stays reachable.
+    WriteIni("COMx=0\nTachoanzahl=6\nTacho1=" + saved1.toUtf8() + "\nTacho2=kaputt\nTacho3=25,0,0,280,110,-1,Window\n" +
+             "Tacho4=" + saved2.toUtf8() + "\nTacho5=2,400,300,960,410,3,Window\nTacho6=0,-900,-900,-620,-790,-1,Window\n");
     Start();
     const QList<QMdiSubWindow*> windows = frame_->ThrottleWindows();
-    QCOMPARE(windows.size(), 3);
+    QCOMPARE(windows.size(), 4);
+    QCOMPARE(VehicleIndexOf(windows[3]), 0);
+    QCOMPARE(windows[3]->pos(), QPoint(0, 0));
+    QCOMPARE(windows[3]->size(), QSize(280, 110));
     QCOMPARE(VehicleIndexOf(windows[0]), 1);
     QCOMPARE(windows[0]->pos(), QPoint(100, 50));
     QCOMPARE(windows[0]->size(), size);
