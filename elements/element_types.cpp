@@ -4,6 +4,7 @@
 #include "elements/switching_track.h"
 #include "elements/track.h"
 #include "elements/track_element.h"
+#include "elements/turnout_types.h"
 
 namespace taviro {
 
@@ -12,6 +13,8 @@ void RegisterElementTypes(platform::TypeRegistry& registry) {
   registry.Register(kTrackStreamType, [] { return std::make_unique<Track>(); });
   registry.Register(kTrackElementStreamType, [] { return std::make_unique<TrackElement>(); });
   registry.Register(kSwitchingTrackStreamType, [] { return std::make_unique<SwitchingTrack>(); });
+  // Pages and the clipboard hold turnouts too.
+  RegisterTurnoutTypes(registry);
 }
 
 }  // namespace taviro

@@ -1,0 +1,278 @@
+// End to end: the demonstration page, and a turnout switched by a click on its page
+// in the signal box, over the real serial driver, to the interface simulator.
+#include <QFile>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "diagrams/demo/demo_page.h"
+#include "diagrams/model/page_file.h"
+#include "diagrams/window/diagram_window.h"
+#include "diagrams/window/page_painter.h"
+#include "elements/switching_track.h"
+#include "elements/track.h"
+#include "elements/turnouts.h"
+#include "platform/broadcast.h"
+#include "platform/profile.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "shared/link/interface_link.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/pages/page_windows.h"
+#include "signalbox/shell/layout_participants.h"
+#include "simulator/sim_harness.h"
+
+using taviro::Element;
+using taviro::PageDocument;
+using taviro::SolenoidArticle;
+
+namespace {
+
+// The decoder addresses an element answers to, all of them.
+std::vector<int> AddressesOf(const Element& e) {
+  std::vector<int> addresses;
+  if (const auto* a = dynamic_cast<const SolenoidArticle*>(&e)) addresses.push_back(a->decoderAddress);
+  if (const auto* t = dynamic_cast<const taviro::ThreeWayTurnout*>(&e)) addresses.push_back(t->secondAddress);
+  if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e)) addresses.push_back(s->driveBAddress);
+  return addresses;
+}
+
+SolenoidArticle* ArticleAt(const PageDocument& page, int address) {
+  for (const auto& e : page.Elements().Elements()) {
+    auto* a = dynamic_cast<SolenoidArticle*>(e.get());
+    if (a != nullptr && a->decoderAddress == address) return a;
+  }
+  return nullptr;
+}
+
+QString ClassOf(const Element& e) {
+  if (dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e)) return "DoubleSlipTwoDrives";
+  if (dynamic_cast<const taviro::DoubleSlip*>(&e)) return "DoubleSlip";
+  if (dynamic_cast<const taviro::ThreeWayTurnout*>(&e)) return "ThreeWayTurnout";
+  if (dynamic_cast<const taviro::TwoWayTurnout*>(&e)) return "TwoWayTurnout";
+  if (dynamic_cast<const taviro::SwitchingTrack*>(&e)) return "SwitchingTrack";
+  if (dynamic_cast<const taviro::Track*>(&e)) return "Track";
+  return "other";
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class SwitchingTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  platform::LocalBus bus_;
+  platform::ScriptedUi ui_;
+
+  QString DemoFile() { return dir_.filePath("demo.tvr"); }
+
+  // The page as a window would show it: read from the file and taken over, so its
+  // elements are connected to their neighbours.
+  std::unique_ptr<PageDocument> OpenHeadless(const QString& file) {
+    QByteArray version;
+    std::unique_ptr<PageDocument> read = taviro::ReadPageFile(file, false, &version);
+    if (!read) return nullptr;
+    auto page = std::make_unique<PageDocument>();
+    page->TakeOver(*read, file, version);
+    return page;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    platform::SetWindowsDirectory(dir_.path());
+    qputenv("TAVIRO_LOCK_DIR", dir_.path().toLocal8Bit());
+    platform::SetCurrentBus(&bus_);
+    platform::SetCurrentUi(&ui_);
+    QCOMPARE(taviro::demo::WriteDemoPage(DemoFile()), QString());
+  }
+  void cleanupTestCase() {
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+  }
+
+  void theBuildTreeHoldsTheDemoPageAsItIsWrittenNow() {
+    const QByteArray built = ReadAll(QStringLiteral(TAVIRO_DEMO_PAGE));
+    QVERIFY2(!built.isEmpty(), TAVIRO_DEMO_PAGE);
+    QCOMPARE(built, ReadAll(DemoFile()));
+  }
+
+  void theDemoPageHasEveryTurnoutOnAddressesOneToEight() {
+    std::unique_ptr<PageDocument> page = OpenHeadless(DemoFile());
+    QVERIFY(page);
+    QVERIFY(ui_.Boxes().empty());
+    QCOMPARE(page->title, taviro::demo::kDemoTitle);
+
+    std::map<QString, int> classes;
+    std::multiset<int> addresses;
+    std::set<int> modules;
+    for (const auto& e : page->Elements().Elements()) {
+      ++classes[ClassOf(*e)];
+      for (int a : AddressesOf(*e)) addresses.insert(a);
+      if (dynamic_cast<const SolenoidArticle*>(e.get()))
+        QVERIFY2(e->LabelShown != 0, qPrintable(ClassOf(*e) + " without its address label"));
+      if (const auto* t = dynamic_cast<const taviro::TrackElement*>(e.get()); t && t->Contact != 0)
+        modules.insert(t->Decoder);
+      if (const auto* s = dynamic_cast<const taviro::SwitchingTrack*>(e.get()))
+        for (const auto& c : s->Contacts) modules.insert(c.decoder);
+    }
+    QCOMPARE(classes["TwoWayTurnout"], 3);
+    QCOMPARE(classes["ThreeWayTurnout"], 1);
+    QCOMPARE(classes["DoubleSlip"], 1);
+    QCOMPARE(classes["DoubleSlipTwoDrives"], 1);
+    QCOMPARE(classes["SwitchingTrack"], 1);
+    QCOMPARE(classes["other"], 0);
+    QCOMPARE(addresses, (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(modules, (std::set<int>{1, 2}));
+  }
+
+  void everyEndOfTheDemoTrackIsJoinedToItsNeighbour() {
+    // A sensible layout has no open ends: the loop is closed and every siding ends
+    // at its buffer stop, so every side an element offers a point on is linked.
+    std::unique_ptr<PageDocument> page = OpenHeadless(DemoFile());
+    QVERIFY(page);
+    for (const auto& e : page->Elements().Elements()) {
+      for (int d = 0; d < 4; ++d) {
+        taviro::ConnectionPoints points{};
+        if (e->GetConnectionPoints(d, points) == 0) continue;
+        QVERIFY2(e->Link(d) != nullptr, qPrintable(QString("%1 at %2,%3 open towards %4")
+                                                        .arg(ClassOf(*e))
+                                                        .arg(e->X)
+                                                        .arg(e->Y)
+                                                        .arg(d)));
+      }
+    }
+  }
+
+  void theDemoPagePaintsItsTracksAndLabels() {
+    std::unique_ptr<PageDocument> page = OpenHeadless(DemoFile());
+    QVERIFY(page);
+    const QImage picture = taviro::window::RenderPage(*page, page->gridSize);
+    QVERIFY(picture.width() >= 33 * 20 && picture.height() >= 19 * 20);
+    // Set TAVIRO_DEMO_PICTURE to a file name to look at the page.
+    if (qEnvironmentVariableIsSet("TAVIRO_DEMO_PICTURE")) picture.save(qEnvironmentVariable("TAVIRO_DEMO_PICTURE"));
+    // Each turnout is drawn inside its cell: something else than white there.
+    for (int address : {1, 2, 3, 4, 6, 7}) {
+      SolenoidArticle* a = ArticleAt(*page, address);
+      QVERIFY(a);
+      const QImage cell = picture.copy(a->X, a->Y, a->Width, a->Height);
+      bool drawn = false;
+      for (int y = 0; y < cell.height() && !drawn; ++y)
+        for (int x = 0; x < cell.width() && !drawn; ++x) drawn = cell.pixel(x, y) != qRgb(255, 255, 255);
+      QVERIFY2(drawn, qPrintable(QString("address %1 not painted").arg(address)));
+    }
+  }
+
+  void aClickOnATurnoutSwitchesItOnTheSimulator();
+};
+
+void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
+  {
+    QFile ini(dir_.filePath("TAVIRO.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+  }
+  ui_.Clear();
+
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
+  link.InitLink();
+  taviro::LayoutParticipants layout(link);
+  taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
+  {
+    taviro::FrameOptions options;
+    options.splash = false;
+    taviro::SignalBoxFrame frame(link, options);
+    taviro::PageWindows pages(frame);
+    frame.SetPages(&pages);
+    frame.SetCycleParticipants(&layout);
+    frame.resize(900, 600);
+    frame.show();
+    frame.StartUp();
+    QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
+    frame.OpenPages({DemoFile()});
+    QCOMPARE(pages.Windows().size(), 1);
+    taviro::window::DiagramWindow* window = pages.Windows().front();
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    // Opened on a live line, the page tells the layout where its turnouts stand
+    // (eight addresses); let that run out before the click.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 8 && layout.SwitchQueueLength() == 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch_off").size() >= 8, 5000);
+    const size_t switchesBefore = sim.Records("switch").size();
+    const size_t offsBefore = sim.Records("switch_off").size();
+
+    PageDocument& page = window->Page();
+    auto* turnout = dynamic_cast<taviro::TwoWayTurnout*>(ArticleAt(page, 1));
+    QVERIFY(turnout);
+    QCOMPARE(turnout->rightHand, uint8_t{0});
+    QCOMPARE(turnout->shownPosition, taviro::kTurnoutRight);  // straight
+
+    taviro::window::DiagramClient& client = window->Client();
+    QWidget* view = client.viewport();
+    const platform::Point origin = client.ToDiagram(QPoint(0, 0));
+    const QRect cell(turnout->X - origin.x, turnout->Y - origin.y, turnout->Width, turnout->Height);
+    QVERIFY(view->rect().contains(cell));
+    const QImage before = view->grab(cell).toImage();
+
+    // Operating is the right button, pressed and released on the turnout.
+    const QPoint centre = cell.center();
+    QTest::mousePress(view, Qt::RightButton, {}, centre);
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+    QCOMPARE(turnout->shownPosition, taviro::kTurnoutLeft);  // the picture follows the click at once
+    QCOMPARE(turnout->setPosition, taviro::kTurnoutLeft);
+    QCoreApplication::processEvents();
+    QVERIFY2(view->grab(cell).toImage() != before, "the turnout is drawn diverging");
+
+    // A left-hand turnout diverges on "LINKS": command byte 34, then the switch-off.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() > switchesBefore, 5000);
+    const QJsonObject command = sim.Records("switch").at(switchesBefore);
+    QCOMPARE(command["address"].toInt(), 1);
+    QCOMPARE(command["byte"].toInt(), 34);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch_off").size() > offsBefore, 5000);
+    const QJsonObject off = sim.Records("switch_off").at(offsBefore);
+    QCOMPARE(off["address"].toInt(), 1);
+    QVERIFY(off["t"].toInt() >= command["t"].toInt());
+    QCOMPARE(sim.Records("switch").size(), switchesBefore + 1);  // one impulse, nothing else
+    QCOMPARE(turnout->sentPosition, taviro::kTurnoutLeft);
+    for (const QJsonObject& w : sim.Records("warning"))
+      QVERIFY2(w["warning"].toString() != "energised", "no solenoid left energised");
+
+    // Back again: straight is byte 33.
+    QTest::mousePress(view, Qt::RightButton, {}, centre);
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+    QCOMPARE(turnout->shownPosition, taviro::kTurnoutRight);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() > switchesBefore + 1, 5000);
+    QCOMPARE(sim.Records("switch").at(switchesBefore + 1)["byte"].toInt(), 33);
+    QCOMPARE(sim.Records("switch").at(switchesBefore + 1)["address"].toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch_off").size() > offsBefore + 1, 5000);
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+
+    // The page windows use the page services: they go first.
+    window->Page().modified = false;
+    qDeleteAll(frame.Client().subWindowList());
+    frame.SetPages(nullptr);
+    frame.SetCycleParticipants(nullptr);
+  }
+  taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
+  link.CloseLink();
+}
+
+QTEST_MAIN(SwitchingTest)
+#include "switching_test.moc"
