@@ -1,0 +1,146 @@
+// Pages in the signal-box frame: a new page becomes a window of the frame's MDI
+// client and enables the page commands, zoom greys the frame's own menu items, the
+// space bar on a page stops the layout, and closing the last page greys them again.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "diagrams/model/page_file.h"
+#include "diagrams/window/frame_page_host.h"
+#include "platform/broadcast.h"
+#include "platform/fake_serial.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
+#include "shared/link/interface_link.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/frame/taviro_menu.h"
+
+using namespace taviro;
+
+class FramePageHostTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir windowsDir_;
+  platform::LocalBus bus_;
+  platform::ScriptedUi ui_;
+  std::unique_ptr<platform::FakeCommDriver> driver_;
+  std::unique_ptr<comlink::InterfaceLink> link_;
+  std::unique_ptr<SignalBoxFrame> frame_;
+  std::unique_ptr<window::FramePageHost> host_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(windowsDir_.isValid());
+    platform::SetWindowsDirectory(windowsDir_.path());
+    platform::SetCurrentBus(&bus_);
+    platform::SetCurrentUi(&ui_);
+    QFile ini(windowsDir_.filePath("TAVIRO.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+  }
+  void cleanupTestCase() {
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+  }
+  void init() {
+    driver_ = std::make_unique<platform::FakeCommDriver>();
+    link_ = std::make_unique<comlink::InterfaceLink>(*driver_, "Gleisbildstellwerk");
+    link_->InitLink();
+    FrameOptions options;
+    options.splash = false;
+    frame_ = std::make_unique<SignalBoxFrame>(*link_, options);
+    frame_->resize(900, 700);
+    frame_->show();
+    frame_->StartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    host_ = std::make_unique<window::FramePageHost>(*frame_);
+    driver_->ClearWrites();
+  }
+  void cleanup() {
+    // Pages close without questions.
+    for (QMdiSubWindow* w : frame_->Client().subWindowList())
+      if (auto* page = window::DiagramWindow::Of(w)) page->Page().modified = false;
+    frame_->Client().closeAllSubWindows();
+    QCoreApplication::processEvents();
+    frame_.reset();
+    host_.reset();
+    link_.reset();
+    driver_.reset();
+  }
+
+  void newPageOpensInTheFrameAndEnablesItsCommands() {
+    QVERIFY(!frame_->Menu().IsEnabled(CM_ZOOMIN));
+    PageDocument* page = NewPage(*host_);
+    QVERIFY(page != nullptr);
+    QCoreApplication::processEvents();
+    window::DiagramWindow* window = host_->WindowOf(*page);
+    QVERIFY(window != nullptr);
+    QCOMPARE(frame_->Client().subWindowList().size(), qsizetype(1));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Unbenanntes Gleisbild 1"));
+    QVERIFY(window->isVisible());
+    for (int id : {CM_FILESAVE, CM_FILESAVEAS, CM_PRINT, CM_BASICPOSITION, CM_PAGEPROPERTIES, CM_ZOOMIN, CM_ZOOMOUT})
+      QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+
+    // The second page takes the tool of the first.
+    window->Client().SetTool(window::kToolDelete);
+    PageDocument* second = NewPage(*host_);
+    QCOMPARE(second->title, QStringLiteral("Unbenanntes Gleisbild 2"));
+    QCOMPARE(host_->WindowOf(*second)->Client().Tool(), window::kToolDelete);
+  }
+
+  void zoomGreysTheFramesCommandsAtTheLimit() {
+    PageDocument* page = NewPage(*host_);
+    window::DiagramWindow* window = host_->WindowOf(*page);
+    page->gridSize = 48;
+    QVERIFY(window->Command(CM_ZOOMIN));
+    QCOMPARE(page->gridSize, int16_t(50));
+    QVERIFY(!frame_->Menu().IsEnabled(CM_ZOOMIN));
+    QVERIFY(frame_->Menu().IsEnabled(CM_ZOOMOUT));
+    QVERIFY(window::DispatchPageCommand(frame_->Client(), CM_ZOOMOUT));
+    QCOMPARE(page->gridSize, int16_t(48));
+    QVERIFY(frame_->Menu().IsEnabled(CM_ZOOMIN));
+    QVERIFY(!window::DispatchPageCommand(frame_->Client(), CM_PRINT));  // not a page's own yet
+  }
+
+  void spaceOnAPageStopsTheLayout() {
+    PageDocument* page = NewPage(*host_);
+    window::DiagramWindow* window = host_->WindowOf(*page);
+    QVERIFY(!link_->StopActive());
+    QTest::keyClick(&window->Client(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QVERIFY(link_->StopActive());
+    const std::vector<uint8_t> sent = driver_->SentBytes();
+    QVERIFY(std::find(sent.begin(), sent.end(), comlink::kStop) != sent.end());
+  }
+
+  void closingTheLastPageGreysThePageCommands() {
+    PageDocument* page = NewPage(*host_);
+    QCoreApplication::processEvents();
+    QVERIFY(frame_->Menu().IsEnabled(CM_FILESAVE));
+    page->modified = false;
+    host_->WindowOf(*page)->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!frame_->Menu().IsEnabled(CM_FILESAVE));
+    QVERIFY(!frame_->Menu().IsEnabled(CM_ZOOMIN));
+  }
+
+  void savedPageKeepsTheWindowsPlace() {
+    PageDocument* page = NewPage(*host_);
+    window::DiagramWindow* window = host_->WindowOf(*page);
+    window->setGeometry(30, 40, 500, 300);
+    host_->SyncPageState(*page);
+    QCOMPARE(page->x, int16_t(30));
+    QCOMPARE(page->y, int16_t(40));
+    QCOMPARE(page->width, int16_t(500));
+    QCOMPARE(page->height, int16_t(300));
+    QVERIFY(!page->minimised);
+  }
+};
+
+QTEST_MAIN(FramePageHostTest)
+#include "frame_page_host_test.moc"
