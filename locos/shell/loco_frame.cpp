@@ -101,6 +101,7 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   row->addWidget(column_);
   setCentralWidget(body);
   connect(column_, &SideColumn::Pressed, this, &LocoFrame::ButtonPressed);
+  column_->SetChoiceEnabled(menu_->IsEnabled(CM_LOCOCHOICE));
   connect(column_, &SideColumn::HelpRequested, this, [this](uint32_t context) {
     LeaveHelpMode();
     ShowHelpAt(context);
@@ -212,13 +213,22 @@ long LocoFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32_t) {
         menu_->Enable(CM_PARAMETERS, anyShown);
       }
       return 0;
-    case WM_NEXTTHROTTLE:
-      if (wParam == 1) {
-        client_->activatePreviousSubWindow();
-      } else {
-        client_->activateNextSubWindow();
+    case WM_NEXTTHROTTLE: {
+      // The same order as cursor up and down in a throttle: by top, left, vehicle.
+      std::vector<int32_t> keys;
+      std::vector<ThrottleModel*> models;
+      int active = -1;
+      for (QMdiSubWindow* window : ThrottleWindows()) {
+        auto* throttle = qobject_cast<Throttle*>(window->widget());
+        if (throttle == nullptr) continue;
+        if (&throttle->Model() == registry_.Active()) active = int(models.size());
+        keys.push_back(ThrottleSortKey(throttle->ScreenRect(), vehicles_.IndexOf(&throttle->vehicle())));
+        models.push_back(&throttle->Model());
       }
+      const int next = NeighbourThrottle(keys, active, wParam == 1);
+      if (next >= 0) ActivateThrottle(*models[size_t(next)]);
       return 0;
+    }
     case comlink::kPortClosedMessage:
       settings_->SetPort(0);
       return 0;

@@ -72,6 +72,10 @@ void SideColumn::SetStopped(bool stopped) {
   group_.Find(kContinueButton)->SetActive(stopped);
 }
 
+void SideColumn::SetChoiceEnabled(bool enabled) {
+  group_.Find(kChoiceButton)->SetActive(enabled);
+}
+
 void SideColumn::RedrawButton(const dialogs::PanelButton& button) {
   if (!picture_) return;
   group_.DrawButton(*picture_, button);

@@ -30,6 +30,8 @@ class SideColumn : public QWidget, public dialogs::PanelOwner {
   ~SideColumn() override;
 
   void SetStopped(bool stopped);
+  // "&Lokwahl" waits for its dialog; until then the button is grey like its menu item.
+  void SetChoiceEnabled(bool enabled);
   void SetHelpMode(bool on) { helpMode_ = on; }
   dialogs::PanelButtonGroup& Buttons() { return group_; }
   // The lamps as last drawn; Redraw when the link's differ.

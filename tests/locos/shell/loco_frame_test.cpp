@@ -207,7 +207,7 @@ class LocoFrameTest : public QObject {
     };
     const Expect expected[] = {{210, 0, 1210, dialogs::PanelButton::kNormal, 3020},
                                {211, 32, 1211, dialogs::PanelButton::kInactive, 3021},
-                               {212, 64, 1203, dialogs::PanelButton::kNormal, 250},
+                               {212, 64, 1203, dialogs::PanelButton::kInactive, 250},  // grey with its menu item
                                {213, 96, 1204, dialogs::PanelButton::kNormal, 120}};
     for (const Expect& e : expected) {
       const dialogs::PanelButton& b = Button(e.id);
@@ -495,6 +495,11 @@ class LocoFrameTest : public QObject {
     key(2, Qt::Key_Down);
     QCOMPARE(frame_->Registry().Active(), ModelOf(0));
     QVERIFY(!WindowOf(0)->isMinimized());
+    // The frame's next-throttle message walks the same order.
+    frame_->HandleFrameMessage(morant::WM_NEXTTHROTTLE, 0, 0);
+    QCOMPARE(frame_->Registry().Active(), ModelOf(1));
+    frame_->HandleFrameMessage(morant::WM_NEXTTHROTTLE, 1, 0);
+    QCOMPARE(frame_->Registry().Active(), ModelOf(0));
   }
 
   void allAndTheRemainingVehiclesAsIcons() {
@@ -561,6 +566,21 @@ class LocoFrameTest : public QObject {
       if (action->isVisible() && !action->isSeparator()) texts << action->text();
     QVERIFY(texts.contains(QStringLiteral("&Schließen")));
     QVERIFY(texts.contains(QStringLiteral("&Nächstes Fenster\tStrg+F6")));
+
+    // "&Fenster" lists the open throttles; picking one activates it.
+    QMenu* windows = frame_->Menu().Popup(morant::kWindowMenuIndex);
+    emit windows->aboutToShow();
+    QList<QAction*> entries;
+    for (QAction* action : windows->actions())
+      if (action->property("throttleEntry").toBool() && !action->isSeparator()) entries << action;
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0]->text(), QStringLiteral("&1 Krokodil"));
+    QCOMPARE(entries[1]->text(), QStringLiteral("&2 BR 01 118"));
+    QVERIFY(entries[1]->isChecked());
+    entries[0]->trigger();
+    QCOMPARE(frame_->Registry().Active(), ModelOf(4));
+    entries[1]->trigger();
+    QCOMPARE(frame_->Registry().Active(), ModelOf(1));
 
     // "Aktuellen Tacho schließen" closes the active one only.
     frame_->Command(morant::CM_CLOSETHROTTLE);
