@@ -1,0 +1,188 @@
+#include "elements/widgets/turnout_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "elements/turnouts.h"
+#include "platform/ui.h"
+
+namespace taviro::widgets {
+namespace {
+
+QString ControlName(int id) {
+  return QStringLiteral("id%1").arg(id);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TurnoutPicture
+
+TurnoutPicture::TurnoutPicture(const SolenoidArticle& element, QWidget* parent) : QWidget(parent) {
+  setObjectName(ControlName(kIdPicture));
+  std::unique_ptr<Element> clone = element.Clone(nullptr);
+  copy_.reset(dynamic_cast<SolenoidArticle*>(clone.get()));
+  if (copy_) {
+    clone.release();
+    originalScale_ = copy_->Scale;
+    PrepareTurnoutPicture(*copy_);
+  }
+  setMinimumSize(60, 40);
+}
+
+TurnoutPicture::~TurnoutPicture() = default;
+
+uint16_t TurnoutPicture::Position() const {
+  return copy_ ? TurnoutPicturePosition(*copy_) : 0;
+}
+
+void TurnoutPicture::Fit() {
+  if (!copy_ || originalScale_ <= 0) return;
+  // The cells of the element at its own grid, halved until they fit the control.
+  const int cellsWide = std::max(1, copy_->Width / std::max<int>(1, copy_->Scale));
+  const int cellsHigh = std::max(1, copy_->Height / std::max<int>(1, copy_->Scale));
+  int scale = originalScale_;
+  while (scale > 2 && (cellsWide * scale > width() - 4 || cellsHigh * scale > height() - 4))
+    scale /= 2;
+  copy_->Rescale(static_cast<int16_t>(scale));
+  copy_->InPalette = 1;
+  copy_->MoveTo(static_cast<int16_t>((width() - copy_->Width) / 2),
+                static_cast<int16_t>((height() - copy_->Height) / 2));
+}
+
+void TurnoutPicture::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Fit();
+}
+
+void TurnoutPicture::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  if (!copy_) return;
+  platform::PainterDC dc(painter);
+  copy_->Draw(dc, false);
+  // The two-drive slip marks the ends its drives serve.
+  if (dynamic_cast<const DoubleSlipTwoDrives*>(copy_.get())) {
+    dc.SetBkMode(platform::TRANSPARENT);
+    dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
+    dc.TextOut(copy_->X + 1, copy_->Y, QStringLiteral("a"));
+    dc.SetTextAlign(platform::TA_RIGHT | platform::TA_BOTTOM);
+    dc.TextOut(copy_->X + copy_->Width - 1, copy_->Y + copy_->Height, QStringLiteral("b"));
+  }
+}
+
+void TurnoutPicture::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  pressed_ = event->button() == Qt::RightButton && copy_ && copy_->HitTest({p.x(), p.y()});
+}
+
+void TurnoutPicture::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  // A right press that is released on the copy again chooses the next position there.
+  if (pressed_ && event->button() == Qt::RightButton && copy_ && copy_->HitTest({p.x(), p.y()})) {
+    TurnoutPictureClicked(*copy_, {p.x(), p.y()});
+    update();
+  }
+  pressed_ = false;
+}
+
+// ---------------------------------------------------------------- TurnoutDialog
+
+TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QString& helpFile, QWidget* parent)
+    : dialogs::HelpDialog(parent, TurnoutDialogFor(element, maxMagAdr).resource, helpFile,
+                          static_cast<uint32_t>(TurnoutDialogFor(element, maxMagAdr).helpContext)),
+      element_(element),
+      proposal_(*ProposedTurnoutParameters(element)),
+      spec_(TurnoutDialogFor(element, maxMagAdr)) {
+  setWindowTitle(spec_.caption);
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  layout->addLayout(grid);
+  int row = 0;
+  auto addNumber = [this, grid, &row](int id, const QString& label, int max, auto* target) {
+    auto* field = Fields().Number(id, label, 0, max, 1, 2);
+    field->Bind(target);
+    field->Edit()->setMaxLength(5);
+    dialogs::SpinBar* spin = Fields().Spin(id + 1, 1, field);
+    grid->addWidget(new QLabel(label, this), row, 0);
+    grid->addWidget(field->Edit(), row, 1);
+    grid->addWidget(spin->Bar(), row, 2);
+    ++row;
+    return field;
+  };
+  addNumber(kIdAddress, spec_.addressLabel, spec_.addressMax, &proposal_.address);
+  if (spec_.hasSecondAddress)
+    addNumber(kIdSecondAddress, spec_.secondAddressLabel, spec_.secondAddressMax, &proposal_.secondAddress);
+  {
+    auto* field = Fields().Number(kIdImpulses, QStringLiteral("Anzahl Impulse"), 1, kMaxImpulses, 1, 1);
+    field->Bind(&proposal_.impulseCount);
+    field->Edit()->setMaxLength(4);
+    dialogs::SpinBar* spin = Fields().Spin(kIdImpulsesBar, 1, field);
+    grid->addWidget(new QLabel(QStringLiteral("Anzahl Impulse"), this), row, 0);
+    grid->addWidget(field->Edit(), row, 1);
+    grid->addWidget(spin->Bar(), row, 2);
+    ++row;
+  }
+  if (spec_.hasHand) {
+    leftHand_ = new QRadioButton(QStringLiteral("Linksweiche"), this);
+    leftHand_->setObjectName(ControlName(kIdLeftHand));
+    rightHand_ = new QRadioButton(QStringLiteral("Rechtsweiche"), this);
+    rightHand_->setObjectName(ControlName(kIdRightHand));
+    (proposal_.rightHand ? rightHand_ : leftHand_)->setChecked(true);
+    grid->addWidget(leftHand_, row, 0);
+    grid->addWidget(rightHand_, row, 1, 1, 2);
+    ++row;
+  }
+  label_ = new QCheckBox(QStringLiteral("Adresse als Beschriftung"), this);
+  label_->setObjectName(ControlName(kIdAddressAsLabel));
+  label_->setChecked(proposal_.labelShown);
+  grid->addWidget(label_, row, 0, 1, 3);
+  ++row;
+
+  picture_ = new TurnoutPicture(element, this);
+  picture_->setToolTip(spec_.twoDrives ? QStringLiteral("Grundstellung: rechte Maustaste auf Antrieb a oder b")
+                                       : QStringLiteral("Grundstellung: rechte Maustaste"));
+  layout->addWidget(picture_, 1);
+  layout->addWidget(StandardButtons());
+}
+
+void TurnoutDialog::accept() {
+  if (!Fields().Valid()) return;
+  Fields().Store();
+  if (rightHand_) proposal_.rightHand = rightHand_->isChecked() ? 1 : 0;
+  proposal_.labelShown = label_->isChecked();
+  proposal_.basicPosition = picture_->Position();
+  QDialog::accept();
+}
+
+// ---------------------------------------------------------------- showing them
+
+int ShowTurnoutDialog(QWidget* parent, const QString& resource, Element& element, platform::Point position,
+                      int maxMagAdr, const QString& helpFile) {
+  auto* article = dynamic_cast<SolenoidArticle*>(&element);
+  if (!article || !ProposedTurnoutParameters(element)) return 0;
+  if (TurnoutDialogFor(element, maxMagAdr).resource != resource) return 0;
+  TurnoutDialog dialog(*article, maxMagAdr, helpFile, parent);
+  dialog.adjustSize();
+  const QSize size = dialog.sizeHint();
+  QSize screen(1024, 768);
+  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
+  const platform::Point at = KeepDialogOnScreen(position, {size.width(), size.height()},
+                                                {screen.width(), screen.height()}, element.Scale);
+  dialog.move(at.x, at.y);
+  return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+}
+
+int TurnoutDialogs::ShowPropertyDialog(const QString& resource, Element& element, platform::Point position) {
+  const int answer = ShowTurnoutDialog(parent_, resource, element, position, maxMagAdr_, helpFile_);
+  return answer == 0 ? platform::IDCANCEL : answer;
+}
+
+}  // namespace taviro::widgets
