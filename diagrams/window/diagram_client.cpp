@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 #include "diagrams/window/page_painter.h"
@@ -165,6 +166,12 @@ Element* DiagramClient::ElementAt(platform::Point point, bool unmarkedOnly, bool
 }
 
 bool DiagramClient::InsertAt(const Element& sample, platform::Point point) {
+  // Positions are 16-bit numbers in the file: a cell beyond them cannot be kept.
+  const int farthest = INT16_MAX - 2 * kMaxGridSize;
+  if (point.x < 0 || point.y < 0 || point.x > farthest || point.y > farthest) {
+    platform::CurrentUi().Beep(0);
+    return false;
+  }
   std::unique_ptr<Element> clone = sample.Clone(this);
   if (!clone) return false;
   clone->PlaceAt(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), page_.gridSize);
@@ -491,8 +498,8 @@ void DiagramClient::DragTo(platform::Point point) {
   if (dx == 0 && dy == 0) return;
   // The selection stops at the page's top and left edges as a whole.
   for (Element* e : selection_) {
-    dx = std::max(dx, -static_cast<int>(e->X));
-    dy = std::max(dy, -static_cast<int>(e->Y));
+    dx = std::clamp(dx, -static_cast<int>(e->X), INT16_MAX - 2 * kMaxGridSize - e->X);
+    dy = std::clamp(dy, -static_cast<int>(e->Y), INT16_MAX - 2 * kMaxGridSize - e->Y);
   }
   if (dx == 0 && dy == 0) return;
   std::vector<std::unique_ptr<Element>> moving;

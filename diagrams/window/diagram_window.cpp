@@ -151,4 +151,15 @@ bool DispatchPageCommand(QMdiArea& area, int id) {
   return page != nullptr && page->Command(id);
 }
 
+int SetToolOfAllPages(QMdiArea& area, int tool) {
+  int pages = 0;
+  for (QMdiSubWindow* w : area.subWindowList()) {
+    if (DiagramWindow* page = DiagramWindow::Of(w)) {
+      page->Client().SetTool(tool);
+      ++pages;
+    }
+  }
+  return pages;
+}
+
 }  // namespace taviro::window

@@ -83,5 +83,8 @@ class DiagramWindow : public QMdiSubWindow {
 
 // Hands a command to the active page of an MDI area; false when no page took it.
 bool DispatchPageCommand(class QMdiArea& area, int id);
+// Gives every page of an MDI area the tool (the frame's message 1034 after it has
+// resolved the palette's special values); answers how many pages took it.
+int SetToolOfAllPages(class QMdiArea& area, int tool);
 
 }  // namespace taviro::window

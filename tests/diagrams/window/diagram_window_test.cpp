@@ -1,6 +1,7 @@
 // The page window: painting every track shape, scrolling, zooming with its limits,
 // the status strip, the mouse tools, the right button, the keyboard and the
 // document-state messages to the frame.
+#include <QDialog>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 
 #include "diagrams/window/diagram_window.h"
 #include "diagrams/window/page_painter.h"
+#include "elements/contact_track_editor.h"
 #include "elements/track.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
@@ -32,6 +34,7 @@ class CountingTrack : public Track {
     lastKeys = keys;
   }
   void MouseDown(unsigned) override { ++pressed; }
+  bool CanRestartRoute() const override { return canRestart; }
   void EditProperties(PropertyDialogService*, bool& changed) override {
     ++edited;
     changed = reportChange;
@@ -41,6 +44,7 @@ class CountingTrack : public Track {
   int edited = 0;
   unsigned lastKeys = 0;
   bool reportChange = true;
+  bool canRestart = false;
 };
 
 bool IsWhite(QRgb p) { return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255; }
@@ -395,6 +399,74 @@ class DiagramWindowTest : public QObject {
     QCOMPARE(t.operated, 2);
   }
 
+  void routeDialogTakesARestartPointAndIgnoresTheLeftButton() {
+    Open();
+    auto& restart = Add<CountingTrack>(2, 2);
+    auto& plain = Add<CountingTrack>(5, 2);
+    restart.canRestart = true;
+    QDialog dialog;
+    dialog.setModal(false);
+    dialog.show();
+    Client().routeDialog = &dialog;
+    Click(QPoint(45, 45));  // the left button does nothing while the dialog is open
+    QCOMPARE(Client().RouteStart(), nullptr);
+    QCOMPARE(restart.Mark, kMarkNone);
+    // An element that cannot restart a route is operated as usual.
+    Click(QPoint(105, 45), Qt::NoModifier, Qt::RightButton);
+    QCOMPARE(plain.operated, 1);
+    QVERIFY(dialog.isVisible());
+    Click(QPoint(45, 45), Qt::NoModifier, Qt::RightButton);
+    QCOMPARE(restart.operated, 0);
+    QCOMPARE(Client().RouteRestart(), static_cast<Element*>(&restart));
+    QCOMPARE(dialog.result(), 2);
+    QVERIFY(!dialog.isVisible());
+  }
+
+  void contactToolTogglesTracksOfTheOpenAssignment() {
+    Open();
+    Track& contact = Add(1, 1);
+    contact.Decoder = 2;
+    contact.Contact = 5;
+    Track& other = Add(2, 1);
+    ContactTrackEditor editor;
+    std::vector<Element*> page;
+    for (const auto& e : Page().Elements().Elements()) page.push_back(e.get());
+    editor.Open(contact, page);
+    Client().contactEditor = &editor;
+    Client().SetTool(kToolContactTrack);
+    QVERIFY(!editor.IsMember(other));
+    Click(QPoint(45, 25));
+    QVERIFY(editor.IsMember(other));
+    Click(QPoint(45, 25));
+    QVERIFY(!editor.IsMember(other));
+    Click(QPoint(300, 200));  // nothing hit: nothing changes
+    QVERIFY(editor.IsMember(contact));
+    QCOMPARE(Page().Elements().Count(), 2);
+    editor.Close();
+  }
+
+  void cursorFollowsTheTool_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("operating") << kToolOperate << false << int(Qt::ArrowCursor);
+    QTest::newRow("select over a selected element") << kToolSelect << true << int(Qt::SizeAllCursor);
+    QTest::newRow("select elsewhere") << kToolSelect << false << int(Qt::ArrowCursor);
+    QTest::newRow("insert") << kToolInsert << false << int(Qt::CrossCursor);
+    QTest::newRow("delete") << kToolDelete << false << int(Qt::ForbiddenCursor);
+  }
+  void cursorFollowsTheTool() {
+    QFETCH(int, tool);
+    QFETCH(bool, selected);
+    QFETCH(int, shape);
+    Open();
+    Track& t = Add(1, 1);
+    Client().SetTool(tool);
+    if (selected) Client().Select(t, kMarkSelected);
+    Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(25, 25));
+    QCOMPARE(int(Client().viewport()->cursor().shape()), shape);
+  }
+
   void doubleClickEditsTheSelectedElement() {
     Open();
     Client().SetTool(kToolSelect);
@@ -486,6 +558,8 @@ class DiagramWindowTest : public QObject {
     second->showNormal();
     QVERIFY(!sent.empty());
     QCOMPARE(sent.back().second, uint16_t(1));
+    QCOMPARE(SetToolOfAllPages(area, kToolInsert), 1);
+    QCOMPARE(second->Client().Tool(), kToolInsert);
   }
 };
 
