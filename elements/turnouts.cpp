@@ -894,6 +894,13 @@ void DoubleSlipTwoDrives::BeginTrials(int16_t entry) {
   if (!DriveAServes(entry)) driveBSetPosition = driveBBasicPosition;
 }
 
+bool DoubleSlipTwoDrives::AllPathsTried() const {
+  const int8_t driveB = driveBSetPosition;
+  const bool all = DoubleSlip::AllPathsTried();
+  const_cast<DoubleSlipTwoDrives&>(*this).driveBSetPosition = driveB;
+  return all;
+}
+
 void DoubleSlipTwoDrives::SyncPosition() {
   if (setPosition == basicPosition && driveBSetPosition == driveBBasicPosition) return;
   setPosition = basicPosition;

@@ -212,6 +212,9 @@ class DoubleSlipTwoDrives : public DoubleSlip {
   void ShowState(platform::DeviceContext* dc, uint8_t state) override;
   void UndoTrialPosition() override;
   void BeginTrials(int16_t entry) override;
+  // As the base, and drive b's set position is put back too (the trials step it
+  // when drive b serves the entry).
+  bool AllPathsTried() const override;
   void SyncPosition() override;
   void RegisterContacts() override;
   void UnregisterContacts() override;

@@ -322,6 +322,25 @@ TEST_F(TurnoutTest, TwoDriveRouteHooksWorkOnTheServingDrive) {
   EXPECT_EQ(s.Mark, taviro::kMarkNone);
 }
 
+TEST_F(TurnoutTest, TryingAllWaysOfTheTwoDriveSlipPutsBothDrivesBack) {
+  DoubleSlipTwoDrives s(nullptr, 0, 0, 20, 0);
+  taviro::Element straightOn(nullptr);
+  taviro::Element upward(nullptr);
+  s.Links[3] = &straightOn;
+  s.Links[0] = &upward;
+  s.EntryDirection = 3;  // from the right: drive b serves, its two ways lead left and up
+  s.driveBSetPosition = 0;
+  EXPECT_FALSE(s.AllPathsTried());
+  straightOn.TriedExits[3] = 1;
+  EXPECT_FALSE(s.AllPathsTried());  // the first way was tried and stepped past
+  EXPECT_EQ(s.driveBSetPosition, 0);
+  upward.TriedExits[0] = 1;
+  EXPECT_TRUE(s.AllPathsTried());
+  EXPECT_EQ(s.driveBSetPosition, 0);
+  EXPECT_EQ(s.setPosition, 0);
+  s.Links[3] = s.Links[0] = nullptr;
+}
+
 TEST_F(TurnoutTest, SyncAndPositionRequestsOfTheTwoDriveSlip) {
   DoubleSlipTwoDrives s(&page, 0, 0, 20, 0);
   s.decoderAddress = 90;
