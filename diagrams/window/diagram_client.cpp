@@ -23,7 +23,9 @@ namespace {
 FeedbackRegistry* g_registry = nullptr;
 PropertyDialogService* g_propertyService = nullptr;
 
-platform::Rect Widened(const platform::Rect& r) { return {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}; }
+platform::Rect Widened(const platform::Rect& r) {
+  return {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+}
 
 // The candidates a placed element may link to: those whose columns meet its own.
 std::vector<Element*> Neighbours(const ElementList& list, const Element& e) {
@@ -56,8 +58,12 @@ class DiagramClient::BackingDC : private QPainter, public platform::PainterDC {
   DiagramClient& client_;
 };
 
-void DiagramClient::SetFeedbackRegistry(FeedbackRegistry* registry) { g_registry = registry; }
-void DiagramClient::SetPropertyDialogService(PropertyDialogService* service) { g_propertyService = service; }
+void DiagramClient::SetFeedbackRegistry(FeedbackRegistry* registry) {
+  g_registry = registry;
+}
+void DiagramClient::SetPropertyDialogService(PropertyDialogService* service) {
+  g_propertyService = service;
+}
 
 DiagramClient::DiagramClient(PageDocument& page, QWidget* parent) : QAbstractScrollArea(parent), page_(page) {
   setWindowTitle(QStringLiteral("TavClient"));
@@ -75,6 +81,12 @@ DiagramClient::DiagramClient(PageDocument& page, QWidget* parent) : QAbstractScr
 }
 
 DiagramClient::~DiagramClient() {
+  LeaveContactAssignment();
+  selection_.clear();
+  page_.SetElementOwner(nullptr);
+}
+
+void DiagramClient::LeaveContactAssignment() {
   // The contact-track assignment forgets the tracks of a page that goes away, and
   // dies with the page that holds its own track.
   if (contactEditor != nullptr && contactEditor->IsOpen()) {
@@ -88,8 +100,6 @@ DiagramClient::~DiagramClient() {
     }
     if (holdsTrack) contactEditor->Close();
   }
-  selection_.clear();
-  page_.SetElementOwner(nullptr);
 }
 
 void DiagramClient::SetTool(int tool) {
@@ -98,7 +108,9 @@ void DiagramClient::SetTool(int tool) {
   page_.tool = tool;
 }
 
-void DiagramClient::SetInsertSample(std::unique_ptr<Element> sample) { sample_ = std::move(sample); }
+void DiagramClient::SetInsertSample(std::unique_ptr<Element> sample) {
+  sample_ = std::move(sample);
+}
 
 void DiagramClient::MarkModified() {
   page_.MarkModified();
@@ -108,7 +120,8 @@ void DiagramClient::MarkModified() {
 // --- selection ---
 
 void DiagramClient::Select(Element& element, int16_t mark) {
-  if (std::find(selection_.begin(), selection_.end(), &element) == selection_.end()) selection_.push_back(&element);
+  if (std::find(selection_.begin(), selection_.end(), &element) == selection_.end())
+    selection_.push_back(&element);
   element.Mark = mark;
   element.InvalidateSelf();
 }
@@ -213,8 +226,12 @@ void DiagramClient::DeleteElement(Element& element) {
 
 // --- zoom, extent, scrolling ---
 
-bool DiagramClient::ZoomIn() { return CanZoomIn() && SetGridSize(static_cast<int16_t>(page_.gridSize + kGridStep)); }
-bool DiagramClient::ZoomOut() { return CanZoomOut() && SetGridSize(static_cast<int16_t>(page_.gridSize - kGridStep)); }
+bool DiagramClient::ZoomIn() {
+  return CanZoomIn() && SetGridSize(static_cast<int16_t>(page_.gridSize + kGridStep));
+}
+bool DiagramClient::ZoomOut() {
+  return CanZoomOut() && SetGridSize(static_cast<int16_t>(page_.gridSize - kGridStep));
+}
 
 bool DiagramClient::SetGridSize(int16_t gridSize) {
   gridSize = std::clamp(gridSize, kMinGridSize, kMaxGridSize);
@@ -318,22 +335,26 @@ void DiagramClient::paintEvent(QPaintEvent* event) {
     dc.SetWindowOrg(s.x, s.y);
     painting_ = true;
     std::vector<platform::Rect> grown;
-    PaintElements(dc, page_,
-                  platform::Rect{box.left() + s.x, box.top() + s.y, box.right() + 1 + s.x, box.bottom() + 1 + s.y},
-                  [&grown](const platform::Rect& r) { grown.push_back(r); });
+    PaintElements(
+        dc, page_,
+        platform::Rect{box.left() + s.x, box.top() + s.y, box.right() + 1 + s.x, box.bottom() + 1 + s.y},
+        [&grown](const platform::Rect& r) { grown.push_back(r); });
     painting_ = false;
     invalid_ -= repaint;
     // A label measured just now is painted whole on the next round.
-    for (const platform::Rect& r : grown) InvalidateDiagramRect(r);
+    for (const platform::Rect& r : grown)
+      InvalidateDiagramRect(r);
   }
   QPainter screen(viewport());
-  for (const QRect& r : event->region()) screen.drawImage(r.topLeft(), backing_, r);
+  for (const QRect& r : event->region())
+    screen.drawImage(r.topLeft(), backing_, r);
 }
 
 QImage DiagramClient::Picture() {
   EnsureBacking();
   // Repaints until labels measured while painting are complete.
-  for (int round = 0; round < 3 && !invalid_.isEmpty(); ++round) viewport()->repaint();
+  for (int round = 0; round < 3 && !invalid_.isEmpty(); ++round)
+    viewport()->repaint();
   return backing_.copy();
 }
 
@@ -383,7 +404,9 @@ void DiagramClient::InvertRememberedContact(uint8_t decoder, uint8_t contact) {
 void DiagramClient::SetRememberedContact(uint8_t decoder, uint8_t contact, bool occupied) {
   if (g_registry != nullptr) g_registry->SetRemembered(decoder, contact, occupied);
 }
-void DiagramClient::OpenContactTrackDialog(Element& element) { emit ContactDialogRequested(&element); }
+void DiagramClient::OpenContactTrackDialog(Element& element) {
+  emit ContactDialogRequested(&element);
+}
 
 // --- commands ---
 
@@ -479,7 +502,8 @@ void DiagramClient::LeftDown(platform::Point point, unsigned keys) {
       if (Element* hit = ElementAt(point)) DeleteElement(*hit);
       return;
     case kToolContactTrack:
-      if (Element* hit = ElementAt(point); hit != nullptr && contactEditor != nullptr) contactEditor->ToggleMember(*hit);
+      if (Element* hit = ElementAt(point); hit != nullptr && contactEditor != nullptr)
+        contactEditor->ToggleMember(*hit);
       return;
     default:
       return;
@@ -489,7 +513,8 @@ void DiagramClient::LeftDown(platform::Point point, unsigned keys) {
 void DiagramClient::DragTo(platform::Point point) {
   if (anchor_ == nullptr || selection_.empty()) return;
   int step = 0;
-  for (Element* e : selection_) step = std::max<int>(step, e->MoveStep());
+  for (Element* e : selection_)
+    step = std::max<int>(step, e->MoveStep());
   if (step <= 0) return;
   const int x = std::max(point.x, 0) / step * step;
   const int y = std::max(point.y, 0) / step * step;
@@ -498,8 +523,8 @@ void DiagramClient::DragTo(platform::Point point) {
   if (dx == 0 && dy == 0) return;
   // The selection stops at the page's top and left edges as a whole.
   for (Element* e : selection_) {
-    dx = std::clamp(dx, -static_cast<int>(e->X), INT16_MAX - 2 * kMaxGridSize - e->X);
-    dy = std::clamp(dy, -static_cast<int>(e->Y), INT16_MAX - 2 * kMaxGridSize - e->Y);
+    dx = std::clamp(dx, -static_cast<int>(e->X), std::max(0, INT16_MAX - 2 * kMaxGridSize - e->X));
+    dy = std::clamp(dy, -static_cast<int>(e->Y), std::max(0, INT16_MAX - 2 * kMaxGridSize - e->Y));
   }
   if (dx == 0 && dy == 0) return;
   std::vector<std::unique_ptr<Element>> moving;
@@ -589,7 +614,8 @@ void DiagramClient::mouseDoubleClickEvent(QMouseEvent* event) {
   Element* hit = nullptr;
   const auto& elements = page_.Elements().Elements();
   for (auto it = elements.rbegin(); it != elements.rend() && hit == nullptr; ++it)
-    if ((*it)->HitTest(point) && std::find(selection_.begin(), selection_.end(), it->get()) != selection_.end())
+    if ((*it)->HitTest(point) &&
+        std::find(selection_.begin(), selection_.end(), it->get()) != selection_.end())
       hit = it->get();
   if (hit == nullptr) return;
   bool changed = false;

@@ -126,6 +126,9 @@ class DiagramClient : public QAbstractScrollArea, public ElementOwner {
   QPointer<QDialog> routeDialog;
   // The open contact-track dialog's editor (tool 8).
   ContactTrackEditor* contactEditor = nullptr;
+  // The page goes away: the assignment forgets its tracks, and closes when its own
+  // track is one of them.
+  void LeaveContactAssignment();
 
   // The picture of the drawing window as painted (for tests).
   QImage Picture();
@@ -144,10 +147,10 @@ class DiagramClient : public QAbstractScrollArea, public ElementOwner {
   void OpenContactTrackDialog(Element& element) override;
 
  signals:
-  void Modified();            // an edit marked the page modified
-  void GridChanged(int grid); // after a zoom
-  void SpaceTyped();          // the emergency-stop key
-  void TrainRequested();      // the last letter of the sequence
+  void Modified();             // an edit marked the page modified
+  void GridChanged(int grid);  // after a zoom
+  void SpaceTyped();           // the emergency-stop key
+  void TrainRequested();       // the last letter of the sequence
   void ContactDialogRequested(Element* element);
 
  protected:

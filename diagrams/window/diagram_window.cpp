@@ -9,9 +9,32 @@
 #include "platform/widgets/menu_resource.h"
 
 namespace taviro::window {
+namespace {
+
+// The page of a window: whoever marks it modified or saves it, the strip and the
+// title follow.
+class WindowPage : public PageDocument {
+ public:
+  WindowPage(PageHost* host, DiagramWindow& window) : PageDocument(host), window_(window) {}
+  void MarkModified() override {
+    PageDocument::MarkModified();
+    window_.Refresh();
+  }
+  void AfterSave() override {
+    PageDocument::AfterSave();
+    window_.Refresh();
+  }
+
+ private:
+  DiagramWindow& window_;
+};
+
+}  // namespace
 
 DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
-    : QMdiSubWindow(parent), frame_(std::move(frame)), page_(std::make_unique<PageDocument>(frame_.host)) {
+    : QMdiSubWindow(parent),
+      frame_(std::move(frame)),
+      page_(std::make_unique<WindowPage>(frame_.host, *this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
@@ -47,16 +70,20 @@ DiagramWindow::~DiagramWindow() {
   // The elements go first, while the drawing window they unregister through still
   // exists; then the drawing window, and the page last.
   client_->ClearSelection();
+  client_->LeaveContactAssignment();
   page_->Elements().Clear();
   delete widget();
 }
 
 void DiagramWindow::Refresh() {
+  if (strip_ == nullptr) return;  // still being built
   setWindowTitle(page_->title);
   strip_->update();
 }
 
-long DiagramWindow::TellFrame(uint16_t state) { return frame_.message ? frame_.message(WM_PAGESTATE, state, 0) : 0; }
+long DiagramWindow::TellFrame(uint16_t state) {
+  return frame_.message ? frame_.message(WM_PAGESTATE, state, 0) : 0;
+}
 
 bool DiagramWindow::AnyOtherPageShown() const {
   if (mdiArea() == nullptr) return false;
@@ -100,7 +127,8 @@ bool DiagramWindow::Command(int id) {
       UpdateCommands();
       return true;
     case kCmdBasicPosition:
-      for (const auto& e : page_->Elements().Elements()) e->SyncPosition();
+      for (const auto& e : page_->Elements().Elements())
+        e->SyncPosition();
       return true;
     case kCmdElementProperties:
       client_->EditSelectedProperties();
@@ -108,7 +136,8 @@ bool DiagramWindow::Command(int id) {
     case kCmdDelete: {
       // Everything selected goes, as one edit.
       const std::vector<Element*> selected = client_->Selection();
-      for (Element* e : selected) client_->DeleteElement(*e);
+      for (Element* e : selected)
+        client_->DeleteElement(*e);
       return true;
     }
     default:

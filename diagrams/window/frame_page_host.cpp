@@ -30,7 +30,9 @@ DiagramWindow* FramePageHost::WindowOf(const PageDocument& page) const {
   return nullptr;
 }
 
-PageDocument* FramePageHost::CreatePageWindow() { return &CreateWindow()->Page(); }
+PageDocument* FramePageHost::CreatePageWindow() {
+  return &CreateWindow()->Page();
+}
 
 void FramePageHost::PageReady(PageDocument& page) {
   DiagramWindow* window = WindowOf(page);
@@ -62,7 +64,8 @@ bool FramePageHost::SaveOperatingStateOnClose() const {
 void FramePageHost::SyncPageState(PageDocument& page) {
   DiagramWindow* window = WindowOf(page);
   if (window == nullptr) return;
-  const QRect restored = window->isMinimized() || window->isMaximized() ? window->normalGeometry() : window->geometry();
+  const QRect restored =
+      window->isMinimized() || window->isMaximized() ? window->normalGeometry() : window->geometry();
   if (restored.isValid()) {
     page.x = static_cast<int16_t>(restored.x());
     page.y = static_cast<int16_t>(restored.y());

@@ -7,7 +7,8 @@ namespace taviro::window {
 std::array<PageFont, kPageFontCount> PaintFonts(const PageDocument& page) {
   std::array<PageFont, kPageFontCount> fonts = page.client.fonts;
   if (page.client.automaticFontSize != 0)
-    for (PageFont& f : fonts) f.font.height = AutomaticFontHeight(page.gridSize);
+    for (PageFont& f : fonts)
+      f.font.height = AutomaticFontHeight(page.gridSize);
   return fonts;
 }
 
@@ -51,7 +52,8 @@ void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const 
 
 void RescaleElements(PageDocument& page, int16_t gridSize) {
   if (!page.client.elements) return;
-  for (const auto& element : page.client.elements->Elements()) element->Rescale(gridSize);
+  for (const auto& element : page.client.elements->Elements())
+    element->Rescale(gridSize);
 }
 
 QImage RenderPage(PageDocument& page, int16_t gridSize) {

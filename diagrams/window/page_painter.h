@@ -13,7 +13,9 @@
 namespace taviro::window {
 
 // The label font height a page uses when its fonts follow the grid.
-constexpr int16_t AutomaticFontHeight(int16_t gridSize) { return static_cast<int16_t>(gridSize / 2 + 3); }
+constexpr int16_t AutomaticFontHeight(int16_t gridSize) {
+  return static_cast<int16_t>(gridSize / 2 + 3);
+}
 
 // The five label fonts as they are painted: with automatic size, at the grid's height.
 std::array<PageFont, kPageFontCount> PaintFonts(const PageDocument& page);

@@ -8,7 +8,9 @@
 
 namespace taviro::window {
 
-int StatusStripHeight(int screenHeight) { return screenHeight == 350 ? 17 : 19; }
+int StatusStripHeight(int screenHeight) {
+  return screenHeight == 350 ? 17 : 19;
+}
 
 StatusStrip::StatusStrip(const PageDocument& page, QWidget* parent) : QWidget(parent), page_(page) {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -24,7 +26,9 @@ QString StatusStrip::Text() const {
   return text;
 }
 
-QString StatusStrip::GridText() const { return QStringLiteral("%1").arg(page_.gridSize, 3); }
+QString StatusStrip::GridText() const {
+  return QStringLiteral("%1").arg(page_.gridSize, 3);
+}
 
 void StatusStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -21,7 +21,8 @@
 #include "platform/widgets/menu_resource.h"
 
 using namespace taviro;
-using namespace taviro::window;  // DiagramClient is spelt window::DiagramClient: the page record has the same name
+using namespace taviro::window;  // DiagramClient is spelt window::DiagramClient: the page record has the same
+                                 // name
 
 namespace {
 
@@ -47,7 +48,9 @@ class CountingTrack : public Track {
   bool canRestart = false;
 };
 
-bool IsWhite(QRgb p) { return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255; }
+bool IsWhite(QRgb p) {
+  return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255;
+}
 
 // Pixels that are not white inside a rectangle of the picture.
 int Inked(const QImage& image, const QRect& r) {
@@ -92,7 +95,8 @@ class DiagramWindowTest : public QObject {
   template <class T = Track>
   T& Add(int col, int row, uint8_t kind = kTrackHorizontal) {
     const int16_t g = Page().gridSize;
-    auto track = std::make_unique<T>(&Client(), static_cast<int16_t>(col * g), static_cast<int16_t>(row * g), g, kind);
+    auto track =
+        std::make_unique<T>(&Client(), static_cast<int16_t>(col * g), static_cast<int16_t>(row * g), g, kind);
     return static_cast<T&>(Client().AddElement(std::move(track)));
   }
 
@@ -104,8 +108,8 @@ class DiagramWindowTest : public QObject {
     Qt::MouseButtons held = button;
     if (type == QEvent::MouseButtonRelease) held = Qt::NoButton;
     if (type == QEvent::MouseMove) held = button;
-    QMouseEvent event(type, local, Client().viewport()->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      held, modifiers);
+    QMouseEvent event(type, local, Client().viewport()->mapToGlobal(local),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
     QCoreApplication::sendEvent(Client().viewport(), &event);
   }
   void Click(QPoint diagram, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -127,7 +131,8 @@ class DiagramWindowTest : public QObject {
   void paintsEveryTrackShape() {
     Open(QSize(420, 200));
     Track* last = nullptr;
-    for (int kind = 0; kind < kTrackShapeCount; ++kind) last = &Add(kind, 1, static_cast<uint8_t>(kind));
+    for (int kind = 0; kind < kTrackShapeCount; ++kind)
+      last = &Add(kind, 1, static_cast<uint8_t>(kind));
     Track& contact = Add(2, 3);
     contact.Decoder = 3;
     contact.Contact = 7;
@@ -149,7 +154,8 @@ class DiagramWindowTest : public QObject {
     const QImage shown = Client().Picture();
     QCOMPARE(shown.copy(0, 0, 280, 80), page.copy(0, 0, 280, 80).convertToFormat(shown.format()));
     const QImage larger = RenderPage(Page(), 40);
-    if (qEnvironmentVariableIsSet("TAVIRO_KEEP_PICTURES")) larger.save(qEnvironmentVariable("TAVIRO_KEEP_PICTURES"));
+    if (qEnvironmentVariableIsSet("TAVIRO_KEEP_PICTURES"))
+      larger.save(qEnvironmentVariable("TAVIRO_KEEP_PICTURES"));
     QVERIFY(Inked(larger, QRect(13 * 40, 40, 40, 40)) > 5);
     QCOMPARE(Page().gridSize, int16_t(20));
     QCOMPARE(last->X, int16_t(13 * 20));
@@ -175,8 +181,7 @@ class DiagramWindowTest : public QObject {
     QCOMPARE(Client().horizontalScrollBar()->maximum(), 1020);
     QCOMPARE(Client().verticalScrollBar()->maximum(), 620);
     QCOMPARE(Client().horizontalScrollBar()->singleStep(), 20);
-    QCOMPARE(Client().horizontalScrollBar()->pageStep(),
-             Client().viewport()->width() / 20 * 20 / 2);
+    QCOMPARE(Client().horizontalScrollBar()->pageStep(), Client().viewport()->width() / 20 * 20 / 2);
 
     // Scrolled, the element appears shifted by the scroll origin.
     Client().ScrollTo(900, 500);
@@ -213,9 +218,10 @@ class DiagramWindowTest : public QObject {
     QFETCH(bool, inEnabled);
     QFETCH(bool, outEnabled);
     QMenuBar bar;
-    platform::MenuResource menu(&bar, {platform::MenuItem::Popup(
-                                          QStringLiteral("&Ansicht"), {{kCmdZoomIn, QStringLiteral("ver&größern"), 0, {}},
-                                                                       {kCmdZoomOut, QStringLiteral("ver&kleinern"), 0, {}}})});
+    platform::MenuResource menu(
+        &bar, {platform::MenuItem::Popup(QStringLiteral("&Ansicht"),
+                                         {{kCmdZoomIn, QStringLiteral("ver&größern"), 0, {}},
+                                          {kCmdZoomOut, QStringLiteral("ver&kleinern"), 0, {}}})});
     FrameConnection frame;
     frame.menu = &menu;
     Open(QSize(420, 320), frame);
@@ -251,7 +257,14 @@ class DiagramWindowTest : public QObject {
     Click(QPoint(45, 45));
     QVERIFY(Page().modified);
     QCOMPARE(strip.Text(), QStringLiteral("/home/bahn/ANLAGE.tvr - nicht gesichert"));
+    // Saving clears the mark.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ANLAGE.tvr"));
+    QVERIFY(Page().SaveTo(name, QString()));
+    QCOMPARE(strip.Text(), name);
+    QCOMPARE(window_->windowTitle(), Page().title);
     Page().fileName.clear();
+    Page().modified = true;
     QCOMPARE(strip.Text(), QStringLiteral("nicht gesichert - nicht gesichert"));
     QCOMPARE(StatusStripHeight(350), 17);
   }
@@ -280,7 +293,7 @@ class DiagramWindowTest : public QObject {
     // Dragging b next to a moves it cell by cell and links the two.
     QCOMPARE(a.Links[1], nullptr);
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(85, 25));
-    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(72, 27));   // still in b's column of cells
+    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(72, 27));  // still in b's column of cells
     Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(45, 38));
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(45, 38));
     QCOMPARE(int(b.X), 40);
@@ -430,7 +443,8 @@ class DiagramWindowTest : public QObject {
     Track& other = Add(2, 1);
     ContactTrackEditor editor;
     std::vector<Element*> page;
-    for (const auto& e : Page().Elements().Elements()) page.push_back(e.get());
+    for (const auto& e : Page().Elements().Elements())
+      page.push_back(e.get());
     editor.Open(contact, page);
     Client().contactEditor = &editor;
     Client().SetTool(kToolContactTrack);

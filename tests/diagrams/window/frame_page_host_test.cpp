@@ -83,7 +83,8 @@ class FramePageHostTest : public QObject {
     QCOMPARE(frame_->Client().subWindowList().size(), qsizetype(1));
     QCOMPARE(window->windowTitle(), QStringLiteral("Unbenanntes Gleisbild 1"));
     QVERIFY(window->isVisible());
-    for (int id : {CM_FILESAVE, CM_FILESAVEAS, CM_PRINT, CM_BASICPOSITION, CM_PAGEPROPERTIES, CM_ZOOMIN, CM_ZOOMOUT})
+    for (int id :
+         {CM_FILESAVE, CM_FILESAVEAS, CM_PRINT, CM_BASICPOSITION, CM_PAGEPROPERTIES, CM_ZOOMIN, CM_ZOOMOUT})
       QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
 
     // The second page takes the tool of the first.
