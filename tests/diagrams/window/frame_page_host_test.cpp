@@ -9,6 +9,7 @@
 
 #include "diagrams/model/page_file.h"
 #include "diagrams/window/frame_page_host.h"
+#include "elements/track.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
 #include "platform/profile.h"
@@ -128,6 +129,27 @@ class FramePageHostTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(!frame_->Menu().IsEnabled(CM_FILESAVE));
     QVERIFY(!frame_->Menu().IsEnabled(CM_ZOOMIN));
+  }
+
+  void openedPageShowsItsElementsInANewWindow() {
+    PageDocument* page = NewPage(*host_);
+    window::DiagramWindow* window = host_->WindowOf(*page);
+    for (int col = 0; col < 3; ++col)
+      window->Client().AddElement(std::make_unique<Track>(nullptr, static_cast<int16_t>(col * 20), 40, 20));
+    const QString name = windowsDir_.filePath(QStringLiteral("drei.tvr"));
+    QVERIFY(page->SaveTo(name, QString()));
+
+    QVERIFY(OpenPage(*host_, name, false));
+    QCOMPARE(frame_->Client().subWindowList().size(), qsizetype(2));
+    window::DiagramWindow* opened = window::DiagramWindow::Of(frame_->Client().subWindowList().last());
+    QVERIFY(opened != nullptr && opened != window);
+    QCOMPARE(opened->Page().Elements().Count(), 3);
+    Element& middle = opened->Page().Elements().At(1);
+    QCOMPARE(middle.Owner, static_cast<ElementOwner*>(&opened->Client()));
+    QCOMPARE(middle.Links[3], &opened->Page().Elements().At(0));
+    QCOMPARE(opened->Client().Extent(), (platform::Size{60, 60}));
+    QCOMPARE(opened->Strip().Text(), name);
+    QVERIFY(ui_.Boxes().empty());
   }
 
   void savedPageKeepsTheWindowsPlace() {
