@@ -17,6 +17,9 @@
 namespace taviro::widgets {
 namespace {
 
+// Space around the copy for the "a" and "b" marks.
+constexpr int kMarkRoom = 14;
+
 QString ControlName(int id) {
   return QStringLiteral("id%1").arg(id);
 }
@@ -33,8 +36,11 @@ TurnoutPicture::TurnoutPicture(const SolenoidArticle& element, QWidget* parent) 
     clone.release();
     originalScale_ = copy_->Scale;
     PrepareTurnoutPicture(*copy_);
+    // Room for the element at its own grid, and for the drive marks beside it.
+    setMinimumSize(copy_->Width + 2 * kMarkRoom, copy_->Height + 2 * kMarkRoom);
+  } else {
+    setMinimumSize(60, 40);
   }
-  setMinimumSize(60, 40);
 }
 
 TurnoutPicture::~TurnoutPicture() = default;
@@ -68,13 +74,28 @@ void TurnoutPicture::paintEvent(QPaintEvent* /*event*/) {
   if (!copy_) return;
   platform::PainterDC dc(painter);
   copy_->Draw(dc, false);
-  // The two-drive slip marks the ends its drives serve.
+  // The two-drive slip marks the ends its drives serve: "a" beside the left (upper)
+  // cell, "b" beside the right (lower) one.
   if (dynamic_cast<const DoubleSlipTwoDrives*>(copy_.get())) {
+    platform::LogFont font;
+    Element::DefaultFont(font);
+    dc.SelectFont(font);
     dc.SetBkMode(platform::TRANSPARENT);
-    dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
-    dc.TextOut(copy_->X + 1, copy_->Y, QStringLiteral("a"));
-    dc.SetTextAlign(platform::TA_RIGHT | platform::TA_BOTTOM);
-    dc.TextOut(copy_->X + copy_->Width - 1, copy_->Y + copy_->Height, QStringLiteral("b"));
+    const int x = copy_->X;
+    const int y = copy_->Y;
+    const int w = copy_->Width;
+    const int h = copy_->Height;
+    if (copy_->Kind <= 1) {
+      dc.SetTextAlign(platform::TA_RIGHT | platform::TA_BOTTOM);
+      dc.TextOut(x - 2, y + h / 2, QStringLiteral("a"));
+      dc.SetTextAlign(platform::TA_LEFT | platform::TA_BOTTOM);
+      dc.TextOut(x + w + 2, y + h / 2, QStringLiteral("b"));
+    } else {
+      dc.SetTextAlign(platform::TA_LEFT | platform::TA_BOTTOM);
+      dc.TextOut(x + w / 2 + 2, y, QStringLiteral("a"));
+      dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
+      dc.TextOut(x + w / 2 + 2, y + h, QStringLiteral("b"));
+    }
   }
 }
 
@@ -111,6 +132,7 @@ TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QStr
     field->Bind(target);
     field->Edit()->setMaxLength(5);
     dialogs::SpinBar* spin = Fields().Spin(id + 1, 1, field);
+    spin->Bar()->setFixedHeight(field->Edit()->sizeHint().height());
     grid->addWidget(new QLabel(label, this), row, 0);
     grid->addWidget(field->Edit(), row, 1);
     grid->addWidget(spin->Bar(), row, 2);
@@ -125,6 +147,7 @@ TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QStr
     field->Bind(&proposal_.impulseCount);
     field->Edit()->setMaxLength(4);
     dialogs::SpinBar* spin = Fields().Spin(kIdImpulsesBar, 1, field);
+    spin->Bar()->setFixedHeight(field->Edit()->sizeHint().height());
     grid->addWidget(new QLabel(QStringLiteral("Anzahl Impulse"), this), row, 0);
     grid->addWidget(field->Edit(), row, 1);
     grid->addWidget(spin->Bar(), row, 2);

@@ -85,6 +85,7 @@ class TurnoutDialogsTest : public QObject {
     QCOMPARE(picture->Position(), uint16_t{1});
     RightClick(picture, QPoint(copy.X + copy.Width / 2, copy.Y + copy.Height / 2));
     QCOMPARE(picture->Position(), uint16_t{0});
+    QVERIFY(dialog.grab().save(QStringLiteral(TAVIRO_BIN_DIR "/../turnout_dialog_w.png")));
     // A right click beside the copy chooses nothing.
     RightClick(picture, QPoint(1, 1));
     QCOMPARE(picture->Position(), uint16_t{0});
@@ -150,6 +151,8 @@ class TurnoutDialogsTest : public QObject {
     QCOMPARE(picture->Position(), uint16_t{0x0100});
     RightClick(picture, QPoint(copy.X + 2, midY));  // drive a's half
     QCOMPARE(picture->Position(), uint16_t{0x0101});
+    // A look at the dialog for whoever changes it.
+    QVERIFY(dialog.grab().save(QStringLiteral(TAVIRO_BIN_DIR "/../turnout_dialog_dkw2.png")));
     dialog.accept();
     QCOMPARE(s.Proposed.basicPosition, uint16_t{0x0101});
   }
