@@ -95,13 +95,15 @@ bool ApplyTurnoutParameters(Element& element, const TurnoutParameters& values) {
 
   const auto address = std::min<uint16_t>(values.address, AddressDirectory::kMaxAddress);
   const auto second = std::min<uint16_t>(values.secondAddress, AddressDirectory::kMaxAddress);
-  const bool addressChanged = address != before.address || ((three || drives) && second != before.secondAddress);
+  const bool addressChanged =
+      address != before.address || ((three || drives) && second != before.secondAddress);
   const bool labelChanged = values.labelShown != before.labelShown;
   const bool announce = addressChanged || labelChanged;
   const bool onPage = element.InPalette == 0;
 
   // Erased with its label now and repainted later: the label's width may change.
-  if (announce && element.Owner) element.Owner->InvalidateElement(element, kInvalidateErase | kInvalidateBounds);
+  if (announce && element.Owner)
+    element.Owner->InvalidateElement(element, kInvalidateErase | kInvalidateBounds);
   if (addressChanged && onPage) article->UnregisterContacts();
   article->decoderAddress = address;
   if (three) three->secondAddress = second;

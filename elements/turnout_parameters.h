@@ -36,13 +36,13 @@ struct TurnoutDialogSpec {
   QString resource;
   QString caption;
   int helpContext = 0;
-  QString addressLabel;        // field 101
-  int addressMax = 256;        // field 101: 0 .. this
+  QString addressLabel;  // field 101
+  int addressMax = 256;  // field 101: 0 .. this
   bool hasSecondAddress = false;
   QString secondAddressLabel;  // field 103
   int secondAddressMax = kSecondAddressMax;
-  bool hasHand = false;        // radio buttons 121 / 122
-  bool twoDrives = false;      // the picture marks the drives' ends "a" and "b"
+  bool hasHand = false;    // radio buttons 121 / 122
+  bool twoDrives = false;  // the picture marks the drives' ends "a" and "b"
 };
 
 // What the dialogs edit.

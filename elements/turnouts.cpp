@@ -310,7 +310,8 @@ void TwoWayTurnout::EditProperties(PropertyDialogService* window, bool& changed)
 int TwoWayTurnout::PositionFromKeyword(const QString& keyword, QString& errorText) const {
   if (keyword == QLatin1String("LINKS")) return kTurnoutLeft;
   if (keyword == QLatin1String("RECHTS")) return kTurnoutRight;
-  errorText = KeywordError(QStringLiteral("\n\rUngültige Stellung bei Weiche %1 ").arg(decoderAddress), keyword);
+  errorText =
+      KeywordError(QStringLiteral("\n\rUngültige Stellung bei Weiche %1 ").arg(decoderAddress), keyword);
   return -1;
 }
 
@@ -461,9 +462,10 @@ int ThreeWayTurnout::PositionFromKeyword(const QString& keyword, QString& errorT
   if (keyword == QLatin1String("LINKS")) return kTurnoutLeft;
   if (keyword == QLatin1String("RECHTS")) return kTurnoutRight;
   if (keyword == QLatin1String("MITTE")) return kTurnoutMiddle;
-  errorText = KeywordError(
-      QStringLiteral("\n\rUngültige Stellung bei Dreiwegweiche %1/%2 ").arg(decoderAddress).arg(secondAddress),
-      keyword);
+  errorText = KeywordError(QStringLiteral("\n\rUngültige Stellung bei Dreiwegweiche %1/%2 ")
+                               .arg(decoderAddress)
+                               .arg(secondAddress),
+                           keyword);
   return -1;
 }
 
@@ -797,7 +799,8 @@ int DoubleSlipTwoDrives::PositionFromKeyword(const QString& keyword, QString& er
   if (keyword == QLatin1String("LINKS")) return kTurnoutLeft;
   if (keyword == QLatin1String("RECHTS")) return kTurnoutRight;
   errorText = KeywordError(
-      QStringLiteral("\n\rUngültige Stellung bei DKW %1/%2 ").arg(decoderAddress).arg(driveBAddress), keyword);
+      QStringLiteral("\n\rUngültige Stellung bei DKW %1/%2 ").arg(decoderAddress).arg(driveBAddress),
+      keyword);
   return -1;
 }
 
@@ -805,8 +808,8 @@ void DoubleSlipTwoDrives::SetPosition(uint16_t address, int position, uint32_t d
   if (address == decoderAddress) {
     setPosition = Resolve(position);
   } else {
-    driveBSetPosition = (position == kCurrentPosition || position == -1) ? driveBSetPosition
-                                                                         : static_cast<int8_t>(position);
+    driveBSetPosition =
+        (position == kCurrentPosition || position == -1) ? driveBSetPosition : static_cast<int8_t>(position);
   }
   if (sendNow) Switch(dueTick, kCurrentPosition, kRedrawAddress);
 }

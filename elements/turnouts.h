@@ -21,11 +21,11 @@ inline constexpr uint16_t kDoubleSlipStreamType = 2614;
 inline constexpr uint16_t kDoubleSlipTwoDrivesStreamType = 2615;
 
 // Positions and their automation keywords.
-inline constexpr int8_t kTurnoutLeft = 0;      // "LINKS"
-inline constexpr int8_t kTurnoutRight = 1;     // "RECHTS"
-inline constexpr int8_t kTurnoutMiddle = 2;    // "MITTE" (three-way turnout)
-inline constexpr int8_t kSlipDiverging = 0;    // "ABZWEIG"
-inline constexpr int8_t kSlipCrossing = 1;     // "KREUZEN"
+inline constexpr int8_t kTurnoutLeft = 0;    // "LINKS"
+inline constexpr int8_t kTurnoutRight = 1;   // "RECHTS"
+inline constexpr int8_t kTurnoutMiddle = 2;  // "MITTE" (three-way turnout)
+inline constexpr int8_t kSlipDiverging = 0;  // "ABZWEIG"
+inline constexpr int8_t kSlipCrossing = 1;   // "KREUZEN"
 
 // The label group of the address labels (switched on and off together).
 inline constexpr uint8_t kTurnoutLabelGroup = 1;
@@ -131,7 +131,9 @@ class ThreeWayTurnout : public TwoWayTurnout {
   int ThreeWayPointsSide() const;
   // The command bytes of a position on the first ("links/mitte") and the second
   // ("mitte/rechts") address.
-  static uint8_t FirstCommandFor(int position) { return position == kTurnoutLeft ? kCommandGreen : kCommandRed; }
+  static uint8_t FirstCommandFor(int position) {
+    return position == kTurnoutLeft ? kCommandGreen : kCommandRed;
+  }
   static uint8_t SecondCommandFor(int position) {
     return position == kTurnoutRight ? kCommandGreen : kCommandRed;
   }
@@ -200,7 +202,9 @@ class DoubleSlipTwoDrives : public DoubleSlip {
 
   QString DisplayName() const override { return QStringLiteral(" DKW (2 Antriebe)"); }
   int16_t ExitDirection(int16_t direction) const override;
-  bool IsTrackEnd(int direction) const override { return ExitDirection(static_cast<int16_t>(direction)) != direction; }
+  bool IsTrackEnd(int direction) const override {
+    return ExitDirection(static_cast<int16_t>(direction)) != direction;
+  }
   void Draw(platform::DeviceContext& dc, bool full) override;
   void Layout() override;
   void GetBounds(platform::Rect& rect) const override;

@@ -116,7 +116,8 @@ void TurnoutPicture::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------- TurnoutDialog
 
-TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QString& helpFile, QWidget* parent)
+TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QString& helpFile,
+                             QWidget* parent)
     : dialogs::HelpDialog(parent, TurnoutDialogFor(element, maxMagAdr).resource, helpFile,
                           static_cast<uint32_t>(TurnoutDialogFor(element, maxMagAdr).helpContext)),
       element_(element),
@@ -170,8 +171,9 @@ TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QStr
   ++row;
 
   picture_ = new TurnoutPicture(element, this);
-  picture_->setToolTip(spec_.twoDrives ? QStringLiteral("Grundstellung: rechte Maustaste auf Antrieb a oder b")
-                                       : QStringLiteral("Grundstellung: rechte Maustaste"));
+  picture_->setToolTip(spec_.twoDrives
+                           ? QStringLiteral("Grundstellung: rechte Maustaste auf Antrieb a oder b")
+                           : QStringLiteral("Grundstellung: rechte Maustaste"));
   layout->addWidget(picture_, 1);
   layout->addWidget(StandardButtons());
 }

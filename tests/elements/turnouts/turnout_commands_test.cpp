@@ -76,15 +76,16 @@ TEST_F(TurnoutTest, ThreeWayTurnoutSwitchesBothAddressesInOrder) {
     int first;
     int second;
   };
-  const Row rows[] = {{taviro::kTurnoutMiddle, 33, 33}, {taviro::kTurnoutLeft, 34, 33}, {taviro::kTurnoutRight, 33, 34}};
+  const Row rows[] = {
+      {taviro::kTurnoutMiddle, 33, 33}, {taviro::kTurnoutLeft, 34, 33}, {taviro::kTurnoutRight, 33, 34}};
   for (const Row& row : rows) {
     queue.Reset();
     t.Switch(0, row.position, taviro::kRedrawAddress);
     const int p = row.position;
-    EXPECT_EQ(QueuedCommands(), (std::vector<Queued>{{row.first, 10, p, 2},
-                                                     {row.first, 10, p, 0},
-                                                     {row.second, 11, p, 2},
-                                                     {row.second, 11, p, 0}}))
+    EXPECT_EQ(
+        QueuedCommands(),
+        (std::vector<Queued>{
+            {row.first, 10, p, 2}, {row.first, 10, p, 0}, {row.second, 11, p, 2}, {row.second, 11, p, 0}}))
         << int(row.position);
   }
 }

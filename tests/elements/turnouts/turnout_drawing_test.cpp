@@ -41,8 +41,12 @@ int Record(const char* name, platform::DeviceContext& dc, std::vector<int> args)
   return 1;
 }
 const taviro::LineRoutines kRecordingRoutines{
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) { return Record("LINEHOR3", dc, {a, b, c}); },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) { return Record("LINEVER3", dc, {a, b, c}); },
+    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
+      return Record("LINEHOR3", dc, {a, b, c});
+    },
+    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
+      return Record("LINEVER3", dc, {a, b, c});
+    },
     [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
       return Record("LINE2DIAG3", dc, {a, b, c, d});
     },
@@ -139,8 +143,8 @@ TEST_F(TurnoutDrawing, TwoWayTurnoutDrawsTheJoinedLegThickAndTheOtherThin) {
       const bool diverging = t.ExitFor(static_cast<int16_t>((t.PointsSide() + 2) % 4), pos) == t.BranchSide();
       EXPECT_EQ(Draw(t), (std::vector<LineCall>{diverging ? row.branch : row.straight}))
           << int(row.kind) << " " << int(pos);
-      EXPECT_EQ(ThinLines(dc), (std::vector<Thin>{{row.points, diverging ? row.straightEnd : row.branchEnd,
-                                                   kContextPen}}))
+      EXPECT_EQ(ThinLines(dc),
+                (std::vector<Thin>{{row.points, diverging ? row.straightEnd : row.branchEnd, kContextPen}}))
           << int(row.kind) << " " << int(pos);
     }
   }
@@ -212,7 +216,8 @@ TEST_F(TurnoutDrawing, DoubleSlipDrawsTheCrossingOrTheDivergingWaysThick) {
   s.shownPosition = taviro::kSlipDiverging;
   EXPECT_EQ(Draw(s), (std::vector<LineCall>{{"LINE5DIAG3", {40, 70, 70, 80}, kBlack},
                                             {"LINE4DIAG3", {50, 60, 80, 70}, kBlack}}));
-  EXPECT_EQ(ThinLines(dc), (std::vector<Thin>{{L, R, kContextPen}, {T, C, kContextPen}, {C, B, kContextPen}}));
+  EXPECT_EQ(ThinLines(dc),
+            (std::vector<Thin>{{L, R, kContextPen}, {T, C, kContextPen}, {C, B, kContextPen}}));
 }
 
 TEST_F(TurnoutDrawing, TwoDriveSlipDrawsEveryWayInHalvesPickedByTheDrives) {
@@ -259,8 +264,9 @@ TEST_F(TurnoutDrawing, AddressLabelsSitAtTheirAnchors) {
   using platform::TA_RIGHT;
   const unsigned LT = 0, LB = TA_BOTTOM, RT = TA_RIGHT, RB = TA_RIGHT | TA_BOTTOM;
   // Cell (40, 60), grid 20.
-  const std::pair<Point, unsigned> twoWay[8] = {{{41, 70}, LT}, {{41, 70}, LB}, {{59, 70}, RT}, {{59, 70}, RB},
-                                                {{52, 80}, LB}, {{49, 80}, RB}, {{52, 60}, LT}, {{49, 60}, RT}};
+  const std::pair<Point, unsigned> twoWay[8] = {{{41, 70}, LT}, {{41, 70}, LB}, {{59, 70}, RT},
+                                                {{59, 70}, RB}, {{52, 80}, LB}, {{49, 80}, RB},
+                                                {{52, 60}, LT}, {{49, 60}, RT}};
   for (uint8_t kind = 0; kind < 8; ++kind) {
     TwoWayTurnout t(nullptr, 40, 60, 20, kind);
     t.decoderAddress = 5;
@@ -278,8 +284,10 @@ TEST_F(TurnoutDrawing, AddressLabelsSitAtTheirAnchors) {
                                              {threeWay[kind][1].first, threeWay[kind][1].second, "8"}}))
         << int(kind);
   }
-  const std::pair<Point, unsigned> slipA[4] = {{{49, 70}, RB}, {{49, 70}, RT}, {{46, 60}, RT}, {{55, 60}, LT}};
-  const std::pair<Point, unsigned> slipB[4] = {{{72, 70}, LT}, {{70, 70}, LB}, {{54, 100}, LB}, {{46, 100}, RB}};
+  const std::pair<Point, unsigned> slipA[4] = {
+      {{49, 70}, RB}, {{49, 70}, RT}, {{46, 60}, RT}, {{55, 60}, LT}};
+  const std::pair<Point, unsigned> slipB[4] = {
+      {{72, 70}, LT}, {{70, 70}, LB}, {{54, 100}, LB}, {{46, 100}, RB}};
   for (uint8_t kind = 0; kind < 4; ++kind) {
     DoubleSlip s(nullptr, 40, 60, 20, kind);
     s.decoderAddress = 3;

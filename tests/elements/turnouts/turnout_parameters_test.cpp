@@ -21,7 +21,8 @@ using taviro::TwoWayTurnout;
 // A window that answers the dialog as a user would: it may change the proposal.
 class ScriptedDialogs : public taviro::PropertyDialogService {
  public:
-  int ShowPropertyDialog(const QString& resource, taviro::Element& element, platform::Point position) override {
+  int ShowPropertyDialog(const QString& resource, taviro::Element& element,
+                         platform::Point position) override {
     resources.push_back(resource);
     positions.push_back(position);
     if (edit) {

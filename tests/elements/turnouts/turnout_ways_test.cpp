@@ -414,14 +414,15 @@ TEST(TurnoutWays, KeywordsAndTheirMessages) {
     int position;
   };
   const Row rows[] = {
-      {&two, "LINKS", 0},     {&two, "RECHTS", 1},      {&two, "MITTE", -1},    {&two, "links", -1},
-      {&three, "LINKS", 0},   {&three, "RECHTS", 1},    {&three, "MITTE", 2},   {&three, "ABZWEIG", -1},
-      {&slip, "ABZWEIG", 0},  {&slip, "KREUZEN", 1},    {&slip, "LINKS", -1},   {&drives, "LINKS", 0},
+      {&two, "LINKS", 0},     {&two, "RECHTS", 1},      {&two, "MITTE", -1},  {&two, "links", -1},
+      {&three, "LINKS", 0},   {&three, "RECHTS", 1},    {&three, "MITTE", 2}, {&three, "ABZWEIG", -1},
+      {&slip, "ABZWEIG", 0},  {&slip, "KREUZEN", 1},    {&slip, "LINKS", -1}, {&drives, "LINKS", 0},
       {&drives, "RECHTS", 1}, {&drives, "KREUZEN", -1},
   };
   for (const Row& row : rows) {
     QString error = "untouched";
-    EXPECT_EQ(row.element->PositionFromKeyword(row.keyword, error), row.position) << row.keyword.toStdString();
+    EXPECT_EQ(row.element->PositionFromKeyword(row.keyword, error), row.position)
+        << row.keyword.toStdString();
     if (row.position >= 0) {
       EXPECT_EQ(error, "untouched");
     }

@@ -25,8 +25,8 @@ class TurnoutDialogsTest : public QObject {
     return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
   }
   static void RightClick(QWidget* widget, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
                         Qt::RightButton, Qt::NoButton, Qt::NoModifier);
@@ -63,7 +63,8 @@ class TurnoutDialogsTest : public QObject {
     for (int id : {102, 112})
       QVERIFY(Item<QScrollBar>(&dialog, id));
     QVERIFY(!Item<QLineEdit>(&dialog, 103));
-    QVERIFY(Item<QPushButton>(&dialog, 1) && Item<QPushButton>(&dialog, 2) && Item<QPushButton>(&dialog, 998));
+    QVERIFY(Item<QPushButton>(&dialog, 1) && Item<QPushButton>(&dialog, 2) &&
+            Item<QPushButton>(&dialog, 998));
     QCOMPARE(Item<QLineEdit>(&dialog, 101)->text(), QStringLiteral("17"));
     QCOMPARE(Item<QLineEdit>(&dialog, 111)->text(), QStringLiteral("2"));
     QVERIFY(Item<QRadioButton>(&dialog, 121)->isChecked());  // a left-hand turnout
