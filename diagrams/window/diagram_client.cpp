@@ -260,10 +260,12 @@ void DiagramClient::UpdateExtent() {
 void DiagramClient::UpdateScrollBars() {
   const int grid = std::max<int>(page_.gridSize, 1);
   const QSize client = viewport()->size();
-  const bool fits = extent_.cx <= client.width() + verticalScrollBar()->sizeHint().width() &&
+  const bool fits = !editing_ && extent_.cx <= client.width() + verticalScrollBar()->sizeHint().width() &&
                     extent_.cy <= client.height() + horizontalScrollBar()->sizeHint().height();
-  const int rangeX = std::min(extent_.cx / grid * grid, kMaxScrollRange);
-  const int rangeY = std::min(extent_.cy / grid * grid, kMaxScrollRange);
+  const int beyondX = editing_ ? client.width() / grid * grid : 0;
+  const int beyondY = editing_ ? client.height() / grid * grid : 0;
+  const int rangeX = std::min(extent_.cx / grid * grid + beyondX, kMaxScrollRange);
+  const int rangeY = std::min(extent_.cy / grid * grid + beyondY, kMaxScrollRange);
   QScrollBar* h = horizontalScrollBar();
   QScrollBar* v = verticalScrollBar();
   h->setRange(0, fits ? 0 : rangeX);
@@ -278,6 +280,12 @@ void DiagramClient::UpdateScrollBars() {
     setHorizontalScrollBarPolicy(policy);
     setVerticalScrollBarPolicy(policy);
   }
+}
+
+void DiagramClient::SetEditing(bool editing) {
+  if (editing == editing_) return;
+  editing_ = editing;
+  UpdateScrollBars();
 }
 
 platform::Point DiagramClient::ScrollPosition() const {

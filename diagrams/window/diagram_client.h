@@ -105,6 +105,10 @@ class DiagramClient : public QAbstractScrollArea, public ElementOwner {
   void UpdateExtent();
   void UpdateScrollBars();
   bool ScrollBarsShown() const { return barsShown_; }
+  // While the editing palettes are shown the scroll bars stay and reach a window
+  // beyond the last element, so that the page can grow.
+  void SetEditing(bool editing);
+  bool Editing() const { return editing_; }
   platform::Point ScrollPosition() const;
   void ScrollTo(int x, int y);
   // Diagram point of a window point.
@@ -181,6 +185,7 @@ class DiagramClient : public QAbstractScrollArea, public ElementOwner {
   std::vector<Element*> selection_;
   platform::Size extent_;
   bool barsShown_ = false;
+  bool editing_ = false;
   Element* routeStart_ = nullptr;
   Element* routeEnd_ = nullptr;
   Element* routeRestart_ = nullptr;

@@ -191,4 +191,9 @@ int SetToolOfAllPages(QMdiArea& area, int tool) {
   return pages;
 }
 
+void SetEditingOfAllPages(QMdiArea& area, bool editing) {
+  for (QMdiSubWindow* w : area.subWindowList())
+    if (DiagramWindow* page = DiagramWindow::Of(w)) page->Client().SetEditing(editing);
+}
+
 }  // namespace taviro::window

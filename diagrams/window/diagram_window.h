@@ -86,5 +86,7 @@ bool DispatchPageCommand(class QMdiArea& area, int id);
 // Gives every page of an MDI area the tool (the frame's message 1034 after it has
 // resolved the palette's special values); answers how many pages took it.
 int SetToolOfAllPages(class QMdiArea& area, int tool);
+// Every page enters or leaves editing (the editing palettes shown or hidden).
+void SetEditingOfAllPages(class QMdiArea& area, bool editing);
 
 }  // namespace taviro::window

@@ -196,6 +196,13 @@ class DiagramWindowTest : public QObject {
     Click(QPoint(1005, 610));
     QVERIFY(!Client().ScrollBarsShown());
     QCOMPARE(Client().ScrollPosition(), (platform::Point{0, 0}));
+
+    // Editing keeps the bars, reaching a window's width beyond the last element.
+    Client().SetEditing(true);
+    QVERIFY(Client().ScrollBarsShown());
+    QCOMPARE(Client().horizontalScrollBar()->maximum(), 60 + Client().viewport()->width() / 20 * 20);
+    Client().SetEditing(false);
+    QVERIFY(!Client().ScrollBarsShown());
   }
 
   void zoomStopsAtTheLimitsAndGreysItsCommands_data() {
