@@ -204,13 +204,13 @@ void LocoFrame::SetStoppedState(bool stopped) {
 long LocoFrame::HandleFrameMessage(unsigned message, uint16_t wParam, int32_t) {
   switch (message) {
     case WM_MENUSTATE:
-      if (wParam == 0) menu_->Enable(CM_PARAMETERS, false);
-      if (wParam == 1) menu_->Enable(CM_PARAMETERS, true);
+      if (wParam == 0) EnableParameters(false);
+      if (wParam == 1) EnableParameters(true);
       if (wParam == 2) {
         bool anyShown = false;
         for (QMdiSubWindow* window : ThrottleWindows())
           if (!window->isMinimized()) anyShown = true;
-        menu_->Enable(CM_PARAMETERS, anyShown);
+        EnableParameters(anyShown);
       }
       return 0;
     case WM_NEXTTHROTTLE: {
@@ -493,7 +493,7 @@ QMdiSubWindow* LocoFrame::AddThrottleWindow(QWidget* throttle, bool minimised) {
     window->showMinimized();
   } else {
     window->show();
-    menu_->Enable(CM_PARAMETERS, true);
+    EnableParameters(true);
   }
   return window;
 }
@@ -712,7 +712,7 @@ void LocoFrame::ShowVehiclesAsIcons(bool onlyTheRest) {
   }
   if (!onlyTheRest) {
     ArrangeIcons();
-    menu_->Enable(CM_PARAMETERS, false);
+    EnableParameters(false);
   }
 }
 
@@ -749,6 +749,16 @@ void LocoFrame::RestoreThrottles() {
       window->move(topLeft);
     }
   }
+}
+
+void LocoFrame::SetParameterDialogs(ParameterDialogs* dialogs) {
+  parameterDialogs_ = dialogs;
+  MenuState(2);
+}
+
+void LocoFrame::EnableParameters(bool enable) {
+  // Without the parameter dialogs the item would promise what nothing keeps.
+  menu_->Enable(CM_PARAMETERS, enable && parameterDialogs_ != nullptr);
 }
 
 void LocoFrame::EditParameters(Vehicle& vehicle) {

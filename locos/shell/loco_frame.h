@@ -94,9 +94,9 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   Throttle* ActiveThrottle() const;
   // Every vehicle (or only those without one) gets a minimised throttle.
   void ShowVehiclesAsIcons(bool onlyTheRest);
-  // The parameter dialogs of the vehicle classes; until set, the parameter
-  // command does nothing.
-  void SetParameterDialogs(ParameterDialogs* dialogs) { parameterDialogs_ = dialogs; }
+  // The parameter dialogs of the vehicle classes; until they are set,
+  // "&Fahrzeugparameter ..." stays grey.
+  void SetParameterDialogs(ParameterDialogs* dialogs);
 
   // The MDI children in the order they were opened; Tile, Cascade and the saved
   // throttles follow it.
@@ -135,6 +135,7 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   void ShowAbout();
   void FillWindowMenu();
   void RestoreThrottles();
+  void EnableParameters(bool enable);
   void OnSubWindowActivated(QMdiSubWindow* window);
   bool HelpForThrottleFrame(QObject* watched, QEvent* event);
   void CloseAllThrottles();

@@ -425,6 +425,12 @@ class LocoFrameTest : public QObject {
   void throttlesAreRememberedAtExitAndRestoredAtTheNextStart() {
     WriteIni("COMx=0\n");
     Start();
+    CountingParameterDialogs dialogs;
+    QVERIFY(!frame_->Menu().IsEnabled(morant::CM_PARAMETERS));
+    frame_->OpenThrottle(VehicleAt(0));
+    QVERIFY(!frame_->Menu().IsEnabled(morant::CM_PARAMETERS));  // no dialogs yet: grey
+    frame_->Command(morant::CM_CLOSEALL);
+    frame_->SetParameterDialogs(&dialogs);
     QVERIFY(frame_->OpenThrottle(VehicleAt(1)) != nullptr);
     QVERIFY(frame_->OpenThrottle(VehicleAt(5), true) != nullptr);
     QCOMPARE(frame_->ThrottleWindows().size(), 2);
@@ -432,6 +438,7 @@ class LocoFrameTest : public QObject {
     const QSize size = WindowOf(1)->size();
     QVERIFY(frame_->Menu().IsEnabled(morant::CM_PARAMETERS));
     frame_->close();
+    frame_->SetParameterDialogs(nullptr);
 
     QCOMPARE(Key("Tachoanzahl"), QStringLiteral("2"));
     const std::optional<morant::ThrottleSavedState> first = morant::ParseThrottleState(Key("Tacho1"));
@@ -505,6 +512,8 @@ class LocoFrameTest : public QObject {
   void allAndTheRemainingVehiclesAsIcons() {
     WriteIni("COMx=0\n");
     Start();
+    CountingParameterDialogs dialogs;
+    frame_->SetParameterDialogs(&dialogs);
     const int count = frame_->Vehicles().Count();
     QCOMPARE(count, 6);
     frame_->OpenThrottle(VehicleAt(1));
@@ -529,6 +538,7 @@ class LocoFrameTest : public QObject {
     frame_->OpenThrottle(VehicleAt(3));
     QCOMPARE(frame_->ThrottleWindows().size(), count);
     QVERIFY(!WindowOf(3)->isMinimized());
+    frame_->SetParameterDialogs(nullptr);
   }
 
   void throttleWindowFrameCommands() {
