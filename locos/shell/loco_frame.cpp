@@ -474,7 +474,8 @@ QList<QMdiSubWindow*> LocoFrame::ThrottleWindows() const {
   const QList<QMdiSubWindow*> present = client_->subWindowList();
   // A closed window waits for its deletion without its throttle.
   for (const QPointer<QMdiSubWindow>& window : opened_)
-    if (window && window->widget() != nullptr && present.contains(window.data())) windows.append(window.data());
+    if (window && window->widget() != nullptr && present.contains(window.data()))
+      windows.append(window.data());
   return windows;
 }
 
@@ -775,7 +776,8 @@ bool LocoFrame::HelpForThrottleFrame(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* window = qobject_cast<ThrottleWindow*>(watched);
     if (window == nullptr || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-    const uint32_t context = window->FrameHelpContextAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    const uint32_t context =
+        window->FrameHelpContextAt(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (context == 0) return false;
     LeaveHelpMode();
     ShowHelpAt(context);

@@ -24,8 +24,8 @@ QString Plain(const QString& text) {
 ThrottleWindow::ThrottleWindow(QWidget* throttle, QWidget* parent) : QMdiSubWindow(parent) {
   setObjectName(QStringLiteral("ThrottleWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWidget(throttle);
   setWindowTitle(throttle->windowTitle());
   setWindowIcon(throttle->windowIcon());

@@ -94,7 +94,9 @@ class LocoFrameTest : public QObject {
   }
   std::vector<uint8_t> Sent() const { return fake_->SentBytes(); }
   morant::Vehicle& VehicleAt(int index) { return *frame_->Vehicles().At(index); }
-  morant::ThrottleModel* ModelOf(int index) { return dynamic_cast<morant::ThrottleModel*>(VehicleAt(index).throttle); }
+  morant::ThrottleModel* ModelOf(int index) {
+    return dynamic_cast<morant::ThrottleModel*>(VehicleAt(index).throttle);
+  }
   morant::ThrottleWindow* WindowOf(int index) {
     morant::ThrottleModel* model = ModelOf(index);
     return model != nullptr ? frame_->WindowOf(*model) : nullptr;
@@ -205,10 +207,11 @@ class LocoFrameTest : public QObject {
       int id, y, bitmap, state;
       uint32_t help;
     };
-    const Expect expected[] = {{210, 0, 1210, dialogs::PanelButton::kNormal, 3020},
-                               {211, 32, 1211, dialogs::PanelButton::kInactive, 3021},
-                               {212, 64, 1203, dialogs::PanelButton::kInactive, 250},  // grey with its menu item
-                               {213, 96, 1204, dialogs::PanelButton::kNormal, 120}};
+    const Expect expected[] = {
+        {210, 0, 1210, dialogs::PanelButton::kNormal, 3020},
+        {211, 32, 1211, dialogs::PanelButton::kInactive, 3021},
+        {212, 64, 1203, dialogs::PanelButton::kInactive, 250},  // grey with its menu item
+        {213, 96, 1204, dialogs::PanelButton::kNormal, 120}};
     for (const Expect& e : expected) {
       const dialogs::PanelButton& b = Button(e.id);
       QCOMPARE(b.x, 1);
@@ -455,8 +458,9 @@ class LocoFrameTest : public QObject {
     // Between the two good entries: one damaged, one naming a vehicle the list lacks,
     // and a double heading of vehicles 2 and 3.
     // Last, one far above and left of the frame: its caption stays reachable.
-    WriteIni("COMx=0\nTachoanzahl=6\nTacho1=" + saved1.toUtf8() + "\nTacho2=kaputt\nTacho3=25,0,0,280,110,-1,Window\n" +
-             "Tacho4=" + saved2.toUtf8() + "\nTacho5=2,400,300,960,410,3,Window\nTacho6=0,-900,-900,-620,-790,-1,Window\n");
+    WriteIni("COMx=0\nTachoanzahl=6\nTacho1=" + saved1.toUtf8() +
+             "\nTacho2=kaputt\nTacho3=25,0,0,280,110,-1,Window\n" + "Tacho4=" + saved2.toUtf8() +
+             "\nTacho5=2,400,300,960,410,3,Window\nTacho6=0,-900,-900,-620,-790,-1,Window\n");
     Start();
     const QList<QMdiSubWindow*> windows = frame_->ThrottleWindows();
     QCOMPARE(windows.size(), 4);
@@ -601,8 +605,9 @@ class LocoFrameTest : public QObject {
 
   void frameWithTwoThrottlesIsDrawn() {
     // The built program restores two throttles and draws itself into a picture.
-    WriteIni("COMx=0\nMainWinX=0\nMainWinY=0\nMainWinW=800\nMainWinH=500\nTachoanzahl=3\n"
-             "Tacho1=4,10,60,290,215,-1,Window\nTacho2=2,10,240,570,350,3,Window\nTacho3=5,0,0,280,108,-1,Icon\n");
+    WriteIni(
+        "COMx=0\nMainWinX=0\nMainWinY=0\nMainWinW=800\nMainWinH=500\nTachoanzahl=3\n"
+        "Tacho1=4,10,60,290,215,-1,Window\nTacho2=2,10,240,570,350,3,Window\nTacho3=5,0,0,280,108,-1,Icon\n");
     const QString picture = Path("frame.png");
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
