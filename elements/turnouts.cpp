@@ -911,6 +911,16 @@ void DoubleSlipTwoDrives::SyncPosition() {
   Switch(0, kCurrentPosition, kRedrawElement);
 }
 
+void DoubleSlipTwoDrives::Operate(unsigned keys) {
+  SolenoidArticle::Operate(keys);
+  if (IsRouteLocked()) return;
+  // The base redraws the other pictures of drive a's address; drive b's may be
+  // shown elsewhere as well, and its commands go out without a redraw.
+  const AddressDirectory& directory = CurrentAddressDirectory();
+  if (directory.List(decoderAddress).size() <= 1 && directory.List(driveBAddress).size() > 1)
+    ConfirmPositionForAddress();
+}
+
 void DoubleSlipTwoDrives::ConfirmPosition() {
   const uint8_t old = State;
   State = kStateFlash;

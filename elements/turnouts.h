@@ -220,6 +220,8 @@ class DoubleSlipTwoDrives : public DoubleSlip {
   // when drive b serves the entry).
   bool AllPathsTried() const override;
   void SyncPosition() override;
+  // As the base; when only drive b's article is shown elsewhere too, those pictures follow.
+  void Operate(unsigned keys) override;
   void RegisterContacts() override;
   void UnregisterContacts() override;
   void SetStoredPosition(char which, uint16_t address, int8_t value) override;

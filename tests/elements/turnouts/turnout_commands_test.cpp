@@ -234,6 +234,24 @@ TEST_F(TurnoutTest, ConfirmingTheTwoDriveSlipMovesThePicturesOfBothAddresses) {
     e->UnregisterContacts();
 }
 
+TEST_F(TurnoutTest, ClickingTheTwoDriveSlipMovesTheOtherPicturesOfDriveB) {
+  DoubleSlipTwoDrives s(&page, 40, 60, 20, 0);
+  s.decoderAddress = 72;
+  s.driveBAddress = 73;
+  taviro::test::FakeOwner other;
+  TwoWayTurnout sameB(&other, 0, 0, 20, 0);
+  sameB.decoderAddress = 73;
+  s.RegisterContacts();
+  sameB.RegisterContacts();
+  sameB.setPosition = sameB.sentPosition = sameB.shownPosition = 0;
+  s.OperateAt(0, {75, 70});  // drive b's half: "LINKS" to "RECHTS"
+  EXPECT_EQ(s.driveBShownPosition, 1);
+  EXPECT_EQ(sameB.shownPosition, 1);
+  EXPECT_EQ(queue.Length(), 4);  // still one set of commands
+  s.UnregisterContacts();
+  sameB.UnregisterContacts();
+}
+
 TEST_F(TurnoutTest, RouteSearchThroughThePointsTriesTheBasicPositionFirst) {
   TwoWayTurnout t(&page, 0, 0, 20, 0);
   t.basicPosition = taviro::kTurnoutLeft;
