@@ -17,8 +17,15 @@ bool SignalBoxCycle::Idle() const {
 }
 
 void SignalBoxCycle::Run(bool timer) {
-  if (Idle()) return;
-  if (timer) {
+  if (Idle()) {
+    // A tick that falls into a feedback wait is owed to the next run: with polls
+    // back to back most ticks land in a wait, and the switch queue would stall
+    // with a solenoid left energised.
+    if (timer && link_.Busy()) tickOwed_ = true;
+    return;
+  }
+  if (timer || tickOwed_) {
+    tickOwed_ = false;
     const uint32_t now = platform::GetTickCount();
     if (now - secondStart_ > 1000) {  // unsigned difference: correct across the wrap
       pollsShown_ = pollsCounting_;

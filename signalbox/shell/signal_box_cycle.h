@@ -73,6 +73,7 @@ class SignalBoxCycle {
   uint32_t secondStart_ = 0;
   bool lampsDrawn_[2] = {false, false};
   bool numbersValid_ = false;
+  bool tickOwed_ = false;  // a timer tick skipped during a feedback wait
 };
 
 }  // namespace taviro

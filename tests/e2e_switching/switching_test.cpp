@@ -66,6 +66,19 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The last lines of the simulator's log, for the message of a failure.
+std::string LogTail(const sim::SimHarness& sim) {
+  const std::vector<std::string> lines = sim.LogLines();
+  std::string tail;
+  size_t shown = 0;
+  for (auto it = lines.rbegin(); it != lines.rend() && shown < 12; ++it) {
+    if (it->find("\"feedback\"") != std::string::npos) continue;  // the polls drown the rest
+    tail = "\n" + *it + tail;
+    ++shown;
+  }
+  return tail;
+}
+
 }  // namespace
 
 class SwitchingTest : public QObject {
@@ -179,7 +192,10 @@ class SwitchingTest : public QObject {
 };
 
 void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
-  sim::SimHarness sim;
+  // A solenoid energised longer than this is reported by the simulator as harmful.
+  sim::SimHarness::Options simOptions;
+  simOptions.maxEnergisedMs = 2000;
+  sim::SimHarness sim(simOptions);
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
   QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
   {
@@ -213,7 +229,12 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
 
     // Opened on a live line, the page tells the layout where its turnouts stand
     // (eight addresses); let that run out before the click.
-    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 8 && layout.SwitchQueueLength() == 0, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(sim.Records("switch").size() >= 8 && layout.SwitchQueueLength() == 0,
+                              qPrintable(QString("%1 switched, %2 queued, log: %3")
+                                             .arg(sim.Records("switch").size())
+                                             .arg(layout.SwitchQueueLength())
+                                             .arg(QString::fromStdString(LogTail(sim)))),
+                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch_off").size() >= 8, 5000);
     const size_t switchesBefore = sim.Records("switch").size();
     const size_t offsBefore = sim.Records("switch_off").size();
