@@ -35,6 +35,12 @@ class CountingTrack : public Track {
     lastKeys = keys;
   }
   void MouseDown(unsigned) override { ++pressed; }
+  void SetFont(const platform::LogFont& f, platform::COLORREF c) override {
+    font = f;
+    colour = c;
+  }
+  platform::LogFont font;
+  platform::COLORREF colour = 1;
   bool CanRestartRoute() const override { return canRestart; }
   void EditProperties(PropertyDialogService*, bool& changed) override {
     ++edited;
@@ -148,6 +154,11 @@ class DiagramWindowTest : public QObject {
     QCOMPARE(Inked(page, QRect(0, 41, 40, 18)), 0);
     // The contact track shows its numbers in the contact-track colour (green).
     QVERIFY(HasColour(page, QRect(30, 50, 60, 40), 0, 255, 0));
+    Page().client.fonts[kFontContacts].colour = platform::RGB(0, 0, 255);
+    const QImage blue = RenderPage(Page(), 20);
+    QVERIFY(HasColour(blue, QRect(30, 50, 60, 40), 0, 0, 255));
+    QVERIFY(!HasColour(blue, QRect(30, 50, 60, 40), 0, 255, 0));
+    Page().client.fonts[kFontContacts].colour = platform::RGB(0, 255, 0);
 
     // The window paints the same picture, and a picture at another grid leaves
     // the page at its own.
@@ -168,6 +179,19 @@ class DiagramWindowTest : public QObject {
     t.State = kStateOccupied;
     Client().HandleMessage(WM_INVALIDATEELEMENT, kInvalidateUpdateNow, &t);
     QVERIFY(HasColour(Client().Picture(), QRect(20, 20, 20, 20), 255, 0, 0));
+  }
+
+  void textFontMessageGivesThePagesTextFont() {
+    Open();
+    auto& t = Add<CountingTrack>(1, 1);
+    Page().client.fonts[kFontLabels].colour = platform::RGB(10, 20, 30);
+    Page().client.fonts[kFontLabels].font.height = 40;
+    Client().HandleMessage(WM_APPLYTEXTFONT, 0, &t);
+    QCOMPARE(t.colour, platform::RGB(10, 20, 30));
+    QCOMPARE(int(t.font.height), 13);  // the fonts follow the grid: 20 / 2 + 3
+    Page().client.automaticFontSize = 0;
+    Client().HandleMessage(WM_APPLYTEXTFONT, 0, &t);
+    QCOMPARE(int(t.font.height), 40);
   }
 
   void scrollBarsFollowTheExtent() {
