@@ -20,6 +20,7 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "platform/widgets/qt_ui.h"
+#include "platform/widgets/translations.h"
 #include "shared/dialogs/message_window.h"
 #include "shared/link/interface_link.h"
 #include "shared/link/widgets/com_dialog.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Loksteuerung"));
   QApplication::setOrganizationName(QStringLiteral("taviro"));
+  platform::widgets::InstallGermanTranslations(app);
 
   platform::QtUi ui;
   ui.SetProgramHelpFile(morant::LocoFrame::HelpFileName());
