@@ -14,6 +14,7 @@
 #include "diagrams/window/page_painter.h"
 #include "elements/contact_track_editor.h"
 #include "elements/feedback_registry.h"
+#include "elements/solenoid_article.h"
 #include "elements/track.h"
 #include "platform/ui.h"
 
@@ -606,6 +607,12 @@ void DiagramClient::mouseReleaseEvent(QMouseEvent* event) {
   if (routeDialog && pressed->CanRestartRoute()) {
     routeRestart_ = pressed;
     routeDialog->done(2);
+    return;
+  }
+  // A solenoid article chooses its position by where it was clicked (the two drives
+  // of a double slip have a cell each).
+  if (auto* article = dynamic_cast<SolenoidArticle*>(pressed)) {
+    article->OperateAt(Keys(event->buttons(), event->modifiers()), point);
     return;
   }
   pressed->Operate(Keys(event->buttons(), event->modifiers()));

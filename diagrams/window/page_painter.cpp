@@ -1,6 +1,10 @@
 #include "diagrams/window/page_painter.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "diagrams/model/page_file.h"
+#include "platform/ui.h"
 
 namespace taviro::window {
 
@@ -72,6 +76,37 @@ QImage RenderPage(PageDocument& page, int16_t gridSize) {
     RescaleElements(page, own);
     page.gridSize = own;
   }
+  return picture;
+}
+
+namespace {
+
+// Keeps the reader's message instead of showing it.
+class CollectingUi : public platform::ScriptedUi {
+ public:
+  int MessageBox(const QString& text, const QString& caption, unsigned style) override {
+    last = text;
+    return platform::ScriptedUi::MessageBox(text, caption, style);
+  }
+  QString last;
+};
+
+}  // namespace
+
+QImage RenderPageFile(const QString& fileName, int16_t gridSize, QString* error) {
+  QByteArray version;
+  CollectingUi ui;
+  platform::UserInterface* previous = &platform::CurrentUi();
+  platform::SetCurrentUi(&ui);
+  std::unique_ptr<PageDocument> read = ReadPageFile(fileName, false, &version);
+  QImage picture;
+  if (read) {
+    PageDocument page;
+    page.TakeOver(*read, fileName, version);
+    picture = RenderPage(page, gridSize > 0 ? gridSize : page.gridSize);
+  }
+  platform::SetCurrentUi(previous);
+  if (error != nullptr) *error = ui.last;
   return picture;
 }
 

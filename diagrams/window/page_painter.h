@@ -31,6 +31,11 @@ void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const 
 // (at least one cell). The page is drawn at that grid and given back at its own.
 QImage RenderPage(PageDocument& page, int16_t gridSize);
 
+// The picture of a page file at gridSize (0: the page's own grid), its elements
+// linked as in a window. A null picture when the file cannot be read; the reason,
+// in the words the program shows, goes to error.
+QImage RenderPageFile(const QString& fileName, int16_t gridSize, QString* error = nullptr);
+
 // Sets every element's scale to gridSize (positions and sizes follow).
 void RescaleElements(PageDocument& page, int16_t gridSize);
 

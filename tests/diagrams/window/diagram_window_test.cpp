@@ -172,6 +172,25 @@ class DiagramWindowTest : public QObject {
     QCOMPARE(last->X, int16_t(13 * 20));
   }
 
+  void pageFileRendersAsItsPageDoes() {
+    Open();
+    for (int kind = 0; kind < 6; ++kind)
+      Add(kind, kind % 2, static_cast<uint8_t>(kind));
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("bild.tvr"));
+    QVERIFY(Page().SaveTo(name, QString()));
+    QString error;
+    const QImage fromFile = RenderPageFile(name, 26, &error);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(fromFile, RenderPage(Page(), 26));
+    QCOMPARE(fromFile.width(), 6 * 26 + 1);
+
+    const QImage missing = RenderPageFile(dir.filePath(QStringLiteral("fehlt.tvr")), 20, &error);
+    QVERIFY(missing.isNull());
+    QVERIFY2(error.contains(QStringLiteral("existiert nicht")), qPrintable(error));
+    QVERIFY(ui_.Boxes().empty());  // nothing was shown
+  }
+
   void occupiedTrackRepaintsRedOnInvalidate() {
     Open();
     Track& t = Add(1, 1);
