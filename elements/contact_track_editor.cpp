@@ -104,6 +104,12 @@ std::vector<Track*> ContactTrackEditor::Members() const {
   return members;
 }
 
+std::vector<Track*> ContactTrackEditor::Touched() const {
+  std::vector<Track*> tracks;
+  for (const Entry& e : touched_) tracks.push_back(e.track);
+  return tracks;
+}
+
 int ContactTrackEditor::Apply() {
   if (!IsOpen()) return 0;
   const uint8_t decoder = std::min<uint8_t>(settings.decoder, kHighestModule);

@@ -64,6 +64,8 @@ class ContactTrackEditor {
   bool ToggleMember(Element& element);
   bool IsMember(const Element& element) const;
   std::vector<Track*> Members() const;
+  // Every track OK will touch: the members and those clicked out again.
+  std::vector<Track*> Touched() const;
 
   // OK: every touched track takes the new settings (or loses them), is redrawn and
   // registered again; then the section's travel directions follow the choice.

@@ -80,7 +80,8 @@ class ContactAssignmentTest : public QObject {
 
   QList<int> Tools() {
     QList<int> tools;
-    for (DiagramWindow* w : pages_->Windows()) tools << w->Client().Tool();
+    for (DiagramWindow* w : pages_->Windows())
+      tools << w->Client().Tool();
     return tools;
   }
 
@@ -145,6 +146,21 @@ class ContactAssignmentTest : public QObject {
     QCOMPARE(contact.State, taviro::kStateNormal);
     QCOMPARE(sameContact.State, taviro::kStateNormal);
     QCOMPARE(contact.Decoder, uint8_t{3});  // closing is not OK: nothing changed
+  }
+
+  void propertiesOfASelectedTrackOpenTheDialogFromTheMenu() {
+    DiagramWindow* page = assignment::NewPage(*pages_);
+    QVERIFY(page);
+    Track& contact = assignment::AddTrack(*page, 2, 2, 3, 5);
+    frame_->HandleFrameMessage(taviro::WM_SETTOOL, 1, 0);
+    assignment::Click(*page, contact);
+    QCOMPARE(page->Client().Selection().size(), size_t{1});
+    frame_->Client().setActiveSubWindow(page);
+    frame_->Command(taviro::window::kCmdElementProperties);
+    QVERIFY(Dialog() != nullptr);
+    QCOMPARE(pages_->ContactEditor().DialogElement(), &contact);
+    QCOMPARE(page->Client().Tool(), 8);
+    QVERIFY(page->Client().Selection().empty());
   }
 
   void theSpecialToolsMeanHelpOnEditingAndTheEndOfTheAssignment() {
@@ -244,11 +260,13 @@ class ContactAssignmentTest : public QObject {
     assignment::Click(*page, stays);
     assignment::Click(*otherPage, onClosedPage);
     QCOMPARE(pages_->ContactEditor().Members().size(), size_t{4});
+    QCOMPARE(pages_->ContactEditor().Touched().size(), size_t{5});
 
     page->Client().DeleteElement(deletedMember);
     page->Client().DeleteElement(removedThenDeleted);
     delete otherPage;
     QCOMPARE(pages_->ContactEditor().Members(), (std::vector<Track*>{&contact, &stays}));
+    QCOMPARE(pages_->ContactEditor().Touched(), (std::vector<Track*>{&contact, &stays}));
     QVERIFY(Dialog() != nullptr);
 
     SetField(taviro::kContactDecoderEdit, QStringLiteral("2"));

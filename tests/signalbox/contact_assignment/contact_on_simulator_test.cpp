@@ -20,7 +20,9 @@ using taviro::window::DiagramWindow;
 
 namespace {
 
-bool IsRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
+bool IsRed(QRgb pixel) {
+  return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
 
 // Whether any pixel inside the element's middle row is red on the page's picture
 // (the ends are left out: neighbours share them).
