@@ -43,6 +43,13 @@ std::vector<int> AddressesOf(const Element& e) {
   return addresses;
 }
 
+// What the picture shows: the position of each drive.
+std::vector<int> ShownPositions(const SolenoidArticle& a) {
+  std::vector<int> shown{a.shownPosition};
+  if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&a)) shown.push_back(s->driveBShownPosition);
+  return shown;
+}
+
 SolenoidArticle* ArticleAt(const PageDocument& page, int address) {
   for (const auto& e : page.Elements().Elements()) {
     auto* a = dynamic_cast<SolenoidArticle*>(e.get());
@@ -283,6 +290,45 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
     QCOMPARE(sim.Records("switch").at(switchesBefore + 1)["byte"].toInt(), 33);
     QCOMPARE(sim.Records("switch").at(switchesBefore + 1)["address"].toInt(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch_off").size() > offsBefore + 1, 5000);
+
+    // The other classes, each clicked once: the commands of every address they
+    // drive, every impulse, in order, and the switch-off after the last.
+    struct Case {
+      int address;
+      QPoint offset;  // from the element's corner; the two-drive slip's left cell is drive a
+      std::vector<std::pair<int, int>> commands;  // address, byte
+    };
+    const std::vector<Case> cases = {
+        {2, {10, 10}, {{2, 34}}},                            // right-hand: diverging on "RECHTS"
+        {4, {10, 10}, {{4, 34}, {5, 33}}},                   // three-way from "MITTE" to "LINKS"
+        {6, {20, 10}, {{6, 34}, {6, 34}}},                   // slip to "ABZWEIG", two impulses
+        {7, {10, 10}, {{7, 34}, {7, 34}, {8, 33}, {8, 33}}},  // drive a to "LINKS", drive b stays
+        {7, {30, 10}, {{7, 34}, {7, 34}, {8, 34}, {8, 34}}},  // the right cell: drive b to "LINKS"
+    };
+    for (const Case& c : cases) {
+      SolenoidArticle* article = ArticleAt(page, c.address);
+      QVERIFY(article);
+      const std::vector<int> shown = ShownPositions(*article);
+      const size_t switches = sim.Records("switch").size();
+      const size_t offs = sim.Records("switch_off").size();
+      const QPoint at(article->X - origin.x + c.offset.x(), article->Y - origin.y + c.offset.y());
+      QTest::mousePress(view, Qt::RightButton, {}, at);
+      QTest::mouseRelease(view, Qt::RightButton, {}, at);
+      QVERIFY2(ShownPositions(*article) != shown, qPrintable(QString("address %1 shown at once").arg(c.address)));
+      QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= switches + c.commands.size() &&
+                                   layout.SwitchQueueLength() == 0 && sim.Records("switch_off").size() > offs,
+                               5000);
+      std::vector<std::pair<int, int>> sent;
+      const std::vector<QJsonObject> records = sim.Records("switch");
+      for (size_t i = switches; i < records.size(); ++i)
+        sent.emplace_back(records[i]["address"].toInt(), records[i]["byte"].toInt());
+      QCOMPARE(sent, c.commands);
+      QCOMPARE(sim.Records("switch_off").back()["address"].toInt(), c.commands.back().first);
+    }
+    for (const QJsonObject& w : sim.Records("warning")) {
+      QVERIFY2(w["warning"].toString() != "energised", qPrintable(w["message"].toString()));
+      QVERIFY2(w["warning"].toString() != "repeat_without_off", qPrintable(w["message"].toString()));
+    }
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
 
     // The page windows use the page services: they go first.
