@@ -55,7 +55,9 @@ UserInterface& CurrentUi() {
   return g_current ? *g_current : silent;
 }
 
-void SetCurrentUi(UserInterface* ui) { g_current = ui; }
+void SetCurrentUi(UserInterface* ui) {
+  g_current = ui;
+}
 
 int DefaultAnswer(unsigned style) {
   static const int kButtons[][3] = {

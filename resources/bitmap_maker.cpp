@@ -45,8 +45,8 @@ void Bevel(QPainter& p, QRect r, bool pressed) {
 
 enum class ButtonState { Normal, Pressed, Disabled };
 
-void ButtonFace(QPainter& p, int w, int h, ButtonState state, const std::function<void(QPainter&, QColor)>& symbol,
-                QColor colour) {
+void ButtonFace(QPainter& p, int w, int h, ButtonState state,
+                const std::function<void(QPainter&, QColor)>& symbol, QColor colour) {
   const bool pressed = state == ButtonState::Pressed;
   Bevel(p, QRect(0, 0, w, h), pressed);
   p.save();
@@ -91,7 +91,8 @@ void LocoChoiceSymbol(QPainter& p, QColor c) {
   p.drawRect(5, 11, 22, 9);
   p.drawRect(19, 7, 8, 4);
   p.setBrush(Qt::black);
-  for (int x : {8, 15, 22}) p.drawEllipse(QRect(x - 2, 20, 5, 5));
+  for (int x : {8, 15, 22})
+    p.drawEllipse(QRect(x - 2, 20, 5, 5));
 }
 
 void ExitSymbol(QPainter& p, QColor c) {
@@ -237,13 +238,17 @@ std::vector<Picture> ModulePictures(const QString& module) {
             StartPicture(p, w, h, "Gleisbildstellwerk", "f\u00fcr M\u00e4rklin-Digital");
           }},
          {"999", 23, 31, Figure},
-         {"TAVICON1", 32, 32, [](QPainter& p, int w, int h) { ProgramIcon(p, w, h, QColor(0, 0, 160), true); }},
-         {"TAVICON3", 32, 32, [](QPainter& p, int w, int h) { ProgramIcon(p, w, h, QColor(160, 0, 0), true); }}});
+         {"TAVICON1", 32, 32,
+          [](QPainter& p, int w, int h) { ProgramIcon(p, w, h, QColor(0, 0, 160), true); }},
+         {"TAVICON3", 32, 32,
+          [](QPainter& p, int w, int h) { ProgramIcon(p, w, h, QColor(160, 0, 0), true); }}});
   } else if (module == "morant") {
     add(ButtonSet(1203, LocoChoiceSymbol, QColor(0, 0, 200)));
     add(ButtonSet(1204, ExitSymbol, QColor(160, 96, 0)));
     add({{"1000", 600, 360,
-          [](QPainter& p, int w, int h) { StartPicture(p, w, h, "Loksteuerung", "f\u00fcr M\u00e4rklin-Digital"); }},
+          [](QPainter& p, int w, int h) {
+            StartPicture(p, w, h, "Loksteuerung", "f\u00fcr M\u00e4rklin-Digital");
+          }},
          {"998", 23, 31, Figure},
          {"999", 23, 31, Figure}});
   }

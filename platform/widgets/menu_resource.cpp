@@ -14,7 +14,8 @@ MenuResource::MenuResource(QMenuBar* bar, const std::vector<MenuItem>& items, QO
     if (item.items.empty()) continue;  // the menu bar holds popups only
     QMenu* menu = bar_->addMenu(item.text);
     popups_.push_back(menu);
-    for (const MenuItem& child : item.items) Build(menu, child);
+    for (const MenuItem& child : item.items)
+      Build(menu, child);
   }
 }
 
@@ -25,7 +26,8 @@ void MenuResource::Build(QMenu* menu, const MenuItem& item) {
   }
   if (!item.items.empty()) {
     QMenu* sub = menu->addMenu(item.text);
-    for (const MenuItem& child : item.items) Build(sub, child);
+    for (const MenuItem& child : item.items)
+      Build(sub, child);
     return;
   }
   QAction* action = menu->addAction(item.text);
@@ -41,7 +43,8 @@ void MenuResource::Build(QMenu* menu, const MenuItem& item) {
 }
 
 void MenuResource::Enable(int id, bool enabled) {
-  for (QAction* action : actions_.value(id)) action->setEnabled(enabled);
+  for (QAction* action : actions_.value(id))
+    action->setEnabled(enabled);
 }
 
 void MenuResource::Check(int id, bool checked) {

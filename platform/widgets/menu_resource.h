@@ -21,18 +21,20 @@ inline constexpr unsigned MF_CHECKED = 0x0008;
 inline constexpr unsigned MF_SEPARATOR = 0x0800;
 
 struct MenuItem {
-  int id = 0;       // command number; 0 for a popup
-  QString text;     // "&Datei"; text after "\t" is the shortcut hint
+  int id = 0;    // command number; 0 for a popup
+  QString text;  // "&Datei"; text after "\t" is the shortcut hint
   unsigned flags = 0;
   std::vector<MenuItem> items;  // non-empty: a popup
 
-  static MenuItem Popup(QString text, std::vector<MenuItem> items) { return {0, std::move(text), 0, std::move(items)}; }
+  static MenuItem Popup(QString text, std::vector<MenuItem> items) {
+    return {0, std::move(text), 0, std::move(items)};
+  }
   static MenuItem Separator() { return {0, QString(), MF_SEPARATOR, {}}; }
 };
 
 struct Accelerator {
-  int key;            // a Qt::Key
-  int modifiers;      // Qt::KeyboardModifiers as int, Qt::KeypadModifier for the numeric pad
+  int key;        // a Qt::Key
+  int modifiers;  // Qt::KeyboardModifiers as int, Qt::KeypadModifier for the numeric pad
   int command;
 };
 

@@ -21,7 +21,9 @@ ControlPanel::ControlPanel(SignalBoxFrame& frame, QWidget* parent)
 
 ControlPanel::~ControlPanel() = default;
 
-int ControlPanel::Left() const { return frame_.Layout().panel.left; }
+int ControlPanel::Left() const {
+  return frame_.Layout().panel.left;
+}
 
 platform::Point ControlPanel::ToClient(const QPointF& local) const {
   return {Left() + int(local.x()), int(local.y())};

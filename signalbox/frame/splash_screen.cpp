@@ -49,6 +49,8 @@ void SplashScreen::mousePressEvent(QMouseEvent* event) {
   }
 }
 
-void SplashScreen::keyPressEvent(QKeyEvent*) { emit Dismissed(); }
+void SplashScreen::keyPressEvent(QKeyEvent*) {
+  emit Dismissed();
+}
 
 }  // namespace taviro

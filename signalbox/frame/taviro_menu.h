@@ -50,7 +50,7 @@ enum MenuCommand : int {
 };
 
 // The eight commands that follow whether a diagram is open; 501 is greyed with them.
-inline constexpr int kDocumentCommands[] = {CM_FILESAVE, CM_FILESAVEAS, CM_PRINT, CM_BASICPOSITION,
+inline constexpr int kDocumentCommands[] = {CM_FILESAVE, CM_FILESAVEAS,     CM_PRINT,  CM_BASICPOSITION,
                                             CM_PALETTES, CM_PAGEPROPERTIES, CM_ZOOMIN, CM_ZOOMOUT};
 
 // The index of the "&Fenster" popup, where the window list is appended.

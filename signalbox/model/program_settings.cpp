@@ -18,8 +18,8 @@ ProgramSettings::ProgramSettings(int screenWidth, int screenHeight, const QStrin
     return platform::GetPrivateProfileInt(kSection, QString::fromLatin1(key), fallback, file);
   };
   auto readText = [&](const char* key, const char* fallback, int maxChars) {
-    return platform::GetPrivateProfileString(kSection, QString::fromLatin1(key), QString::fromLatin1(fallback),
-                                             maxChars + 1, file);
+    return platform::GetPrivateProfileString(kSection, QString::fromLatin1(key),
+                                             QString::fromLatin1(fallback), maxChars + 1, file);
   };
 
   port_ = loadedPort_ = ReadConvertedInteger(kSection, QStringLiteral("COMx"), 3, -1, file);
@@ -48,7 +48,8 @@ void ProgramSettings::WriteAll() {
   WriteConfSaveOnly();
   if (tvrAutoSave_ != loadedTvrAutoSave_) Write(QStringLiteral("TVRAutoSave"), OnOffText(tvrAutoSave_));
   if (fileCount_ != loadedFileCount_) Write(QStringLiteral("FileCount"), QString::number(fileCount_));
-  if (autoFileCount_ != loadedAutoFileCount_) Write(QStringLiteral("AutoFileCount"), QString::number(autoFileCount_));
+  if (autoFileCount_ != loadedAutoFileCount_)
+    Write(QStringLiteral("AutoFileCount"), QString::number(autoFileCount_));
   if (trainLabels_ != loadedTrainLabels_) Write(QStringLiteral("TrainLabels"), trainLabels_);
   if (margins_ != loadedMargins_) Write(QStringLiteral("Druckrand"), FormatMargins(margins_));
   // What is in the file now counts as read, so a second write adds nothing.
@@ -76,7 +77,8 @@ void ProgramSettings::SetFileCounts(int fileCount, int autoFileCount) {
 }
 
 QString ProgramSettings::ReadFileEntry(int i) const {
-  return platform::GetPrivateProfileString(kSection, QStringLiteral("File%1").arg(i), QString(), 104, FileName());
+  return platform::GetPrivateProfileString(kSection, QStringLiteral("File%1").arg(i), QString(), 104,
+                                           FileName());
 }
 
 void ProgramSettings::WriteFileEntry(int i, const QString& text) const {
@@ -84,7 +86,8 @@ void ProgramSettings::WriteFileEntry(int i, const QString& text) const {
 }
 
 QString ProgramSettings::ReadAutoFileEntry(int i) const {
-  return platform::GetPrivateProfileString(kSection, QStringLiteral("AutoFile%1").arg(i), QString(), 79, FileName());
+  return platform::GetPrivateProfileString(kSection, QStringLiteral("AutoFile%1").arg(i), QString(), 79,
+                                           FileName());
 }
 
 void ProgramSettings::WriteAutoFileEntry(int i, const QString& text) const {

@@ -15,7 +15,8 @@ inline constexpr const char* kSettingsSection = "TAVIRO 1.00";
 class ProgramSettings : public WindowPlacement {
  public:
   // Reads every key in the order of the file's description, the placement first.
-  ProgramSettings(int screenWidth, int screenHeight, const QString& fileName = QString::fromLatin1(kSettingsFile));
+  ProgramSettings(int screenWidth, int screenHeight,
+                  const QString& fileName = QString::fromLatin1(kSettingsFile));
 
   // Every changed key that is written: the placement, then COMx, ConfSave,
   // TVRAutoSave, FileCount, AutoFileCount, TrainLabels, Druckrand.

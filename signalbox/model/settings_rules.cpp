@@ -25,19 +25,24 @@ bool ReadOnOff(const QString& section, const QString& key, bool defaultOn, const
   return text.startsWith(QStringLiteral("on"));
 }
 
-QString OnOffText(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
+QString OnOffText(bool on) {
+  return on ? QStringLiteral("on") : QStringLiteral("off");
+}
 
 int ConvertReal(const QString& text, double& value) {
   const int size = static_cast<int>(text.size());
   int i = 0;
-  while (i < size && text[i] == QLatin1Char(' ')) ++i;
+  while (i < size && text[i] == QLatin1Char(' '))
+    ++i;
   const int start = i;
   if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
   int digits = 0;
-  while (i < size && text[i].isDigit() && text[i].unicode() < 128) ++i, ++digits;
+  while (i < size && text[i].isDigit() && text[i].unicode() < 128)
+    ++i, ++digits;
   if (i < size && text[i] == QLatin1Char('.')) {
     ++i;
-    while (i < size && text[i].isDigit() && text[i].unicode() < 128) ++i, ++digits;
+    while (i < size && text[i].isDigit() && text[i].unicode() < 128)
+      ++i, ++digits;
   }
   if (digits == 0) {
     value = 0;
@@ -48,7 +53,8 @@ int ConvertReal(const QString& text, double& value) {
     int j = i + 1;
     if (j < size && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) ++j;
     int expDigits = 0;
-    while (j < size && text[j].isDigit() && text[j].unicode() < 128) ++j, ++expDigits;
+    while (j < size && text[j].isDigit() && text[j].unicode() < 128)
+      ++j, ++expDigits;
     if (expDigits > 0) end = j;
   }
   bool ok = false;

@@ -19,9 +19,11 @@ WindowPlacement::WindowPlacement(QString fileName, QString section, int screenWi
     : section_(std::move(section)), fileName_(std::move(fileName)) {
   const int x = ReadConvertedInteger(section_, QStringLiteral("MainWinX"), 9, 0, fileName_);
   const int y = ReadConvertedInteger(section_, QStringLiteral("MainWinY"), 9, 0, fileName_);
-  int width = platform::GetPrivateProfileInt(section_, QStringLiteral("MainWinW"), screenWidth - x, fileName_);
+  int width =
+      platform::GetPrivateProfileInt(section_, QStringLiteral("MainWinW"), screenWidth - x, fileName_);
   width = std::min(screenWidth - x, width);
-  int height = platform::GetPrivateProfileInt(section_, QStringLiteral("MainWinH"), screenHeight - 60 - y, fileName_);
+  int height =
+      platform::GetPrivateProfileInt(section_, QStringLiteral("MainWinH"), screenHeight - 60 - y, fileName_);
   height = std::min(screenHeight - y, height);
   x_ = loadedX_ = To16(x);
   y_ = loadedY_ = To16(y);

@@ -16,17 +16,29 @@ LayoutParticipants::~LayoutParticipants() {
   if (CurrentSwitchQueue().Output() == output_.get()) CurrentSwitchQueue().SetOutput(nullptr);
 }
 
-bool LayoutParticipants::SwitchQueueSuspended() const { return CurrentSwitchQueue().Suspended(); }
+bool LayoutParticipants::SwitchQueueSuspended() const {
+  return CurrentSwitchQueue().Suspended();
+}
 
-void LayoutParticipants::ProcessSwitchQueue() { CurrentSwitchQueue().ProcessSwitchQueue(); }
+void LayoutParticipants::ProcessSwitchQueue() {
+  CurrentSwitchQueue().ProcessSwitchQueue();
+}
 
-int LayoutParticipants::SwitchQueueLength() const { return CurrentSwitchQueue().Length(); }
+int LayoutParticipants::SwitchQueueLength() const {
+  return CurrentSwitchQueue().Length();
+}
 
-bool LayoutParticipants::PollFeedback(uint16_t& pollCount) { return feedback_.PollFeedback(pollCount); }
+bool LayoutParticipants::PollFeedback(uint16_t& pollCount) {
+  return feedback_.PollFeedback(pollCount);
+}
 
-bool LayoutParticipants::LastSwitched() const { return CurrentAddressDirectory().LastSwitched() != nullptr; }
+bool LayoutParticipants::LastSwitched() const {
+  return CurrentAddressDirectory().LastSwitched() != nullptr;
+}
 
-void LayoutParticipants::ClearLastSwitched() { CurrentAddressDirectory().ClearLastSwitched(); }
+void LayoutParticipants::ClearLastSwitched() {
+  CurrentAddressDirectory().ClearLastSwitched();
+}
 
 void LayoutParticipants::RunAutomation() {
   if (automation_) automation_();

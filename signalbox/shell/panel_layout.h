@@ -6,8 +6,8 @@
 namespace taviro {
 
 struct PanelLayout {
-  platform::Rect panel;       // the strip, in client coordinates
-  platform::Rect mdiClient;   // what is left for the diagram windows
+  platform::Rect panel;      // the strip, in client coordinates
+  platform::Rect mdiClient;  // what is left for the diagram windows
   platform::Point stopButton;
   platform::Point goButton;
   platform::Point statusBitmap;  // bitmap 120

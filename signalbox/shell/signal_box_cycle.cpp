@@ -40,13 +40,17 @@ void SignalBoxCycle::Run(bool timer) {
   if (parts_.LastSwitched()) parts_.ClearLastSwitched();
 }
 
-QString SignalBoxCycle::QueueText(int length) { return QStringLiteral("%1").arg(length, 4); }
+QString SignalBoxCycle::QueueText(int length) {
+  return QStringLiteral("%1").arg(length, 4);
+}
 
 QString SignalBoxCycle::PollText(int polls) {
   return (polls < 10 ? QStringLiteral("  ") : QString()) + QString::number(polls);
 }
 
-void SignalBoxCycle::ForgetDrawnNumbers() { numbersValid_ = false; }
+void SignalBoxCycle::ForgetDrawnNumbers() {
+  numbersValid_ = false;
+}
 
 void SignalBoxCycle::UpdatePanel() {
   const int queue = parts_.SwitchQueueLength();

@@ -26,7 +26,10 @@ class CycleParticipants {
   virtual int SwitchQueueLength() const { return 0; }
   // Reads the contact modules, adds 1 to pollCount for every successful read;
   // true when a contact changed.
-  virtual bool PollFeedback(uint16_t& pollCount) { (void)pollCount; return false; }
+  virtual bool PollFeedback(uint16_t& pollCount) {
+    (void)pollCount;
+    return false;
+  }
   virtual bool LastSwitched() const { return false; }
   virtual void ClearLastSwitched() {}
   virtual void RunAutomation() {}

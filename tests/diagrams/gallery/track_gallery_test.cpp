@@ -38,8 +38,8 @@ TEST(TrackGallery, EveryShapePaintsInEveryStateColour) {
   PageDocument page;
   for (int row = 0; row < 4; ++row) {
     for (int kind = 0; kind < 14; ++kind) {
-      auto track = std::make_unique<Track>(nullptr, int16_t((1 + 2 * kind) * kGrid), int16_t((1 + 2 * row) * kGrid),
-                                           int16_t(kGrid), uint8_t(kind));
+      auto track = std::make_unique<Track>(nullptr, int16_t((1 + 2 * kind) * kGrid),
+                                           int16_t((1 + 2 * row) * kGrid), int16_t(kGrid), uint8_t(kind));
       track->State = kStates[row].state;
       page.Elements().Insert(std::move(track));
     }
@@ -56,7 +56,8 @@ TEST(TrackGallery, EveryShapePaintsInEveryStateColour) {
       std::map<QRgb, int> counts;
       const int left = (1 + 2 * kind) * kGrid, top = (1 + 2 * row) * kGrid;
       for (int y = top; y < top + kGrid; ++y)
-        for (int x = left; x < left + kGrid; ++x) ++counts[picture.pixel(x, y) & 0xFFFFFF];
+        for (int x = left; x < left + kGrid; ++x)
+          ++counts[picture.pixel(x, y) & 0xFFFFFF];
       const QRgb want = kStates[row].colour & 0xFFFFFF;
       EXPECT_GE(counts[want], kGrid) << "shape " << kind << " row " << row;
       for (const StateColour& other : kStates) {

@@ -23,7 +23,8 @@ TEST(DefaultAnswer, IsTheDefaultButtonOfEachBoxType) {
       {MB_RETRYCANCEL, IDRETRY},
       {MB_YESNO | MB_DEFBUTTON3, IDNO},  // a third default on a two-button box: the last one
   };
-  for (const Case& c : cases) EXPECT_EQ(DefaultAnswer(c.style), c.answer) << std::hex << c.style;
+  for (const Case& c : cases)
+    EXPECT_EQ(DefaultAnswer(c.style), c.answer) << std::hex << c.style;
 }
 
 TEST(SilentUi, NeverAsksToTryAgain) {

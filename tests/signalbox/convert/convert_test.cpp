@@ -42,7 +42,8 @@ TEST(ConvertCommand, WritesAnOlderPageInTheCurrentVersion) {
   const QByteArray written = Read(dir.filePath("neu.tvr"));
   ASSERT_GT(written.size(), 20);
   EXPECT_EQ(written.mid(0, 9), QByteArray("\x08TVR_File"));
-  EXPECT_EQ(written.mid(9, 6), QByteArray("\x05" "01.10"));
+  EXPECT_EQ(written.mid(9, 6), QByteArray("\x05"
+                                          "01.10"));
   EXPECT_TRUE(written.endsWith("\x0fTVR_End_of_File"));
 
   // What it wrote converts again to the very same bytes.

@@ -134,7 +134,8 @@ class FrameTest : public QObject {
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 7, 0);  // other values are ignored
     QVERIFY(frame_->Menu().IsEnabled(taviro::CM_PRINT));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 2, 0);  // no window shown: disable
-    for (int id : taviro::kDocumentCommands) QVERIFY(!frame_->Menu().IsEnabled(id));
+    for (int id : taviro::kDocumentCommands)
+      QVERIFY(!frame_->Menu().IsEnabled(id));
     QVERIFY(!frame_->Menu().IsEnabled(taviro::CM_ELEMENTPROPERTIES));
     QCOMPARE(frame_->HandleFrameMessage(taviro::WM_SAVESWITCHESQUERY, 0, 0), 1L);
     frame_->Command(taviro::CM_SAVESWITCHES);
@@ -174,7 +175,8 @@ class FrameTest : public QObject {
     QTest::mouseClick(&frame_->Panel(), Qt::LeftButton, {}, ButtonCentre(ControlPanel::kStopButton));
     QCOMPARE(driver_->SentBytes(), std::vector<uint8_t>{0x61});
     QVERIFY(link_->StopActive());
-    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kStopButton)->state, dialogs::PanelButton::kInactive);
+    QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kStopButton)->state,
+             dialogs::PanelButton::kInactive);
     QCOMPARE(frame_->Panel().Buttons().Find(ControlPanel::kGoButton)->state, dialogs::PanelButton::kNormal);
     QVERIFY2(!link_->LinkLamp(), "the link lamp is off during the emergency stop");
     QTest::mouseClick(&frame_->Panel(), Qt::LeftButton, {}, ButtonCentre(ControlPanel::kGoButton));

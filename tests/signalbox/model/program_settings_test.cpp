@@ -2,10 +2,10 @@
 // only what changed while keeping the rest of the file.
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/profile.h"
 #include "signalbox/model/program_settings.h"
@@ -148,7 +148,8 @@ TEST(MarginRule, LastValueRepeatsForTheMissingOnes) {
 
 TEST_F(SettingsTest, MarginsAreReadFromTheFile) {
   WriteKeys("Druckrand=2.5\n");
-  EXPECT_EQ(taviro::ProgramSettings(kScreenW, kScreenH).PrintMargins(), (taviro::Margins{2.5, 2.5, 2.5, 2.5}));
+  EXPECT_EQ(taviro::ProgramSettings(kScreenW, kScreenH).PrintMargins(),
+            (taviro::Margins{2.5, 2.5, 2.5, 2.5}));
   WriteKeys("Druckrand=\n");
   EXPECT_EQ(taviro::ProgramSettings(kScreenW, kScreenH).PrintMargins(), (taviro::Margins{0, 0, 0, 0}));
 }
@@ -240,7 +241,8 @@ TEST_F(SettingsTest, PlacementIsTakenOnlyFromANormalVisibleWindow) {
   for (auto state : {&FakeOwner::minimised, &FakeOwner::maximised}) {
     FakeOwner odd;
     odd.*state = true;
-    taviro::WindowPlacement p(QStringLiteral("TAVIRO.INI"), QStringLiteral("TAVIRO 1.00"), kScreenW, kScreenH);
+    taviro::WindowPlacement p(QStringLiteral("TAVIRO.INI"), QStringLiteral("TAVIRO 1.00"), kScreenW,
+                              kScreenH);
     p.SetOwner(&odd);
     p.StorePlacement();
     p.WritePlacement();

@@ -37,7 +37,8 @@ class PagesTest : public QObject {
   QString PageFile(const QString& name, int tracks) {
     pagefixture::Page page;
     page.elements.clear();
-    for (int i = 0; i < tracks; ++i) page.elements.push_back(pagefixture::TrackRecord(static_cast<int16_t>(20 * i)));
+    for (int i = 0; i < tracks; ++i)
+      page.elements.push_back(pagefixture::TrackRecord(static_cast<int16_t>(20 * i)));
     const QString path = dir_.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(pagefixture::Build(page));

@@ -182,7 +182,11 @@ TEST(CycleTexts, NumbersAreFormattedForTheirFields) {
     int value;
     const char* queue;
     const char* polls;
-  } cases[] = {{0, "   0", "  0"}, {9, "   9", "  9"}, {10, "  10", "10"}, {123, " 123", "123"}, {12345, "12345", "12345"}};
+  } cases[] = {{0, "   0", "  0"},
+               {9, "   9", "  9"},
+               {10, "  10", "10"},
+               {123, " 123", "123"},
+               {12345, "12345", "12345"}};
   for (const Case& c : cases) {
     EXPECT_EQ(SignalBoxCycle::QueueText(c.value), c.queue) << c.value;
     EXPECT_EQ(SignalBoxCycle::PollText(c.value), c.polls) << c.value;
