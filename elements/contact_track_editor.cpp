@@ -106,7 +106,8 @@ std::vector<Track*> ContactTrackEditor::Members() const {
 
 std::vector<Track*> ContactTrackEditor::Touched() const {
   std::vector<Track*> tracks;
-  for (const Entry& e : touched_) tracks.push_back(e.track);
+  for (const Entry& e : touched_)
+    tracks.push_back(e.track);
   return tracks;
 }
 

@@ -17,7 +17,8 @@ PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), host_(frame), d
   dialogs_.toolRequest = [this](int tool) {
     frame_.HandleFrameMessage(WM_SETTOOL, static_cast<uint16_t>(tool), 0);
   };
-  for (window::DiagramWindow* w : Windows()) Attach(*w);
+  for (window::DiagramWindow* w : Windows())
+    Attach(*w);
 }
 
 PageWindows::~PageWindows() {
@@ -68,7 +69,8 @@ void PageWindows::CloseContactDialog() {
 }
 
 void PageWindows::SetTool(int tool) {
-  for (window::DiagramWindow* w : Windows()) w->Client().SetTool(tool);
+  for (window::DiagramWindow* w : Windows())
+    w->Client().SetTool(tool);
 }
 
 QList<window::DiagramWindow*> PageWindows::Windows() const {
@@ -87,7 +89,9 @@ window::DiagramWindow* PageWindows::WindowForFile(const QString& fileName) const
   return nullptr;
 }
 
-bool PageWindows::NewPage() { return taviro::NewPage(host_) != nullptr; }
+bool PageWindows::NewPage() {
+  return taviro::NewPage(host_) != nullptr;
+}
 
 bool PageWindows::OpenPage(const QString& fileName, bool quiet) {
   if (window::DiagramWindow* open = WindowForFile(fileName)) {
@@ -99,7 +103,8 @@ bool PageWindows::OpenPage(const QString& fileName, bool quiet) {
   // A page opened while the link is on tells the layout where its articles stand.
   if (frame_.Link().LinkLamp()) {
     if (window::DiagramWindow* opened = WindowForFile(fileName)) {
-      for (const auto& element : opened->Page().Elements().Elements()) element->OnInterfaceOpened();
+      for (const auto& element : opened->Page().Elements().Elements())
+        element->OnInterfaceOpened();
     }
   }
   return true;
@@ -133,8 +138,8 @@ QStringList PageWindows::StateTexts() {
     const PageDocument& page = w->Page();
     if (!page.hasFile || page.fileName.isEmpty()) continue;
     const QRect r = w->isMinimized() || w->isMaximized() ? w->normalGeometry() : w->geometry();
-    texts << dialogs::WindowStateText(page.fileName, r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
-                                      w->isMinimized(), w->isMaximized());
+    texts << dialogs::WindowStateText(page.fileName, r.left(), r.top(), r.left() + r.width(),
+                                      r.top() + r.height(), w->isMinimized(), w->isMaximized());
   }
   return texts;
 }
@@ -146,15 +151,19 @@ bool PageWindows::CloseAll(QStringList& stateTexts) {
   }
   stateTexts = StateTexts();
   // Every page has answered; closing them again would ask a second time.
-  for (window::DiagramWindow* w : windows) delete w;
+  for (window::DiagramWindow* w : windows)
+    delete w;
   return true;
 }
 
-bool PageWindows::Command(int id) { return window::DispatchPageCommand(frame_.Client(), id); }
+bool PageWindows::Command(int id) {
+  return window::DispatchPageCommand(frame_.Client(), id);
+}
 
 void PageWindows::InterfaceOpened() {
   for (window::DiagramWindow* w : Windows())
-    for (const auto& element : w->Page().Elements().Elements()) element->OnInterfaceOpened();
+    for (const auto& element : w->Page().Elements().Elements())
+      element->OnInterfaceOpened();
 }
 
 }  // namespace taviro
