@@ -177,6 +177,64 @@ TEST_F(CycleTest, PanelDrawsOnlyWhatChanged) {
   EXPECT_EQ(panel_.Texts().size(), 2u) << "after a full repaint the numbers come back";
 }
 
+// A clock whose waits run what the event loop would run meanwhile.
+class ReentrantClock : public platform::ManualClock {
+ public:
+  using platform::ManualClock::ManualClock;
+  std::function<bool()> duringWait;
+  void Wait(uint32_t ms) override {
+    platform::ManualClock::Wait(ms);
+    if (duringWait && duringWait()) duringWait = nullptr;  // until it says it is done
+  }
+};
+
+// Polls through the real link, so its busy flag is set during the answer's wait.
+struct LinkPollingParts : FakeParts {
+  comlink::InterfaceLink* link = nullptr;
+  bool PollFeedback(uint16_t& count) override {
+    uint16_t words[2];
+    if (link->RequestFeedback(2, words)) ++count;
+    ++polls;
+    return false;
+  }
+};
+
+TEST(CycleOwedTick, ATickDuringAFeedbackWaitIsRunByTheNextCycle) {
+  ReentrantClock clock(5000);
+  platform::ScopedClock scoped(clock);
+  platform::ScriptedUi ui;
+  platform::ScopedUi scopedUi(ui);
+  platform::LocalBus bus;
+  platform::SetCurrentBus(&bus);
+  platform::FakeCommDriver driver;
+  comlink::InterfaceLink link(driver, "Gleisbildstellwerk");
+  link.InitLink();
+  link.SetLinkDelays(0, 0, "TAVIRO.HLP", 3010);
+  int port = 1;
+  link.OpenLink(port);
+  LinkPollingParts parts;
+  parts.link = &link;
+  FakePanel panel;
+  SignalBoxCycle cycle(link, parts, panel);
+
+  bool busyDuringTick = false;
+  clock.duringWait = [&] {
+    if (!link.Busy()) return false;
+    busyDuringTick = true;
+    cycle.OnTimer();                  // the timer fires inside the wait for the answer
+    driver.QueueInput({0, 0, 0, 0});  // then the answer comes
+    return true;
+  };
+  cycle.OnIdle();
+  ASSERT_TRUE(busyDuringTick) << "the test must deliver its tick inside a link wait";
+  EXPECT_EQ(parts.processed, 0) << "nothing runs inside the wait";
+  cycle.OnIdle();
+  EXPECT_EQ(parts.processed, 1) << "the owed tick advances the switch queue in the next cycle";
+  cycle.OnIdle();
+  EXPECT_EQ(parts.processed, 1) << "and only once";
+  platform::SetCurrentBus(nullptr);
+}
+
 TEST(CycleTexts, NumbersAreFormattedForTheirFields) {
   struct Case {
     int value;
