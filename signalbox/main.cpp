@@ -20,6 +20,7 @@
 
 #include "diagrams/model/page_file.h"
 #include "diagrams/window/diagram_client.h"
+#include "elements/widgets/switching_track_dialog.h"
 #include "shared/dialogs/file_name_chooser.h"
 #include "signalbox/pages/page_windows.h"
 #include "signalbox/shell/layout_participants.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
     ui.SetOwner(&frame);
     dialogs::ScopedFileDialogChooser chooser(&frame);
     taviro::PageWindows pages(frame);
+    taviro::widgets::ElementDialogs elementDialogs(&frame, frame.Settings().MaxMagAdr(),
+                                                   taviro::SignalBoxFrame::HelpFile());
+    taviro::window::DiagramClient::SetPropertyDialogService(&elementDialogs);
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
     frame.setWindowIcon(QIcon(QPixmap::fromImage(
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
     // The page windows use the page services: they go first.
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);
+    taviro::window::DiagramClient::SetPropertyDialogService(nullptr);
   }
   taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
   platform::SetCurrentUi(nullptr);

@@ -1,5 +1,9 @@
 #include "elements/widgets/switching_track_dialog.h"
 
+#include <QStringList>
+
+#include "elements/widgets/turnout_dialogs.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -90,6 +94,9 @@ void SwitchingTrackDialog::accept() {
 }
 
 int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element, platform::Point position) {
+  static const QStringList kTurnoutResources = {"WPARAM", "3WPARAM", "DKWPARAM", "DKW2PARAM"};
+  if (kTurnoutResources.contains(resource))
+    return ShowTurnoutDialog(parent_, resource, element, position, maxMagAdr_, helpFile_);
   auto* track = dynamic_cast<SwitchingTrack*>(&element);
   if (resource != QLatin1String("SGPARAM") || !track) return platform::IDCANCEL;
   SwitchingTrackDialog dialog(*track, parent_);

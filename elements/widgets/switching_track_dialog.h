@@ -34,11 +34,16 @@ class SwitchingTrackDialog : public QDialog {
 // Shows the element dialogs of this target modally; other resources answer IDCANCEL.
 class ElementDialogs : public PropertyDialogService {
  public:
-  explicit ElementDialogs(QWidget* parent) : parent_(parent) {}
+  // maxMagAdr and helpFile serve the turnout dialogs (the highest decoder address
+  // they accept, the help of their help buttons).
+  explicit ElementDialogs(QWidget* parent, int maxMagAdr = 256, QString helpFile = QString())
+      : parent_(parent), maxMagAdr_(maxMagAdr), helpFile_(std::move(helpFile)) {}
   int ShowPropertyDialog(const QString& resource, Element& element, platform::Point position) override;
 
  private:
   QWidget* parent_;
+  int maxMagAdr_;
+  QString helpFile_;
 };
 
 }  // namespace taviro::widgets
