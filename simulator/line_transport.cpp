@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,12 @@ void Retire(std::unique_ptr<QSocketNotifier>& notifier) {
   notifier->setEnabled(false);
   notifier.release()->deleteLater();
 }
+
+// Bytes a program wrote just before the stop may still be on their way through
+// the kernel; the line counts as quiet once nothing came for this long.
+constexpr int kDrainQuietMs = 20;
+// A program that keeps writing cannot hold the simulator up for longer than this.
+constexpr int64_t kDrainLimitMs = 1000;
 
 }  // namespace
 
@@ -146,8 +153,16 @@ void LineTransport::OnAccept() {
 }
 
 void LineTransport::CloseClient() {
-  Retire(readNotifier_);
-  Retire(writeNotifier_);
+  // What the client sent before it left still counts; only its answers have nowhere to go.
+  TakeQueued();
+  if (draining_) {
+    // No event loop runs any more to delete them later, and no signal of theirs is running.
+    readNotifier_.reset();
+    writeNotifier_.reset();
+  } else {
+    Retire(readNotifier_);
+    Retire(writeNotifier_);
+  }
   ::close(client_);
   client_ = -1;
   io_ = -1;
@@ -155,6 +170,40 @@ void LineTransport::CloseClient() {
   out_.clear();
   sim_.LineReset();
   sim_.Log().Write(sim_.Log().Begin("client").Add("event", "disconnected"));
+}
+
+std::vector<uint8_t> LineTransport::TakeQueued() {
+  if (in_.empty()) return {};
+  const std::vector<uint8_t> bytes(in_.begin(), in_.end());
+  in_.clear();
+  return sim_.Receive(bytes);
+}
+
+void LineTransport::Drain() {
+  pump_.stop();
+  draining_ = true;
+  // From here on every byte is decoded the moment it is read, the queued ones first.
+  pacing_ = false;
+  Answer(TakeQueued());
+  WritePending(true);
+  QElapsedTimer spent;
+  spent.start();
+  while (io_ >= 0) {
+    while (io_ >= 0 && ReadOnce()) {
+    }
+    if (io_ < 0) break;  // the TCP client left; CloseClient took in what it had sent
+    const int64_t left = kDrainLimitMs - spent.elapsed();
+    if (left <= 0) break;
+    pollfd p{io_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(kDrainQuietMs, left)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if (!(p.revents & POLLIN)) {
+      // A hang-up without data: let ReadOnce see the end of a TCP client, then stop.
+      if (client_ >= 0) ReadOnce();
+      break;
+    }
+  }
 }
 
 void LineTransport::OnReadable() {

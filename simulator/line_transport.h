@@ -36,6 +36,12 @@ class LineTransport : public QObject {
   // The slave path of the pseudo-terminal, or "tcp:127.0.0.1:PORT".
   std::string Endpoint() const;
 
+  // Before quitting: takes in every byte still queued for pacing and every byte
+  // still waiting unread on the line, and decodes them at once, so a program's
+  // last command before the simulator stops is not lost. Answers are written if
+  // the reader takes them without waiting. Pacing stays off afterwards.
+  void Drain();
+
  private:
   void OnReadable();
   bool ReadOnce();  // true when bytes were read
@@ -48,10 +54,12 @@ class LineTransport : public QObject {
   void WritePending(bool all);
   void WatchIo(int fd);
   void CloseClient();
+  std::vector<uint8_t> TakeQueued();
   int64_t NowMicros() const { return clock_.nsecsElapsed() / 1000; }
 
   Simulator& sim_;
   bool pacing_;
+  bool draining_ = false;
   int master_ = -1;  // pty master
   int slave_ = -1;   // kept open so the master never sees a hang-up between clients
   int listen_ = -1;

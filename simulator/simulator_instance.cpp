@@ -19,6 +19,8 @@ SimulatorInstance::SimulatorInstance(InstanceOptions options, QObject* parent)
 
 SimulatorInstance::~SimulatorInstance() {
   tick_.stop();
+  // A program's last commands may still be queued or unread; they belong in the log before "end".
+  if (transport_ && sim_) transport_->Drain();
   const std::string endpoint = Endpoint();
   scenario_.reset();
   control_.reset();
