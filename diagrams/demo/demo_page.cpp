@@ -26,10 +26,12 @@ class Planner {
   }
   Track& Piece(int col, int row, uint8_t shape) { return Put<Track>(col, row, shape); }
   void Row(int row, int fromCol, int toCol) {
-    for (int c = fromCol; c <= toCol; ++c) Piece(c, row, kTrackHorizontal);
+    for (int c = fromCol; c <= toCol; ++c)
+      Piece(c, row, kTrackHorizontal);
   }
   void Column(int col, int fromRow, int toRow) {
-    for (int r = fromRow; r <= toRow; ++r) Piece(col, r, kTrackVertical);
+    for (int r = fromRow; r <= toRow; ++r)
+      Piece(col, r, kTrackVertical);
   }
   // A track reporting its section on feedback module `decoder`, input `contact`.
   void ContactTrack(int col, int row, uint8_t shape, uint8_t decoder, uint8_t contact) {
@@ -139,7 +141,8 @@ void BuildDemoPage(PageDocument& page) {
 QString WriteDemoPage(const QString& fileName) {
   const QFileInfo info(fileName);
   if (!QDir().mkpath(info.absolutePath()))
-    return QStringLiteral("Verzeichnis ") + info.absolutePath() + QStringLiteral(" kann nicht angelegt werden");
+    return QStringLiteral("Verzeichnis ") + info.absolutePath() +
+           QStringLiteral(" kann nicht angelegt werden");
   PageDocument page;
   BuildDemoPage(page);
   if (!page.SaveTo(fileName, QString()))

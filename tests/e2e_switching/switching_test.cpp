@@ -39,14 +39,16 @@ std::vector<int> AddressesOf(const Element& e) {
   std::vector<int> addresses;
   if (const auto* a = dynamic_cast<const SolenoidArticle*>(&e)) addresses.push_back(a->decoderAddress);
   if (const auto* t = dynamic_cast<const taviro::ThreeWayTurnout*>(&e)) addresses.push_back(t->secondAddress);
-  if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e)) addresses.push_back(s->driveBAddress);
+  if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e))
+    addresses.push_back(s->driveBAddress);
   return addresses;
 }
 
 // What the picture shows: the position of each drive.
 std::vector<int> ShownPositions(const SolenoidArticle& a) {
   std::vector<int> shown{a.shownPosition};
-  if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&a)) shown.push_back(s->driveBShownPosition);
+  if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&a))
+    shown.push_back(s->driveBShownPosition);
   return shown;
 }
 
@@ -71,6 +73,17 @@ QString ClassOf(const Element& e) {
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether the simulator's last switching command has been followed by a switch-off.
+bool Released(const sim::SimHarness& sim) {
+  const std::vector<QJsonObject> records = sim.Records();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    const QString kind = (*it)["kind"].toString();
+    if (kind == "switch_off") return true;
+    if (kind == "switch") return false;
+  }
+  return true;
 }
 
 // The last lines of the simulator's log, for the message of a failure.
@@ -140,13 +153,15 @@ class SwitchingTest : public QObject {
     std::set<int> modules;
     for (const auto& e : page->Elements().Elements()) {
       ++classes[ClassOf(*e)];
-      for (int a : AddressesOf(*e)) addresses.insert(a);
+      for (int a : AddressesOf(*e))
+        addresses.insert(a);
       if (dynamic_cast<const SolenoidArticle*>(e.get()))
         QVERIFY2(e->LabelShown != 0, qPrintable(ClassOf(*e) + " without its address label"));
       if (const auto* t = dynamic_cast<const taviro::TrackElement*>(e.get()); t && t->Contact != 0)
         modules.insert(t->Decoder);
       if (const auto* s = dynamic_cast<const taviro::SwitchingTrack*>(e.get()))
-        for (const auto& c : s->Contacts) modules.insert(c.decoder);
+        for (const auto& c : s->Contacts)
+          modules.insert(c.decoder);
     }
     QCOMPARE(classes["TwoWayTurnout"], 3);
     QCOMPARE(classes["ThreeWayTurnout"], 1);
@@ -167,11 +182,9 @@ class SwitchingTest : public QObject {
       for (int d = 0; d < 4; ++d) {
         taviro::ConnectionPoints points{};
         if (e->GetConnectionPoints(d, points) == 0) continue;
-        QVERIFY2(e->Link(d) != nullptr, qPrintable(QString("%1 at %2,%3 open towards %4")
-                                                        .arg(ClassOf(*e))
-                                                        .arg(e->X)
-                                                        .arg(e->Y)
-                                                        .arg(d)));
+        QVERIFY2(
+            e->Link(d) != nullptr,
+            qPrintable(QString("%1 at %2,%3 open towards %4").arg(ClassOf(*e)).arg(e->X).arg(e->Y).arg(d)));
       }
     }
   }
@@ -182,7 +195,8 @@ class SwitchingTest : public QObject {
     const QImage picture = taviro::window::RenderPage(*page, page->gridSize);
     QVERIFY(picture.width() >= 33 * 20 && picture.height() >= 19 * 20);
     // Set TAVIRO_DEMO_PICTURE to a file name to look at the page.
-    if (qEnvironmentVariableIsSet("TAVIRO_DEMO_PICTURE")) picture.save(qEnvironmentVariable("TAVIRO_DEMO_PICTURE"));
+    if (qEnvironmentVariableIsSet("TAVIRO_DEMO_PICTURE"))
+      picture.save(qEnvironmentVariable("TAVIRO_DEMO_PICTURE"));
     // Each turnout is drawn inside its cell: something else than white there.
     for (int address : {1, 2, 3, 4, 6, 7}) {
       SolenoidArticle* a = ArticleAt(*page, address);
@@ -190,7 +204,8 @@ class SwitchingTest : public QObject {
       const QImage cell = picture.copy(a->X, a->Y, a->Width, a->Height);
       bool drawn = false;
       for (int y = 0; y < cell.height() && !drawn; ++y)
-        for (int x = 0; x < cell.width() && !drawn; ++x) drawn = cell.pixel(x, y) != qRgb(255, 255, 255);
+        for (int x = 0; x < cell.width() && !drawn; ++x)
+          drawn = cell.pixel(x, y) != qRgb(255, 255, 255);
       QVERIFY2(drawn, qPrintable(QString("address %1 not painted").arg(address)));
     }
   }
@@ -234,15 +249,21 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
     window->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    // Opened on a live line, the page tells the layout where its turnouts stand
-    // (eight addresses); let that run out before the click.
-    QTRY_VERIFY2_WITH_TIMEOUT(sim.Records("switch").size() >= 8 && layout.SwitchQueueLength() == 0,
+    // Opened on a live line, the page tells the layout where its turnouts stand,
+    // every address of it; let that run out, the last output released, before the click.
+    auto settled = [&] {
+      std::set<int> addresses;
+      for (const QJsonObject& r : sim.Records("switch"))
+        addresses.insert(r["address"].toInt());
+      return addresses == std::set<int>{1, 2, 3, 4, 5, 6, 7, 8} && layout.SwitchQueueLength() == 0 &&
+             link.Energised() == 0 && Released(sim);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(),
                               qPrintable(QString("%1 switched, %2 queued, log: %3")
                                              .arg(sim.Records("switch").size())
                                              .arg(layout.SwitchQueueLength())
                                              .arg(QString::fromStdString(LogTail(sim)))),
                               10000);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch_off").size() >= 8, 5000);
     const size_t switchesBefore = sim.Records("switch").size();
     const size_t offsBefore = sim.Records("switch_off").size();
 
@@ -299,9 +320,9 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       std::vector<std::pair<int, int>> commands;  // address, byte
     };
     const std::vector<Case> cases = {
-        {2, {10, 10}, {{2, 34}}},                            // right-hand: diverging on "RECHTS"
-        {4, {10, 10}, {{4, 34}, {5, 33}}},                   // three-way from "MITTE" to "LINKS"
-        {6, {20, 10}, {{6, 34}, {6, 34}}},                   // slip to "ABZWEIG", two impulses
+        {2, {10, 10}, {{2, 34}}},                             // right-hand: diverging on "RECHTS"
+        {4, {10, 10}, {{4, 34}, {5, 33}}},                    // three-way from "MITTE" to "LINKS"
+        {6, {20, 10}, {{6, 34}, {6, 34}}},                    // slip to "ABZWEIG", two impulses
         {7, {10, 10}, {{7, 34}, {7, 34}, {8, 33}, {8, 33}}},  // drive a to "LINKS", drive b stays
         {7, {30, 10}, {{7, 34}, {7, 34}, {8, 34}, {8, 34}}},  // the right cell: drive b to "LINKS"
     };
@@ -314,9 +335,11 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       const QPoint at(article->X - origin.x + c.offset.x(), article->Y - origin.y + c.offset.y());
       QTest::mousePress(view, Qt::RightButton, {}, at);
       QTest::mouseRelease(view, Qt::RightButton, {}, at);
-      QVERIFY2(ShownPositions(*article) != shown, qPrintable(QString("address %1 shown at once").arg(c.address)));
+      QVERIFY2(ShownPositions(*article) != shown,
+               qPrintable(QString("address %1 shown at once").arg(c.address)));
       QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= switches + c.commands.size() &&
-                                   layout.SwitchQueueLength() == 0 && sim.Records("switch_off").size() > offs,
+                                   layout.SwitchQueueLength() == 0 &&
+                                   sim.Records("switch_off").size() > offs && Released(sim),
                                5000);
       std::vector<std::pair<int, int>> sent;
       const std::vector<QJsonObject> records = sim.Records("switch");
