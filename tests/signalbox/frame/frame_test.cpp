@@ -9,14 +9,17 @@
 #include <memory>
 
 #include "platform/broadcast.h"
+#include "platform/clock.h"
 #include "platform/fake_serial.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
 #include "shared/link/interface_link.h"
+#include "signalbox/frame/about_box.h"
 #include "signalbox/frame/control_panel.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/frame/splash_screen.h"
 #include "signalbox/frame/taviro_menu.h"
 
 using taviro::ControlPanel;
@@ -230,6 +233,60 @@ class FrameTest : public QObject {
     frame_->close();
     QCOMPARE(link_->OpenPort(), 0);
     QVERIFY(!frame_->TimerRunning());
+  }
+
+  void acceleratorsSendTheirCommands() {
+    Start();
+    frame_->activateWindow();
+    QSignalSpy spy(&frame_->Menu(), &platform::MenuResource::Command);
+    QTest::keyClick(frame_.get(), Qt::Key_F1);
+    QCOMPARE(ui_.HelpCalls().size(), size_t(1));
+    QCOMPARE(ui_.HelpCalls()[0].first, QString("TAVIRO.HLP"));
+    QCOMPARE(ui_.HelpCalls()[0].second, 0u);
+    // Greyed commands stay dead from the keyboard too.
+    QTest::keyClick(frame_.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(spy.count(), 1);
+    frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
+    QTest::keyClick(frame_.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(frame_.get(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClick(frame_.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy[1][0].toInt(), int(taviro::CM_ZOOMOUT));
+    QCOMPARE(spy[2][0].toInt(), int(taviro::CM_ZOOMOUT));
+    QCOMPARE(spy[3][0].toInt(), int(taviro::CM_ZOOMIN));
+  }
+
+  void aboutBoxShowsWhileTheTrainRunsAndThenCloses() {
+    Start();
+    platform::ManualClock clock;
+    platform::ScopedClock scoped(clock);
+    QPointer<QWidget> seen;
+    // The box is looked at while the train passes: from the clock's waits.
+    frame_->Command(taviro::CM_ABOUT);
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "INFO_TAVIRO" && w->isVisible()) seen = w;
+    QVERIFY2(!seen, "the box closes when the train has passed");
+    QVERIFY2(clock.Waited() > 0, "the train ran on the program's clock");
+  }
+
+  void startPictureWaitsAndShowsTheFigureOnARightClick() {
+    taviro::SplashScreen splash("taviro");
+    QVERIFY(splash.HasPicture());
+    QTimer::singleShot(50, &splash,
+                       [&splash] { QTest::mouseClick(&splash, Qt::RightButton, {}, QPoint(100, 100)); });
+    QElapsedTimer timer;
+    timer.start();
+    splash.ShowFor(300);
+    QVERIFY(timer.elapsed() >= 250);
+    QVERIFY(splash.FigureShown());
+    QVERIFY(splash.isVisible());
+    // A left click ends the wait at once.
+    QTimer::singleShot(20, &splash,
+                       [&splash] { QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(5, 5)); });
+    timer.restart();
+    splash.ShowFor(60000);
+    QVERIFY(timer.elapsed() < 30000);
   }
 
   void panelShowsTheLampsAndNumbers() {
