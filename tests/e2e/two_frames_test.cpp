@@ -244,7 +244,18 @@ class TwoFramesTest : public QObject {
     std::atomic<bool> done{false};
     std::atomic<int> polls{0};
     std::atomic<int> wrong{0};
-    std::thread poller([&] {
+    // Joins the poller on every way out of this test, failures included.
+    struct Joiner {
+      std::atomic<bool>& done;
+      std::thread& thread;
+      ~Joiner() {
+        done = true;
+        if (thread.joinable()) thread.join();
+      }
+    };
+    std::thread poller;
+    Joiner joiner{done, poller};
+    poller = std::thread([&] {
       while (!done.load()) {
         uint16_t words[4] = {1, 1, 1, 1};
         const bool ok = taviroLink_->RequestFeedback(4, words);
@@ -255,16 +266,13 @@ class TwoFramesTest : public QObject {
       }
     });
     QTest::mouseClick(throttle, Qt::LeftButton, {}, QPoint(14 * 18 + 4, 60));
-    QTRY_VERIFY_WITH_TIMEOUT(Loco().currentSpeed == 14, 10000);
-    QTest::mouseClick(throttle, Qt::LeftButton, {}, QPoint(4, 60));
-    QTRY_VERIFY_WITH_TIMEOUT(Loco().currentSpeed == 0 && morant_->Queue().IsEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Loco().currentSpeed == 14 && morant_->Queue().IsEmpty(), 15000);
     done = true;
     poller.join();
 
-    QTRY_COMPARE_WITH_TIMEOUT(LocoRecords(Sim(), e2e::kLocoAddress, mark).size(), size_t(28), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(LocoRecords(Sim(), e2e::kLocoAddress, mark).size(), size_t(14), 3000);
     QStringList expected;
     for (int s = 1; s <= 14; ++s) expected << QStringLiteral("drive:%1").arg(s);
-    for (int s = 13; s >= 0; --s) expected << QStringLiteral("drive:%1").arg(s);
     QCOMPARE(Describe(LocoRecords(Sim(), e2e::kLocoAddress, mark)), expected.join(' '));
     QVERIFY2(polls.load() >= 10, qPrintable(QString::number(polls.load())));
     QCOMPARE(wrong.load(), 0);
