@@ -24,21 +24,30 @@ AddressDirectory::AddressDirectory() {
     lists_[a].reserve(2);
 }
 
-void AddressDirectory::Add(SolenoidArticle& element) {
-  if (!InRange(element.decoderAddress)) return;
-  auto& list = lists_[element.decoderAddress];
+void AddressDirectory::Add(uint16_t address, SolenoidArticle& element) {
+  if (!InRange(address)) return;
+  auto& list = lists_[address];
   if (std::find(list.begin(), list.end(), &element) == list.end()) list.push_back(&element);
 }
 
+bool AddressDirectory::Remove(uint16_t address, const SolenoidArticle& element) {
+  return InRange(address) && std::erase(lists_[address], &element) != 0;
+}
+
+void AddressDirectory::Add(SolenoidArticle& element) {
+  Add(element.decoderAddress, element);
+}
+
 void AddressDirectory::Remove(const SolenoidArticle& element) {
-  auto removeFrom = [&element](std::vector<SolenoidArticle*>& list) {
-    return std::erase(list, &element) != 0;
-  };
-  if (InRange(element.decoderAddress) && removeFrom(lists_[element.decoderAddress])) return;
+  if (Remove(element.decoderAddress, element)) return;
   // An address changed without leaving the directory first: look everywhere, so no
   // list keeps a pointer to an element that may be deleted next.
+  RemoveEverywhere(element);
+}
+
+void AddressDirectory::RemoveEverywhere(const SolenoidArticle& element) {
   for (auto& list : lists_)
-    removeFrom(list);
+    std::erase(list, &element);
 }
 
 const std::vector<SolenoidArticle*>& AddressDirectory::List(uint16_t address) const {
@@ -77,7 +86,8 @@ void AddressDirectory::ClearLastSwitched() {
 }
 
 void AddressDirectory::Forget(const SolenoidArticle& element) {
-  Remove(element);
+  // Every list, not just the decoder address's: a second drive's entry must go too.
+  RemoveEverywhere(element);
   if (lastSwitched_ == &element) lastSwitched_ = nullptr;
 }
 

@@ -21,9 +21,15 @@ class AddressDirectory {
 
   static bool InRange(uint16_t address) { return address >= 1 && address <= kMaxAddress; }
 
-  // Enters the element in the list of its decoder address (only 1..512, once).
+  // Enters the element in the list of an address it carries (only 1..512, once per
+  // list). An article with two drives is entered under each of its addresses.
+  void Add(uint16_t address, SolenoidArticle& element);
+  // Takes the element out of that address's list only; false if it was not there.
+  bool Remove(uint16_t address, const SolenoidArticle& element);
+  // The same for the element's decoder address.
   void Add(SolenoidArticle& element);
-  // Takes the element out of whatever list holds it, even if its address changed meanwhile.
+  // Takes the element out of its decoder address's list; if its address changed
+  // meanwhile and it is not found there, out of every list that holds it.
   void Remove(const SolenoidArticle& element);
   // The elements at an address in the order they were entered; empty outside 1..512.
   const std::vector<SolenoidArticle*>& List(uint16_t address) const;
@@ -38,12 +44,15 @@ class AddressDirectory {
   void SetLastSwitched(SolenoidArticle* element);
   // Clears that element's just-switched flag and the reference.
   void ClearLastSwitched();
-  // The element is going away: no list and no reference may keep it.
+  // The element is going away: no list, under any of its addresses, and no reference
+  // may keep it.
   void Forget(const SolenoidArticle& element);
 
   void Reset();
 
  private:
+  void RemoveEverywhere(const SolenoidArticle& element);
+
   std::array<std::vector<SolenoidArticle*>, kMaxAddress + 1> lists_;
   SolenoidArticle* lastSwitched_ = nullptr;
 };

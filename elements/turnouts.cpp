@@ -700,20 +700,6 @@ DoubleSlipTwoDrives::DoubleSlipTwoDrives(ElementOwner* owner, int16_t x, int16_t
   Layout();
 }
 
-DoubleSlipTwoDrives::~DoubleSlipTwoDrives() {
-  // The base forgets the entry under decoderAddress; drive b's goes here.
-  WithDriveBAddress([](AddressDirectory& directory, SolenoidArticle& self) { directory.Remove(self); });
-}
-
-template <class Operation>
-void DoubleSlipTwoDrives::WithDriveBAddress(Operation operation) {
-  if (driveBAddress == decoderAddress || !AddressDirectory::InRange(driveBAddress)) return;
-  const uint16_t own = decoderAddress;
-  decoderAddress = driveBAddress;
-  operation(CurrentAddressDirectory(), *this);
-  decoderAddress = own;
-}
-
 bool DoubleSlipTwoDrives::DriveAServes(int16_t direction) const {
   return IsDirection(direction) && Kind < 4 && EndInFirstCell(Opposite(direction));
 }
@@ -950,11 +936,13 @@ void DoubleSlipTwoDrives::ConfirmPositionForAddress() {
 
 void DoubleSlipTwoDrives::RegisterContacts() {
   DoubleSlip::RegisterContacts();
-  WithDriveBAddress([](AddressDirectory& directory, SolenoidArticle& self) { directory.Add(self); });
+  // The slip is one physical article at two addresses: either finds it. (Deleting it
+  // needs nothing here; the directory forgets it under every address.)
+  CurrentAddressDirectory().Add(driveBAddress, *this);
 }
 
 void DoubleSlipTwoDrives::UnregisterContacts() {
-  WithDriveBAddress([](AddressDirectory& directory, SolenoidArticle& self) { directory.Remove(self); });
+  CurrentAddressDirectory().Remove(driveBAddress, *this);
   DoubleSlip::UnregisterContacts();
 }
 

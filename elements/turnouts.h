@@ -198,7 +198,6 @@ class DoubleSlipTwoDrives : public DoubleSlip {
  public:
   DoubleSlipTwoDrives(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
                       uint8_t kind = 0);
-  ~DoubleSlipTwoDrives() override;
 
   QString DisplayName() const override { return QStringLiteral(" DKW (2 Antriebe)"); }
   int16_t ExitDirection(int16_t direction) const override;
@@ -260,10 +259,6 @@ class DoubleSlipTwoDrives : public DoubleSlip {
   LabelLayout DriveBLabelRecord;   // where driveBAddress is written
 
  private:
-  // Runs a directory operation for drive b's address (the directory files an
-  // article under its decoderAddress).
-  template <class Operation>
-  void WithDriveBAddress(Operation operation);
   void DriveBSanitize();
 };
 

@@ -2,6 +2,8 @@
 // right drive, clicks, the route hooks and the address directory.
 #include "turnout_fixture.h"
 
+#include "elements/turnout_parameters.h"
+
 namespace turnouts {
 namespace {
 
@@ -206,6 +208,72 @@ TEST_F(TurnoutTest, TwoDriveSlipIsFiledUnderBothAddressesAndLeavesBothWhenDelete
   far.RegisterContacts();
   EXPECT_FALSE(directory.Contains(far));
   far.UnregisterContacts();
+}
+
+TEST_F(TurnoutTest, ASlipSharingDriveBsAddressIsFoundFromBothAndForgottenCleanly) {
+  TwoWayTurnout other(&page, 0, 0, 20, 0);
+  other.decoderAddress = 63;
+  other.RegisterContacts();
+  auto s = std::make_unique<DoubleSlipTwoDrives>(&page, 0, 0, 20, 0);
+  s->decoderAddress = 62;
+  s->driveBAddress = 63;
+  s->impulseCount = 1;
+  s->RegisterContacts();
+  // Drive a's address finds the slip; drive b's lists both articles, the first entered first.
+  EXPECT_EQ(directory.FindByAddress(62), s.get());
+  EXPECT_EQ(directory.List(63), (std::vector<taviro::SolenoidArticle*>{&other, s.get()}));
+  EXPECT_EQ(directory.FindByAddress(63), &other);
+
+  // A command through drive b makes the slip the one just switched at that address.
+  s->SetPosition(63, 1, 0, true);
+  RunOut();
+  bool switched = false;
+  EXPECT_EQ(directory.FindByAddress(63, &switched), s.get());
+  EXPECT_TRUE(switched);
+  EXPECT_EQ(directory.LastSwitched(), s.get());
+
+  // New addresses from the dialog move both entries; the other article keeps its own.
+  taviro::TurnoutParameters values = taviro::TurnoutParametersOf(*s);
+  values.address = 64;
+  values.secondAddress = 65;
+  taviro::ApplyTurnoutParameters(*s, values);
+  EXPECT_EQ(directory.List(63), (std::vector<taviro::SolenoidArticle*>{&other}));
+  EXPECT_TRUE(directory.List(62).empty());
+  EXPECT_EQ(directory.FindByAddress(64), s.get());
+  EXPECT_EQ(directory.FindByAddress(65), s.get());
+  values.secondAddress = 63;
+  taviro::ApplyTurnoutParameters(*s, values);
+
+  // Deleted while still on the page: no list and no reference keeps it.
+  s.reset();
+  EXPECT_EQ(directory.LastSwitched(), nullptr);
+  EXPECT_EQ(directory.List(63), (std::vector<taviro::SolenoidArticle*>{&other}));
+  EXPECT_TRUE(directory.List(64).empty());
+  EXPECT_EQ(directory.FindByAddress(63, &switched), &other);
+  EXPECT_FALSE(switched);
+  other.UnregisterContacts();
+  EXPECT_TRUE(directory.List(63).empty());
+}
+
+TEST_F(TurnoutTest, ASlipWithOneAddressForBothDrivesIsEnteredOnce) {
+  DoubleSlipTwoDrives s(&page, 0, 0, 20, 0);
+  s.decoderAddress = 66;
+  s.driveBAddress = 66;
+  s.RegisterContacts();
+  EXPECT_EQ(directory.List(66), (std::vector<taviro::SolenoidArticle*>{&s}));
+  s.UnregisterContacts();
+  EXPECT_FALSE(directory.Contains(s));
+  // Entries by explicit address: outside 1..512 nothing is entered, and only that list is touched.
+  directory.Add(0, s);
+  directory.Add(513, s);
+  EXPECT_FALSE(directory.Contains(s));
+  directory.Add(66, s);
+  directory.Add(67, s);
+  EXPECT_FALSE(directory.Remove(68, s));
+  EXPECT_TRUE(directory.Remove(66, s));
+  EXPECT_EQ(directory.List(67), (std::vector<taviro::SolenoidArticle*>{&s}));
+  directory.Forget(s);
+  EXPECT_FALSE(directory.Contains(s));
 }
 
 TEST_F(TurnoutTest, ConfirmingTheTwoDriveSlipMovesThePicturesOfBothAddresses) {
