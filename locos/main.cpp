@@ -7,6 +7,7 @@
 // and ends, without any window. --grab writes a picture of the main window after
 // start-up and ends the program (for documentation and checks of the look).
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include "locos/shell/vehicle_listing.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
+#include "platform/termination.h"
 #include "platform/ui.h"
 #include "platform/widgets/qt_ui.h"
 #include "platform/widgets/translations.h"
@@ -79,6 +81,12 @@ int main(int argc, char** argv) {
   const QString grabFile = TakeValue(argc, argv, "--grab");
 
   QApplication app(argc, argv);
+  // A terminating signal closes the program as its close box does (the questions
+  // about unsaved work included); before the main window exists it just ends.
+  QPointer<QWidget> mainWindow;
+  platform::HandleTerminationSignals([&mainWindow] {
+    if (!mainWindow || mainWindow->close()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  });
   QApplication::setApplicationName(QStringLiteral("Loksteuerung"));
   QApplication::setOrganizationName(QStringLiteral("taviro"));
   platform::widgets::InstallGermanTranslations(app);
@@ -101,6 +109,7 @@ int main(int argc, char** argv) {
     morant::LocoFrame frame(link, options);
     ui.SetOwner(&frame);
     frame.show();
+    mainWindow = &frame;
     frame.StartUp();
     if (!grabFile.isEmpty()) {
       QTimer::singleShot(500, &frame, [&frame, grabFile] {

@@ -9,6 +9,7 @@
 // --grab writes a picture of the main window after start-up and ends the program
 // (for documentation and checks of the look).
 #include <QApplication>
+#include <QPointer>
 #include <QIcon>
 #include <QTimer>
 
@@ -29,6 +30,7 @@
 #include "platform/gdi.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
+#include "platform/termination.h"
 #include "platform/ui.h"
 #include "platform/widgets/qt_ui.h"
 #include "platform/widgets/translations.h"
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
     }
   }
   QApplication app(argc, argv);
+  // A terminating signal closes the program as its close box does (the questions
+  // about unsaved work included); before the main window exists it just ends.
+  QPointer<QWidget> mainWindow;
+  platform::HandleTerminationSignals([&mainWindow] {
+    if (!mainWindow || mainWindow->close()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  });
   QApplication::setApplicationName(QStringLiteral("Gleisbildstellwerk"));
   QApplication::setOrganizationName(QStringLiteral("taviro"));
   platform::widgets::InstallGermanTranslations(app);
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
     frame.setWindowIcon(QIcon(QPixmap::fromImage(
         platform::LoadBitmapResource(QStringLiteral("taviro"), frame.Settings().ProgIcon()))));
     frame.show();
+    mainWindow = &frame;
     frame.StartUp();
     QStringList files;
     for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
