@@ -170,7 +170,7 @@ int8_t TwoWayTurnout::SymbolDivergingPosition() const {
 uint8_t TwoWayTurnout::CommandFor(int position) const {
   // 34 drives the diverging way: "LINKS" of a left-hand turnout, "RECHTS" of a right-hand one.
   const int p = position == kTurnoutRight ? 1 : 0;
-  return static_cast<uint8_t>(kCommandGreen - (rightHand ? (p + 1) % 2 : p));
+  return static_cast<uint8_t>(kCommandRed - (rightHand ? (p + 1) % 2 : p));
 }
 
 int16_t TwoWayTurnout::PathCount(int16_t direction) const {

@@ -132,10 +132,10 @@ class ThreeWayTurnout : public TwoWayTurnout {
   // The command bytes of a position on the first ("links/mitte") and the second
   // ("mitte/rechts") address.
   static uint8_t FirstCommandFor(int position) {
-    return position == kTurnoutLeft ? kCommandGreen : kCommandRed;
+    return position == kTurnoutLeft ? kCommandRed : kCommandGreen;
   }
   static uint8_t SecondCommandFor(int position) {
-    return position == kTurnoutRight ? kCommandGreen : kCommandRed;
+    return position == kTurnoutRight ? kCommandRed : kCommandGreen;
   }
 
   // --- fields added here ---
@@ -177,7 +177,7 @@ class DoubleSlip : public SolenoidArticle {
   // The two sides joined, when the slip diverges, to the left or upper end of the
   // straight line (the other diverging way joins the two remaining sides).
   int DivergingPartnerOfSide(int side) const;
-  static uint8_t CommandFor(int position) { return position == kSlipDiverging ? kCommandGreen : kCommandRed; }
+  static uint8_t CommandFor(int position) { return position == kSlipDiverging ? kCommandRed : kCommandGreen; }
 
   // --- fields added here ---
   std::array<uint8_t, 4> SlipReserved{255, 255, 255, 255};
@@ -247,7 +247,7 @@ class DoubleSlipTwoDrives : public DoubleSlip {
   // Whether (x, y) lies in drive a's cell.
   bool InDriveACell(int x, int y) const;
   static uint8_t DriveCommandFor(int position) {
-    return position == kTurnoutLeft ? kCommandGreen : kCommandRed;
+    return position == kTurnoutLeft ? kCommandRed : kCommandGreen;
   }
 
   // --- fields added here ---

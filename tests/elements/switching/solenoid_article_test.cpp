@@ -5,8 +5,8 @@
 namespace switching {
 namespace {
 
-using taviro::kCommandGreen;
 using taviro::kCommandRed;
+using taviro::kCommandGreen;
 
 QByteArray Record(const taviro::SolenoidArticle& a) {
   platform::OutStream out;
@@ -96,7 +96,7 @@ TEST_F(SwitchingTest, SetPositionQueuesOnlyARealChangeAndOnlyWhenAskedTo) {
       const auto& command = doubles.queue.Commands()[0];
       EXPECT_EQ(command.dueTick, 777u);
       EXPECT_EQ(command.redrawMode, taviro::kRedrawAddress);
-      EXPECT_EQ(command.command, kCommandRed);
+      EXPECT_EQ(command.command, kCommandGreen);
       EXPECT_EQ(command.address, 12);
       EXPECT_EQ(command.element, &t);
     }
@@ -112,7 +112,7 @@ TEST_F(SwitchingTest, SyncPositionReturnsToTheBasicPositionAndQueuesNothingWhenT
   t.SyncPosition();
   EXPECT_EQ(t.setPosition, 0);
   ASSERT_EQ(doubles.queue.Length(), 1);
-  EXPECT_EQ(doubles.queue.Commands()[0].command, kCommandGreen);
+  EXPECT_EQ(doubles.queue.Commands()[0].command, kCommandRed);
   EXPECT_EQ(doubles.queue.Commands()[0].redrawMode, taviro::kRedrawElement);
 }
 
@@ -121,7 +121,7 @@ TEST_F(SwitchingTest, OpeningTheInterfaceQueuesTheStoredPositionWithoutRedraw) {
   t.setPosition = 1;
   t.OnInterfaceOpened();
   ASSERT_EQ(doubles.queue.Length(), 1);
-  EXPECT_EQ(doubles.queue.Commands()[0].command, kCommandRed);
+  EXPECT_EQ(doubles.queue.Commands()[0].command, kCommandGreen);
   EXPECT_EQ(doubles.queue.Commands()[0].redrawMode, taviro::kRedrawNone);
 }
 

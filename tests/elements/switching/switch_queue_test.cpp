@@ -7,8 +7,8 @@
 namespace switching {
 namespace {
 
-using taviro::kCommandGreen;
 using taviro::kCommandRed;
+using taviro::kCommandGreen;
 constexpr uint8_t kOff = comlink::kSwitchOff;
 
 TEST_F(SwitchingTest, TwoClicksInOneTickGoOutMoreThan50msApartAndTheSecondPositionWins) {
@@ -31,7 +31,7 @@ TEST_F(SwitchingTest, TwoClicksInOneTickGoOutMoreThan50msApartAndTheSecondPositi
   Tick(110);
   Tick(110);
 
-  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kCommandGreen, 5}, {kOff}}));
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kCommandRed, 5}, {kOff}}));
   EXPECT_EQ(WireTicks(), (std::vector<uint32_t>{start, start + 51, start + 102}));
   EXPECT_EQ(t.setPosition, 0);
   EXPECT_EQ(link.Energised(), 0);
@@ -51,7 +51,7 @@ TEST_F(SwitchingTest, ThreeImpulsesAreThreeIdenticalCommandsEachAfterASwitchOffA
 
   RunOut();
 
-  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}, {kCommandRed, 5}, {kOff}, {kCommandRed, 5}, {kOff}}));
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 5}, {kOff}, {kCommandGreen, 5}, {kOff}}));
   // Each repeated byte waits a hundredth of a second after its switch-off.
   EXPECT_EQ(doubles.clock.Waited() - waitedBefore, 20u);
   const auto ticks = WireTicks();
@@ -71,12 +71,12 @@ TEST_F(SwitchingTest, ARepeatedByteIsSwitchedOffEvenBeforeItsCommandIsDueAndTheO
   TestTurnout& b = Place(6);
   a.SetPosition(5, 1, 0, true);
   Tick(0);
-  ASSERT_EQ(link.Energised(), kCommandRed);
+  ASSERT_EQ(link.Energised(), kCommandGreen);
 
   const uint32_t due = Now() + 1000;
   b.SetPosition(6, 1, due, true);
   Tick(110);
-  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}}));
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}}));
   EXPECT_EQ(link.Energised(), 0);
   EXPECT_EQ(doubles.queue.Length(), 1);
   Tick(110);  // nothing energised and nothing due: silence
@@ -86,7 +86,7 @@ TEST_F(SwitchingTest, ARepeatedByteIsSwitchedOffEvenBeforeItsCommandIsDueAndTheO
   doubles.queue.ProcessSwitchQueue();
   a.SetPosition(5, 0, 0, true);
   Tick(110);  // the other byte follows without a switch-off
-  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}, {kCommandRed, 6}, {kCommandGreen, 5}}));
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 6}, {kCommandRed, 5}}));
   EXPECT_EQ(b.sentPosition, 1);
   EXPECT_EQ(a.sentPosition, 0);
 }
@@ -127,7 +127,7 @@ TEST_F(SwitchingTest, DeletingAnElementRemovesExactlyItsCommands) {
   EXPECT_EQ(doubles.queue.Length(), 3);
   RunOut();
 
-  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 5}, {kOff}, {kCommandRed, 7}, {kCommandGreen, 5}, {kOff}}));
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 7}, {kCommandRed, 5}, {kOff}}));
   EXPECT_EQ(a.sentPosition, 0);
   EXPECT_EQ(c.sentPosition, 1);
 }
@@ -149,7 +149,7 @@ TEST_F(SwitchingTest, TwoPagesWithOneAddressBothRedrawAtTheClickAndOneCommandIsQ
   EXPECT_EQ(page.repaints.size(), 2u);
 
   RunOut();
-  EXPECT_EQ(Wire(), (Bytes{{kCommandRed, 7}, {kOff}}));
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 7}, {kOff}}));
 }
 
 TEST_F(SwitchingTest, AddressesTheLinkDoesNotSendAreProcessedAndTheirPositionsFollow) {

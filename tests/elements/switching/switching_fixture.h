@@ -70,7 +70,7 @@ class TestTurnout : public taviro::SolenoidArticle {
   }
   void Switch(uint32_t dueTick, int position, uint8_t redrawMode) override {
     const int8_t p = Resolve(position);
-    QueueCommands(dueTick, p, p == 0 ? taviro::kCommandGreen : taviro::kCommandRed, decoderAddress,
+    QueueCommands(dueTick, p, p == 0 ? taviro::kCommandRed : taviro::kCommandGreen, decoderAddress,
                   redrawMode);
   }
 };
