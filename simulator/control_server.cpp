@@ -12,6 +12,8 @@ namespace sim {
 
 namespace {
 
+constexpr size_t kMaxLine = 4096;
+
 // A notifier may be retired from inside its own signal, so it is deleted later.
 void Retire(std::unique_ptr<QSocketNotifier>& notifier) {
   if (!notifier) return;
@@ -96,13 +98,21 @@ void ControlServer::OnReadable(int fd) {
   while ((newline = client.buffer.find('\n')) != std::string::npos) {
     const std::string line = client.buffer.substr(0, newline);
     client.buffer.erase(0, newline + 1);
+    // The end of an over-long line is not a command of its own.
+    if (client.discarding) {
+      client.discarding = false;
+      continue;
+    }
     client.runner->EnqueueLine(line);
   }
-  if (client.buffer.size() > 4096) {
-    // No command of the language is that long; drop it rather than grow without end.
+  if (client.buffer.size() > kMaxLine) {
+    // No command of the language is that long; drop it up to its newline rather than grow without end.
     client.buffer.clear();
-    const std::string reply = "Fehler: Zeile zu lang\n";
-    (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (!client.discarding) {
+      client.discarding = true;
+      const std::string reply = "Fehler: Zeile zu lang\n";
+      (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
   }
 }
 

@@ -30,6 +30,7 @@ class ControlServer : public QObject {
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<ScenarioRunner> runner;
     std::string buffer;
+    bool discarding = false;  // within a line that was too long, until its newline
   };
   void OnAccept();
   void OnReadable(int fd);
