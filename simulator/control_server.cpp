@@ -21,6 +21,15 @@ void Retire(std::unique_ptr<QSocketNotifier>& notifier) {
   notifier.release()->deleteLater();
 }
 
+// True when a program accepts connections on the socket at addr.
+bool SocketAnswers(const sockaddr_un& addr) {
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool answers = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(probe);
+  return answers;
+}
+
 }  // namespace
 
 ControlServer::ControlServer(Simulator& simulator, QObject* parent) : QObject(parent), sim_(simulator) {}
@@ -44,21 +53,32 @@ bool ControlServer::Listen(const std::string& path, std::string& error) {
     error = "Steuer-Socket \"" + path + "\": Pfad zu lang oder leer";
     return false;
   }
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) {
       error = "Steuer-Socket \"" + path + "\": Datei existiert bereits und ist kein Socket";
       return false;
     }
-    ::unlink(path.c_str());  // left behind by a simulator that was killed
+    // Only a socket nobody listens on any more is ours to replace (left behind by
+    // a simulator that was killed); a running simulator keeps its own.
+    if (st.st_uid != ::getuid() || SocketAnswers(addr)) {
+      error = "Steuer-Socket \"" + path + "\": wird bereits von einem anderen Programm benutzt";
+      return false;
+    }
+    ::unlink(path.c_str());
   }
   listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  // The socket drives the whole layout: only its owner may connect. The mode is
+  // set before listen(), so nobody can connect while the umask's mode still holds.
   if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_, 8) != 0) {
+      ::chmod(path.c_str(), 0600) != 0 || ::listen(listen_, 8) != 0) {
     error = "Steuer-Socket \"" + path + "\": " + std::strerror(errno);
-    if (listen_ >= 0) ::close(listen_);
+    if (listen_ >= 0) {
+      ::close(listen_);
+      if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path.c_str());
+    }
     listen_ = -1;
     return false;
   }

@@ -21,7 +21,8 @@ class ControlServer : public QObject {
   ControlServer(const ControlServer&) = delete;
   ControlServer& operator=(const ControlServer&) = delete;
 
-  // Listens at path; a stale socket there is replaced, any other file is kept and refused.
+  // Listens at path, a socket only its owner may connect to. A stale socket of
+  // ours there is replaced; a live one, someone else's, or any other file is kept and refused.
   bool Listen(const std::string& path, std::string& error);
 
  private:

@@ -1,8 +1,10 @@
-// The control socket as other local programs see it.
+// The control socket as other local programs see it: who may connect, what
+// happens to a socket already at the path, and lines that are too long.
 #include "simulator/control_server.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -67,6 +69,41 @@ class ControlServerTest : public ::testing::Test {
   EventLog log_;
   Simulator sim_;
 };
+
+TEST_F(ControlServerTest, OnlyTheOwnerMayConnectWhateverTheUmask) {
+  ControlServer server(sim_);
+  std::string error;
+  const mode_t old = ::umask(0);
+  const bool listening = server.Listen(Path("ctl"), error);
+  ::umask(old);
+  ASSERT_TRUE(listening) << error;
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path("ctl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ControlServerTest, ALiveSocketIsKeptAndAStaleOneReplaced) {
+  ControlServer first(sim_);
+  std::string error;
+  ASSERT_TRUE(first.Listen(Path("ctl"), error)) << error;
+
+  ControlServer second(sim_);
+  EXPECT_FALSE(second.Listen(Path("ctl"), error));
+  EXPECT_NE(error.find("bereits"), std::string::npos) << error;
+  const int fd = Connect(Path("ctl"));
+  EXPECT_GE(fd, 0) << "the running server still has its socket";
+  if (fd >= 0) ::close(fd);
+
+  // A socket whose server died without removing it.
+  const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", Path("stale").c_str());
+  ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(dead);
+  ControlServer third(sim_);
+  EXPECT_TRUE(third.Listen(Path("stale"), error)) << error;
+}
 
 TEST_F(ControlServerTest, TheEndOfAnOverLongLineIsNotRunAsACommand) {
   ControlServer server(sim_);
