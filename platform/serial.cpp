@@ -120,8 +120,30 @@ pid_t ReadLockPid(int fd) {
   return static_cast<pid_t>(pid);
 }
 
+// Opens a lock file for reading. Lock folders are shared with every user, so
+// what lies there is taken for nothing but a plain file: a symlink is not
+// followed and a FIFO does not block us. -1 (errno set) for anything else.
+int OpenLockFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// True when something other than a plain file (a symlink, a FIFO, a device)
+// sits at path: it names no owner and may be removed.
+bool IsBogusLock(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 pid_t ReadLockPid(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenLockFile(path);
   if (fd < 0) return -1;
   pid_t pid = ReadLockPid(fd);
   ::close(fd);
@@ -186,13 +208,13 @@ LockResult TakeLock(const std::string& name, std::string& lockPath) {
   std::string path = dir + "/" + name;
   char content[16];
   std::snprintf(content, sizeof content, "%10d\n", static_cast<int>(::getpid()));
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
 
   for (int attempt = 0; attempt < 5; ++attempt) {
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // An unguessable name: nobody can take it beforehand and so keep us from locking.
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return LockResult::Unavailable;
-    bool written = ::write(fd, content, 11) == 11;
+    bool written = ::fchmod(fd, 0644) == 0 && ::write(fd, content, 11) == 11;
     ::close(fd);
     if (!written) {
       ::unlink(tmp.c_str());
@@ -223,8 +245,11 @@ LockResult TakeLock(const std::string& name, std::string& lockPath) {
       return LockResult::Owner;
     }
     // The lock exists: alive owner, or stale.
-    int lfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lfd < 0) continue;  // vanished meanwhile: try again
+    int lfd = OpenLockFile(path);
+    if (lfd < 0) {
+      if (IsBogusLock(path)) ::unlink(path.c_str());
+      continue;  // vanished meanwhile, or not a lock file at all: try again
+    }
     if (::flock(lfd, LOCK_EX | LOCK_NB) != 0) {
       // Someone else is taking it over right now.
       ::close(lfd);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,49 @@ TEST_F(SerialTest, TcpErrorsAreExplained) {
   EXPECT_TRUE(driver->LastOpenHint().contains("tcp:RECHNER:PORT"));
   EXPECT_EQ(driver->OpenComm("COM4", 64, 128), IE_BADID);
   EXPECT_FALSE(driver->LastOpenHint().isEmpty());
+}
+
+// The lock folder is shared with every user: what someone planted under the
+// lock's name neither holds the program up (a FIFO nobody writes), nor makes
+// it write or remove anything elsewhere (a symlink), nor keeps the port locked.
+TEST_F(SerialTest, PlantedLockNamesNeitherHangNorReachElsewhere) {
+  const std::string outside = LockDir() + "/../" + QDir(QString::fromStdString(LockDir())).dirName().toStdString() + ".outside";
+  std::ofstream(outside, std::ios::trunc) << "         1\n";
+  struct Case {
+    const char* what;
+    std::function<int()> plant;
+  };
+  const std::vector<Case> cases{
+      {"fifo", [&] { return ::mkfifo(LockFile().c_str(), 0644); }},
+      {"symlink to a live lock elsewhere", [&] { return ::symlink(outside.c_str(), LockFile().c_str()); }},
+      {"dangling symlink", [&] { return ::symlink((LockDir() + "/nothing").c_str(), LockFile().c_str()); }},
+  };
+  for (const Case& c : cases) {
+    ::unlink(LockFile().c_str());
+    ASSERT_EQ(c.plant(), 0) << c.what;
+    // In a child that an alarm ends, so a hang fails the test instead of stalling it.
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::alarm(5);
+      auto driver = CreateSystemCommDriver();
+      ::_exit(driver->OpenComm("COM2", 64, 128) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": hung or crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": port not opened as its owner";
+    struct stat st{};
+    ASSERT_EQ(::lstat(LockFile().c_str(), &st), 0) << c.what;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what << ": our own lock replaced it";
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%10d\n", static_cast<int>(child));
+    EXPECT_EQ(ReadFile(LockFile()), expected) << c.what;
+    EXPECT_EQ(ReadFile(outside), "         1\n") << c.what << ": the file behind the link is untouched";
+    EXPECT_NE(::access((LockDir() + "/nothing").c_str(), F_OK), 0) << c.what << ": nothing created behind the link";
+  }
+  ::unlink(outside.c_str());
+  EXPECT_EQ(QDir(QString::fromStdString(LockDir())).entryList({"LCK..*.*"}, QDir::Files | QDir::System).size(), 0)
+      << "no temporary lock file left behind";
 }
 
 }  // namespace
