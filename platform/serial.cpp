@@ -270,6 +270,20 @@ LockResult TakeLock(const std::string& name, std::string& lockPath) {
   return LockResult::Unavailable;
 }
 
+// The file both programs flock around a transaction on a TCP endpoint. Made
+// or opened in a shared folder, so a planted symlink never makes us create or
+// open a file elsewhere, and a FIFO does not block us; such a thing is removed.
+int OpenTransactionFile(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    if (fd >= 0) ::close(fd);
+    if (!IsBogusLock(path) || ::unlink(path.c_str()) != 0) break;
+  }
+  return -1;
+}
+
 void ReleaseLock(std::string& lockPath) {
   if (lockPath.empty()) return;
   // Only our own lock goes: a stale takeover by someone else must survive us.
@@ -380,7 +394,7 @@ class SystemCommDriver : public CommDriver {
       }
       if (!dir.empty()) {
         std::string txPath = dir + "/" + LockName(device) + ".tx";
-        fresh.txFd = ::open(txPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        fresh.txFd = OpenTransactionFile(txPath);
         fresh.ownTxFd = fresh.txFd >= 0;
       }
     } else {

@@ -525,5 +525,24 @@ TEST_F(SerialTest, PlantedLockNamesNeitherHangNorReachElsewhere) {
       << "no temporary lock file left behind";
 }
 
+TEST_F(SerialTest, PlantedTransactionFileOfATcpPortIsNotFollowed) {
+  Listener server;
+  const std::string endpoint = "127.0.0.1:" + std::to_string(server.port());
+  MapPort("COM3", "tcp:" + endpoint);
+  std::string txFile = LockDir() + "/LCK..tcp_" + endpoint + ".tx";
+  txFile[txFile.rfind(':')] = '_';
+  const std::string behind = LockDir() + "/created-by-the-link";
+  ASSERT_EQ(::symlink(behind.c_str(), txFile.c_str()), 0);
+  auto driver = CreateSystemCommDriver();
+  ASSERT_EQ(driver->OpenComm("COM3", 64, 128), 2) << driver->LastOpenHint().toStdString();
+  int peer = server.Accept();
+  EXPECT_NE(::access(behind.c_str(), F_OK), 0) << "the link made us create a file elsewhere";
+  struct stat st{};
+  ASSERT_EQ(::lstat(txFile.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(driver->CloseComm(2), 0);
+  if (peer >= 0) ::close(peer);
+}
+
 }  // namespace
 }  // namespace platform
