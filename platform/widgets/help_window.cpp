@@ -1,5 +1,8 @@
 #include "platform/widgets/help_window.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -37,8 +40,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   onHelp->setObjectName(QStringLiteral("helpOnHelp"));
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("browser"));
-  // Links to other programs or the web stay out of the help window.
+  // Every link goes through FollowLink: topics of the book open here, web pages
+  // in the desktop's browser, anything else not at all.
   browser_->setOpenExternalLinks(false);
+  browser_->setOpenLinks(false);
+  connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(contents);
@@ -109,6 +115,33 @@ void HelpWindow::ShowFile(const QString& file) {
   browser_->setSource(QUrl::fromLocalFile(file));
   if (!browser_->documentTitle().isEmpty())
     setWindowTitle(QStringLiteral("Hilfe – ") + browser_->documentTitle());
+}
+
+void HelpWindow::FollowLink(const QUrl& link) {
+  const QString scheme = link.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+    // Only ever on the user's click: the browser signals nothing else.
+    QDesktopServices::openUrl(link);
+    return;
+  }
+  const QUrl here = browser_->source();
+  if (!here.isLocalFile() || !book_.IsValid()) return;  // a built-in text links nowhere
+  const QUrl target = here.resolved(link);
+  if (!target.isLocalFile()) return;  // mailto:, javascript:, a program's own scheme: never
+  const QFileInfo file(target.toLocalFile());
+  const QString folder = QDir(book_.Folder()).canonicalPath();
+  const QString path = file.canonicalFilePath();
+  // Topics stay inside the book, whatever "..", absolute paths or symlinks say.
+  if (folder.isEmpty() || path.isEmpty() || !file.isFile() || !path.startsWith(folder + QLatin1Char('/'))) return;
+  if (path == QFileInfo(here.toLocalFile()).canonicalFilePath() && target.hasFragment()) {
+    browser_->scrollToAnchor(target.fragment());
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(path);
+  url.setFragment(target.fragment());
+  browser_->setSource(url);
+  setWindowTitle(browser_->documentTitle().isEmpty() ? QStringLiteral("Hilfe")
+                                                     : QStringLiteral("Hilfe – ") + browser_->documentTitle());
 }
 
 void HelpWindow::ShowText(const QString& html) {

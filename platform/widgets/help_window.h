@@ -9,6 +9,7 @@
 
 class QTextBrowser;
 class QPushButton;
+class QUrl;
 
 namespace platform {
 
@@ -29,6 +30,11 @@ class HelpWindow : public QWidget {
   QString CurrentTopic() const { return current_; }
   const HelpBook& Book() const { return book_; }
   QTextBrowser* Browser() const { return browser_; }
+
+  // A link the user activated: another topic of the book is shown here, an
+  // http(s) page opens in the desktop's browser, and anything else (files outside
+  // the book, other schemes) is not followed.
+  void FollowLink(const QUrl& link);
 
  private:
   void ShowFile(const QString& file);
