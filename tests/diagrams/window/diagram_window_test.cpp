@@ -507,6 +507,7 @@ class DiagramWindowTest : public QObject {
     QVERIFY(editor.IsMember(contact));
     QCOMPARE(Page().Elements().Count(), 2);
     editor.Close();
+    Client().contactEditor = nullptr;  // the editor ends here; the window lives on until cleanup
   }
 
   void cursorFollowsTheTool_data() {
