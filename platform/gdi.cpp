@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
@@ -40,13 +41,16 @@ int MulDiv(int a, int b, int c) {
 }
 
 // The pixels of a thin line from a to b without b (Bresenham); appended to out.
-void LinePixels(Point a, Point b, QList<QPoint>& out) {
+// Visits the pixels of a thin line from a to b, the end pixel left out, so that a
+// polyline's inner corners belong to the next segment only.
+template <class Plot>
+void ForEachLinePixel(Point a, Point b, const Plot& plot) {
   int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
   int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
   int err = dx + dy;
   int x = a.x, y = a.y;
   while (x != b.x || y != b.y) {
-    out.append(QPoint(x, y));
+    plot(x, y);
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -57,6 +61,17 @@ void LinePixels(Point a, Point b, QList<QPoint>& out) {
       y += sy;
     }
   }
+}
+
+void LinePixels(Point a, Point b, QList<QPoint>& out) {
+  ForEachLinePixel(a, b, [&out](int x, int y) { out.append(QPoint(x, y)); });
+}
+
+// The run a horizontal or vertical segment covers, end pixel left out, as a
+// rectangle one pixel thick.
+QRect AxisRun(Point a, Point b) {
+  if (a.y == b.y) return a.x < b.x ? QRect(a.x, a.y, b.x - a.x, 1) : QRect(b.x + 1, a.y, a.x - b.x, 1);
+  return a.y < b.y ? QRect(a.x, a.y, 1, b.y - a.y) : QRect(a.x, b.y + 1, 1, a.y - b.y);
 }
 
 // Windows dash lengths of the styled one-pixel pens.
@@ -469,15 +484,46 @@ Rect BoundsOf(const std::vector<Point>& points, int margin) {
 
 void PainterDC::DoLine(Point from, Point to) { DoPolyline({from, to}); }
 
+void PainterDC::SetThinLineDrawing(ThinLines mode) { thinLines_ = mode; }
+
 void PainterDC::DoPolyline(const std::vector<Point>& logical) {
-  if (pen_.style == PS_NULL) return;
+  if (pen_.style == PS_NULL || logical.empty()) return;
   std::vector<Point> points;
   points.reserve(logical.size());
   for (const Point& p : logical) points.push_back(LogicalToDevice(p));
   const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
   const bool thin = width == 1 && pen_.style == PS_SOLID;
+  // A copy pen sets each pixel to the same colour however often it is drawn, so the
+  // thin line may go into the image directly or as runs; the other raster modes
+  // need every pixel exactly once and keep the layer.
+  if (thin && rop2_ == R2_COPYPEN && thinLines_ == ThinLines::Fast && DrawThinIntoImage(points, pen_.color)) return;
+  const bool spans = thin && rop2_ == R2_COPYPEN && thinLines_ != ThinLines::ByPoints;
   const Pen pen = pen_;
   Raster(BoundsOf(points, width), [&](QPainter& p) {
+    if (spans) {
+      // Horizontal and vertical segments as filled runs, the others pixel by pixel.
+      QList<QRect> runs;
+      QList<QPoint> pixels;
+      for (size_t i = 1; i < points.size(); ++i) {
+        const Point a = points[i - 1], b = points[i];
+        if (a.x == b.x || a.y == b.y) {
+          const QRect run = AxisRun(a, b);
+          if (!run.isEmpty()) runs.append(run);
+        } else {
+          LinePixels(a, b, pixels);
+        }
+      }
+      if (!runs.isEmpty()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQColor(pen.color));
+        p.drawRects(runs.constData(), static_cast<int>(runs.size()));
+      }
+      if (!pixels.isEmpty()) {
+        p.setPen(QPen(ToQColor(pen.color), 1));
+        p.drawPoints(pixels.constData(), static_cast<int>(pixels.size()));
+      }
+      return;
+    }
     if (thin) {
       // Pixel by pixel, so that the end points follow the old rules exactly.
       QList<QPoint> pixels;
@@ -492,6 +538,64 @@ void PainterDC::DoPolyline(const std::vector<Point>& logical) {
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(poly);
   });
+}
+
+// Writes a thin copy-pen polyline straight into the pixels of the image the
+// painter draws on. Only where that gives what the painter would: a plain 32-bit
+// image, no scaling, no opacity, at most one clip rectangle. Answers false when
+// the painter has to draw it.
+bool PainterDC::DrawThinIntoImage(const std::vector<Point>& points, COLORREF color) {
+  EnsureActive();
+  QPaintDevice* device = painter_.device();
+  if (!painter_.isActive() || device == nullptr || device->devType() != QInternal::Image) return false;
+  if (painter_.paintEngine() == nullptr || painter_.paintEngine()->type() != QPaintEngine::Raster) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // A shared image would be copied on write, away from the painter's pixels.
+  if (!image->isDetached() || image->devicePixelRatio() != 1.0 || painter_.opacity() != 1.0) return false;
+  const QTransform transform = painter_.combinedTransform();
+  if (transform.type() > QTransform::TxTranslate) return false;
+  const int offsetX = static_cast<int>(transform.dx());
+  const int offsetY = static_cast<int>(transform.dy());
+  if (offsetX != transform.dx() || offsetY != transform.dy()) return false;
+  QRect clip(0, 0, image->width(), image->height());
+  if (painter_.hasClipping()) {
+    const QRegion region = painter_.clipRegion().translated(offsetX, offsetY);
+    if (region.rectCount() > 1) return false;
+    clip &= region.boundingRect();
+  }
+  if (clip.isEmpty()) return true;
+
+  const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+  uchar* const bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + stride * y); };
+  const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Point a{points[i - 1].x + offsetX, points[i - 1].y + offsetY};
+    const Point b{points[i].x + offsetX, points[i].y + offsetY};
+    if (a.x == b.x || a.y == b.y) {
+      const QRect run = AxisRun(a, b) & clip;
+      if (run.isEmpty()) continue;
+      if (run.height() == 1) {
+        std::fill_n(row(run.top()) + run.left(), run.width(), value);
+      } else {
+        for (int y = run.top(); y <= run.bottom(); ++y) row(y)[run.left()] = value;
+      }
+      continue;
+    }
+    // Lines wholly beyond one side of the clip leave no pixel.
+    if (std::max(a.x, b.x) < left || std::min(a.x, b.x) > right || std::max(a.y, b.y) < top ||
+        std::min(a.y, b.y) > bottom)
+      continue;
+    ForEachLinePixel(a, b, [&](int x, int y) {
+      if (x >= left && x <= right && y >= top && y <= bottom) row(y)[x] = value;
+    });
+  }
+  return true;
 }
 
 void PainterDC::DoPolygon(const std::vector<Point>& logical) {

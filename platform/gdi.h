@@ -270,6 +270,12 @@ class PainterDC : public DeviceContext {
   explicit PainterDC(QPainter& painter);
   Size GetTextExtent(const QString& text) override;
   Rect ClipBox() const override;
+  // How thin solid copy-pen lines are drawn: Fast writes them straight into the
+  // pixels of an image where it can (filled runs elsewhere), Spans always as filled
+  // runs through the painter, ByPoints pixel by pixel. All three give the same
+  // pixels; the slower ones stay to check the faster against.
+  enum class ThinLines { Fast, Spans, ByPoints };
+  void SetThinLineDrawing(ThinLines mode);
 
  protected:
   void FontChanged() override;
@@ -288,8 +294,10 @@ class PainterDC : public DeviceContext {
  private:
   template <class Paint>
   void Raster(const Rect& deviceBounds, const Paint& paint);
+  bool DrawThinIntoImage(const std::vector<Point>& devicePoints, COLORREF color);
   QFont DeviceFont() const;
   QPainter& painter_;
+  ThinLines thinLines_ = ThinLines::Fast;
 };
 
 // Owns an RGB32 image and draws into it (for tests and off-screen pictures).
