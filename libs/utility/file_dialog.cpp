@@ -72,7 +72,7 @@ bool GETFILENAMEDIALOG(const char* /*module*/, void* owner, int mode, const char
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
-    const QString path = chosen.first();
+    const QString& path = chosen.first();
     if (save && QFileInfo::exists(path)) {
       const int answer = platform::CurrentUi().MessageBox(
           QStringLiteral("Die Datei %1 existiert bereits.\n\rSoll sie ersetzt werden?").arg(path),
