@@ -1,5 +1,6 @@
 #include "simulator/layout_state.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "simulator/event_log.h"
@@ -27,7 +28,7 @@ void LayoutState::SetContact(int module, int contact, bool occupied) {
 
 std::vector<uint8_t> LayoutState::ReadModules(int first, int count) {
   std::vector<uint8_t> answer;
-  answer.reserve(static_cast<size_t>(2 * count));
+  answer.reserve(2 * static_cast<size_t>(std::max(count, 0)));
   for (int m = first; m < first + count; ++m) {
     const uint16_t word = ModuleWord(m);
     answer.push_back(static_cast<uint8_t>(word >> 8));
