@@ -278,7 +278,7 @@ bool InterfaceLink::RequestFeedback(uint8_t n, uint16_t* words) {
   operationLabel_ = QStringLiteral("(Rückmeldung-Anfordern)");
   const int expected = 2 * n;
   for (;;) {
-    uint8_t answer[2 * kMaxModules];
+    uint8_t answer[2 * kMaxModules] = {};
     int received = -1;
     {
       // The request and its answer are one transaction: the other program must
