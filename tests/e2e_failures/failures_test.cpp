@@ -1,0 +1,393 @@
+// End to end: the failures a layout meets most, with the signal box on the real
+// serial driver and the interface simulator: an interface that answers nothing,
+// and a line that goes away while the program polls its contact tracks.
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "diagrams/demo/demo_page.h"
+#include "diagrams/window/diagram_window.h"
+#include "elements/feedback_registry.h"
+#include "platform/broadcast.h"
+#include "platform/profile.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "shared/link/interface_link.h"
+#include "shared/link/port_dialog.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/model/program_settings.h"
+#include "signalbox/pages/page_windows.h"
+#include "signalbox/shell/layout_participants.h"
+#include "signalbox/shell/signal_box_cycle.h"
+#include "simulator/sim_harness.h"
+
+namespace {
+
+const QString kSendErrorTail = QStringLiteral("\n\r\n\rSendeversuch wiederholen?");
+const QString kClosedText =
+    QStringLiteral("Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle mehr an das Interface gesendet!");
+const QString kIgnoredText =
+    QStringLiteral("Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!");
+
+// The port dialog answered from the test: counts its calls, always cancelled.
+class CancelledPortDialog : public comlink::PortDialog {
+ public:
+  int Run(void*, comlink::PortDialogRecord&, const QString&, uint32_t) override {
+    ++calls;
+    return platform::IDCANCEL;
+  }
+  int calls = 0;
+};
+
+// Passes the cycle's work on to the layout and notes whether any part of it was
+// entered while another was still running (a nested cycle).
+class WatchedParticipants : public taviro::CycleParticipants {
+ public:
+  explicit WatchedParticipants(taviro::CycleParticipants& inner) : inner_(inner) {}
+
+  bool SwitchQueueSuspended() const override { return inner_.SwitchQueueSuspended(); }
+  void ProcessSwitchQueue() override {
+    Enter enter(*this);
+    inner_.ProcessSwitchQueue();
+  }
+  int SwitchQueueLength() const override { return inner_.SwitchQueueLength(); }
+  bool PollFeedback(uint16_t& pollCount) override {
+    Enter enter(*this);
+    ++polls;
+    const uint16_t before = pollCount;
+    const bool changed = inner_.PollFeedback(pollCount);
+    goodReads += pollCount - before;
+    return changed;
+  }
+  bool LastSwitched() const override { return inner_.LastSwitched(); }
+  void ClearLastSwitched() override { inner_.ClearLastSwitched(); }
+  void RunAutomation() override {
+    Enter enter(*this);
+    inner_.RunAutomation();
+  }
+
+  int polls = 0;
+  int goodReads = 0;
+  int deepest = 0;
+
+ private:
+  struct Enter {
+    explicit Enter(WatchedParticipants& w) : w_(w) { w_.deepest = std::max(w_.deepest, ++w_.depth_); }
+    ~Enter() { --w_.depth_; }
+    WatchedParticipants& w_;
+  };
+  taviro::CycleParticipants& inner_;
+  int depth_ = 0;
+};
+
+// CPU time (user and system) this process has used, in milliseconds.
+long CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+}
+
+// CPU milliseconds spent while the event loop runs for ms.
+long CpuWhileWaiting(int ms) {
+  const long before = CpuMs();
+  QTest::qWait(ms);
+  return CpuMs() - before;
+}
+
+// Kills the simulator child like a pulled plug: no goodbye on the line.
+bool KillSimulator() {
+  QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children(tasks.filePath(task + QStringLiteral("/children")));
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+      if (pid.trimmed().isEmpty()) continue;
+      QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+      if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "taviro-sim")
+        return ::kill(static_cast<pid_t>(pid.trimmed().toInt()), SIGKILL) == 0;
+    }
+  }
+  return false;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The simulator's feedback records from index on that carried an answer.
+int AnsweredPolls(const sim::SimHarness& sim, size_t from = 0) {
+  const std::vector<QJsonObject> records = sim.Records("feedback");
+  int answered = 0;
+  for (size_t i = from; i < records.size(); ++i)
+    if (!records[i]["answer"].toString().isEmpty()) ++answered;
+  return answered;
+}
+
+}  // namespace
+
+class FailuresTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  platform::LocalBus bus_;
+  platform::ScriptedUi ui_;
+  CancelledPortDialog portDialog_;
+
+  QString DemoFile() const { return QStringLiteral(TAVIRO_DEMO_PAGE); }
+  QString IniPath() const { return dir_.filePath(QStringLiteral("TAVIRO.INI")); }
+
+  // COM1 on device, configured in the program's settings; a fresh script.
+  bool PrepareLine(const QString& device) {
+    if (!platform::WriteProfileString("ports", "COM1:", device)) return false;
+    QFile ini(IniPath());
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+    ui_.Clear();
+    portDialog_.calls = 0;
+    return true;
+  }
+
+  // One run of the program: frame, page windows and the watched cycle.
+  struct Program {
+    explicit Program(platform::CommDriver& driver)
+        : link(driver, QStringLiteral("Gleisbildstellwerk")),
+          layout((link.InitLink(), link)),
+          watched(layout),
+          frame(link, Options()),
+          pages(frame) {
+      taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
+      frame.SetPages(&pages);
+      frame.SetCycleParticipants(&watched);
+      frame.resize(900, 600);
+      frame.show();
+    }
+    ~Program() {
+      for (taviro::window::DiagramWindow* w : pages.Windows()) w->Page().modified = false;
+      qDeleteAll(frame.Client().subWindowList());
+      frame.SetPages(nullptr);
+      frame.SetCycleParticipants(nullptr);
+      taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
+    }
+    static taviro::FrameOptions Options() {
+      taviro::FrameOptions options;
+      options.splash = false;
+      return options;
+    }
+    comlink::InterfaceLink link;
+    taviro::LayoutParticipants layout;
+    WatchedParticipants watched;
+    taviro::SignalBoxFrame frame;
+    taviro::PageWindows pages;
+  };
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    platform::SetWindowsDirectory(dir_.path());
+    qputenv("TAVIRO_LOCK_DIR", dir_.path().toLocal8Bit());
+    platform::SetCurrentBus(&bus_);
+    platform::SetCurrentUi(&ui_);
+    comlink::SetPortDialog(&portDialog_);
+    QVERIFY2(!ReadAll(DemoFile()).isEmpty(), TAVIRO_DEMO_PAGE);
+  }
+  void cleanupTestCase() {
+    comlink::SetPortDialog(nullptr);
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+  }
+
+  void aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout();
+  void aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers();
+  void aLineThatGoesAwayIsReportedAndClosedOnAbort_data();
+  void aLineThatGoesAwayIsReportedAndClosedOnAbort();
+};
+
+void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
+  // The adapter is unplugged: its device is gone before the program starts.
+  const QString device = dir_.filePath(QStringLiteral("ttyUSB-unplugged"));
+  QVERIFY(PrepareLine(device));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  QElapsedTimer started;
+  started.start();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QVERIFY2(started.elapsed() < 5000, "opening gives up at once");
+    QCOMPARE(ui_.Boxes().size(), size_t{1});
+    const platform::ScriptedUi::Box& box = ui_.Boxes()[0];
+    QVERIFY2(box.text.startsWith(QStringLiteral("Ungültige Schnittstelle")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(device), "the box names the missing device");
+    QCOMPARE(box.caption, QStringLiteral("COM1"));
+    QCOMPARE(box.style & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
+    QCOMPARE(portDialog_.calls, 1);  // cancelled: no port
+    QCOMPARE(program.link.OpenPort(), 0);
+    QVERIFY(!program.link.LinkLamp());
+    QCOMPARE(program.frame.Settings().Port(), 0);
+
+    // Without a port the page still opens and nothing is asked any more.
+    program.frame.OpenPages({DemoFile()});
+    QCOMPARE(program.pages.Windows().size(), 1);
+    QVERIFY(program.link.ModuleCount() > 0);
+    QVERIFY(!program.link.FeedbackLamp());
+    QVERIFY2(CpuWhileWaiting(1500) < 750, "without a port the idle cycle rests");
+    QCOMPARE(ui_.Boxes().size(), size_t{1});
+    QCOMPARE(program.watched.deepest, 1);
+  }
+  QVERIFY2(ReadAll(IniPath()).contains("COMx=0"), ReadAll(IniPath()).constData());
+}
+
+void FailuresTest::aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers() {
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QCOMPARE(sim.Command("silent on"), std::string("ok"));
+  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    QElapsedTimer started;
+    started.start();
+    program.frame.StartUp();
+    QVERIFY(started.elapsed() < 5000);
+
+    // The test at opening only sends Go: an interface that answers nothing still
+    // takes it, so the port opens without a word.
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    QCOMPARE(portDialog_.calls, 0);
+    QCOMPARE(ui_.ProgressTexts().size(), size_t{1});
+    QCOMPARE(ui_.ProgressTexts()[0], QStringLiteral("COM1 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen "
+                                                    "...   ok\n\rTestbefehl senden   ...    ok"));
+    QCOMPARE(program.link.OpenPort(), 1);
+    QVERIFY(program.link.LinkLamp());
+    QVERIFY(sim.WaitForLog("go", 1));
+
+    program.frame.OpenPages({DemoFile()});
+    QCOMPARE(program.pages.Windows().size(), 1);
+    QVERIFY(program.link.FeedbackLamp());
+    const taviro::FeedbackRegistry& feedback = program.layout.Feedback();
+    QVERIFY(!feedback.Registrations().empty());
+
+    // The polls go out, nothing comes back: each is a failed read without a
+    // message. Meanwhile the event loop runs on (a timer of the test keeps firing),
+    // no cycle runs inside another, and waiting for the answer costs no CPU.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("feedback").size() >= 2, 5000);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    const int pollsBefore = program.watched.polls;
+    const long cpu = CpuWhileWaiting(2000);
+    ticker.stop();
+    QVERIFY2(cpu < 1000, qPrintable(QString("%1 ms CPU in 2 s of silent polling").arg(cpu)));
+    QVERIFY2(ticks >= 20, qPrintable(QString("the test's 50 ms timer fired %1 times in 2 s").arg(ticks)));
+    QVERIFY(program.watched.polls > pollsBefore);
+    QCOMPARE(program.watched.goodReads, 0);
+    QCOMPARE(AnsweredPolls(sim), 0);
+    QCOMPARE(program.frame.Cycle().PollsShown(), uint16_t{0});
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    QCOMPARE(program.link.OpenPort(), 1);
+    QCOMPARE(program.watched.deepest, 1);
+
+    // A contact occupied while the interface is silent is reported once it answers.
+    const taviro::ContactRegistration contact = feedback.Registrations().front();
+    QVERIFY(sim.SetContact(contact.decoder, contact.contact, true));
+    QVERIFY(!feedback.Current(contact.decoder, contact.contact));
+    QCOMPARE(sim.Command("silent off"), std::string("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(feedback.Current(contact.decoder, contact.contact), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.frame.Cycle().PollsShown() > 0, 5000);
+    QVERIFY(program.watched.goodReads > 0);
+    QVERIFY(ui_.Boxes().empty());
+    QCOMPARE(program.watched.deepest, 1);
+  }
+}
+
+void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort_data() {
+  QTest::addColumn<QList<int>>("answers");
+  QTest::addColumn<QStringList>("texts");  // the boxes after the send-error box, in order
+
+  const QString error = QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Rückmeldung-Anfordern)") +
+                        kSendErrorTail;
+  QTest::newRow("abort") << QList<int>{platform::IDABORT} << QStringList{error, kClosedText};
+  // Retry cannot bring a vanished line back: the box comes again.
+  QTest::newRow("retry, then abort") << QList<int>{platform::IDRETRY, platform::IDABORT}
+                                     << QStringList{error, error, kClosedText};
+  // Ignore gives up this poll only; the next one meets the dead line again.
+  QTest::newRow("ignore, then abort") << QList<int>{platform::IDIGNORE, platform::IDOK, platform::IDABORT}
+                                      << QStringList{error, kIgnoredText, error, kClosedText};
+  // Yes counts as Retry and No as Abort.
+  QTest::newRow("yes, then no") << QList<int>{platform::IDYES, platform::IDNO}
+                                << QStringList{error, error, kClosedText};
+}
+
+void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
+  QFETCH(QList<int>, answers);
+  QFETCH(QStringList, texts);
+
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QCOMPARE(program.link.OpenPort(), 1);
+    program.frame.OpenPages({DemoFile()});
+    QCOMPARE(program.pages.Windows().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(program.watched.goodReads >= 3, 5000);
+    QVERIFY(ui_.Boxes().empty());
+
+    for (int answer : answers) ui_.Answer(answer);
+    QVERIFY(KillSimulator());
+    QTRY_VERIFY_WITH_TIMEOUT(program.link.OpenPort() == 0, 15000);
+
+    QStringList shown;
+    for (const platform::ScriptedUi::Box& box : ui_.Boxes()) shown << box.text;
+    QCOMPARE(shown, texts);
+    for (const platform::ScriptedUi::Box& box : ui_.Boxes()) {
+      if (box.text.endsWith(kSendErrorTail)) {
+        QCOMPARE(box.caption, QStringLiteral("Gleisbildstellwerk: COM1"));
+        QCOMPARE(box.style & platform::MB_TYPEMASK, platform::MB_ABORTRETRYIGNORE);
+        QCOMPARE(box.style & platform::MB_DEFMASK, platform::MB_DEFBUTTON2);
+      } else {
+        QCOMPARE(box.caption, QStringLiteral("COM1"));
+      }
+    }
+    QVERIFY(ui_.Beeps() >= 1);
+
+    // Closed: lamps off, the configured port 0, no more questions, no spinning.
+    QVERIFY(!program.link.LinkLamp());
+    QVERIFY(!program.link.FeedbackLamp());
+    QCOMPARE(program.frame.Settings().Port(), 0);
+    const int pollsAfter = program.watched.polls;
+    const long cpu = CpuWhileWaiting(2000);
+    QVERIFY2(cpu < 1000, qPrintable(QString("%1 ms CPU in 2 s after the line went away").arg(cpu)));
+    QCOMPARE(ui_.Boxes().size(), size_t(texts.size()));
+    QVERIFY2(program.watched.polls - pollsAfter < 100, "no request is made on a closed port");
+    QCOMPARE(program.watched.deepest, 1);
+
+    // Leaving the program writes the settings as they are now.
+    QVERIFY(program.frame.close());
+  }
+  const QByteArray ini = ReadAll(IniPath());
+  QVERIFY2(ini.contains("COMx=0"), ini.constData());
+  QVERIFY2(ini.contains("File1="), ini.constData());
+  QVERIFY2(ini.contains(QFileInfo(DemoFile()).fileName().toLocal8Bit()), ini.constData());
+  sim.Stop();
+}
+
+QTEST_MAIN(FailuresTest)
+#include "failures_test.moc"
