@@ -9,6 +9,12 @@ endfunction()
 if(TAVIRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Pointers to locals that ended are caught too; the font library's own leaks are not ours.
+  set(TAVIRO_TEST_ENV_SANITIZE
+      "ASAN_OPTIONS=detect_stack_use_after_return=1"
+      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
+else()
+  set(TAVIRO_TEST_ENV_SANITIZE)
 endif()
 
 # taviro_library(NAME [SHARED|STATIC] SOURCES ... LIBS ...)
@@ -46,7 +52,7 @@ function(taviro_gtest name)
     TAVIRO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   taviro_warnings(${name})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1;${TAVIRO_TEST_ENV_SANITIZE}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -61,5 +67,6 @@ function(taviro_qtest name)
     TAVIRO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   taviro_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1;${TAVIRO_TEST_ENV_SANITIZE}"
+                                          TIMEOUT 300)
 endfunction()

@@ -11,7 +11,8 @@
 
 namespace taviro {
 
-PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), host_(frame), dialogs_(&frame) {
+PageWindows::PageWindows(SignalBoxFrame& frame)
+    : frame_(frame), frameAlive_(&frame), host_(frame), dialogs_(&frame) {
   host_.windowCreated = [this](window::DiagramWindow& window) { Attach(window); };
   // The dialog tells the frame when it opened (tool 8) and closed (tool 9).
   dialogs_.toolRequest = [this](int tool) {
@@ -25,10 +26,14 @@ PageWindows::~PageWindows() {
   // The frame may already have let go of these pages: it is not told any more.
   dialogs_.toolRequest = nullptr;
   editor_.Close();
+  if (!frameAlive_) return;
+  // The page windows call back into this object (their host): they end with it.
   for (window::DiagramWindow* w : Windows()) {
     w->Client().contactEditor = nullptr;
     QObject::disconnect(&w->Client(), &window::DiagramClient::ContactDialogRequested, nullptr, nullptr);
+    delete w;
   }
+  frame_.SetPages(nullptr);
 }
 
 void PageWindows::Attach(window::DiagramWindow& window) {

@@ -46,6 +46,7 @@ class PageWindows : public FramePages {
   void ContactDialogRequested(window::DiagramWindow& window, Element* element);
 
   SignalBoxFrame& frame_;
+  QPointer<SignalBoxFrame> frameAlive_;  // the frame may go first (its windows with it)
   window::FramePageHost host_;
   QPointer<window::DiagramWindow> toMaximise_;
   // The dialog shows the editor: it goes first.
