@@ -72,13 +72,11 @@ bool ControlServer::Listen(const std::string& path, std::string& error) {
   listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   // The socket drives the whole layout: only its owner may connect. The mode is
   // set before listen(), so nobody can connect while the umask's mode still holds.
-  if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::chmod(path.c_str(), 0600) != 0 || ::listen(listen_, 8) != 0) {
+  const bool bound = listen_ >= 0 && ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::listen(listen_, 8) != 0) {
     error = "Steuer-Socket \"" + path + "\": " + std::strerror(errno);
-    if (listen_ >= 0) {
-      ::close(listen_);
-      if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path.c_str());
-    }
+    if (bound) ::unlink(path.c_str());  // ours; a socket someone else bound meanwhile stays
+    if (listen_ >= 0) ::close(listen_);
     listen_ = -1;
     return false;
   }
