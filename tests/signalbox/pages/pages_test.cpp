@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../diagrams/model/page_fixture.h"
+#include "diagrams/window/diagram_client.h"
 #include "diagrams/window/diagram_window.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
@@ -15,11 +16,25 @@
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
 #include "shared/link/interface_link.h"
+#include "shared/link/port_dialog.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/pages/page_windows.h"
+#include "signalbox/shell/layout_participants.h"
 
 using taviro::PageWindows;
+
+// The port dialog as the user answers it: the chosen port, then OK.
+class ChoosingPortDialog : public comlink::PortDialog {
+ public:
+  int port = 0;
+  int runs = 0;
+  int Run(void*, comlink::PortDialogRecord& record, const QString&, uint32_t) override {
+    ++runs;
+    record = comlink::RecordForPort(port);
+    return platform::IDOK;
+  }
+};
 using taviro::SignalBoxFrame;
 
 class PagesTest : public QObject {
@@ -174,6 +189,59 @@ class PagesTest : public QObject {
     QVERIFY(!pages_->OpenPage(path, false));
     QCOMPARE(Windows().size(), 0);
     QCOMPARE(ui_.Boxes().size(), size_t(1));
+  }
+
+  void withSavingOffThePageListIsWrittenButNotItsCount() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\nFileCount=4\n");
+    Start();
+    const QString path = PageFile("liste.tvr", 1);
+    QVERIFY(pages_->OpenPage(path, false));
+    frame_->Command(311);  // saving of settings off
+    QVERIFY(frame_->close());
+    QVERIFY(Ini("File1").startsWith(path + ","));
+    QCOMPARE(Ini("FileCount"), QString("4"));
+    QCOMPARE(Ini("ConfSave"), QString("off"));
+  }
+
+  void aNewPortReopensTheLinkAndSendsEveryArticleAgain() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    ChoosingPortDialog dialog;
+    comlink::SetPortDialog(&dialog);
+    Start();
+    taviro::LayoutParticipants layout(*link_);
+    frame_->SetCycleParticipants(&layout);
+    QFile demo(QStringLiteral(TAVIRO_DEMO_PAGE));
+    if (!demo.exists()) QSKIP("the demo page with its turnouts is not built");
+    QVERIFY(pages_->OpenPage(demo.fileName(), false));
+    const auto articles = [this] {
+      int count = 0;
+      for (int i = 0; i < 40; ++i) {  // the queue sends one command per tick
+        frame_->Cycle().OnTimer();
+        QTest::qWait(60);
+      }
+      for (uint8_t byte : driver_->SentBytes())
+        if (byte == 33 || byte == 34) ++count;
+      return count;
+    };
+    articles();
+    driver_->ClearWrites();
+
+    // The port already in use: nothing changes.
+    dialog.port = 1;
+    frame_->Command(301);
+    QCOMPARE(dialog.runs, 1);
+    QVERIFY(driver_->SentBytes().empty());
+    QCOMPARE(driver_->CloseCalls(), 0);
+
+    // Another port: the old one closes, the new one opens, every article is sent again.
+    dialog.port = 2;
+    frame_->Command(301);
+    QCOMPARE(driver_->CloseCalls(), 1);
+    QCOMPARE(link_->OpenPort(), 2);
+    QCOMPARE(frame_->Settings().Port(), 2);
+    QVERIFY2(articles() >= 8, "every article's position goes out on the new port");
+    frame_->SetCycleParticipants(nullptr);
+    comlink::SetPortDialog(nullptr);
   }
 
   void menuCommandsReachTheActivePage() {
