@@ -185,8 +185,11 @@ void SignalBoxFrame::ScheduleIdle() {
   // The idle cycle polls the contact modules as fast as the line allows. With no
   // module to poll there is nothing for it to do between ticks, so it rests rather
   // than spinning a core; the single-shot timer also keeps it from running inside
-  // the nested event loop of a feedback wait.
-  const bool pollable = link_.OpenPort() != 0 && link_.ModuleCount() > 0 && !link_.StopActive();
+  // the nested event loop of a feedback wait. While the link is busy (a tick that
+  // falls into such a wait) it is not armed at all, or it would spin a core until
+  // the wait ends; the cycle that holds the link schedules it when it returns.
+  const bool pollable =
+      link_.OpenPort() != 0 && link_.ModuleCount() > 0 && !link_.StopActive() && !link_.Busy();
   if (pollable && !shutDown_ && !idle_.isActive()) idle_.start();
 }
 

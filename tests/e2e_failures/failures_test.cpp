@@ -59,12 +59,12 @@ class WatchedParticipants : public taviro::CycleParticipants {
 
   bool SwitchQueueSuspended() const override { return inner_.SwitchQueueSuspended(); }
   void ProcessSwitchQueue() override {
-    Enter enter(*this);
+    Enter enter(*this, "ProcessSwitchQueue");
     inner_.ProcessSwitchQueue();
   }
   int SwitchQueueLength() const override { return inner_.SwitchQueueLength(); }
   bool PollFeedback(uint16_t& pollCount) override {
-    Enter enter(*this);
+    Enter enter(*this, "PollFeedback");
     ++polls;
     const uint16_t before = pollCount;
     const bool changed = inner_.PollFeedback(pollCount);
@@ -74,22 +74,27 @@ class WatchedParticipants : public taviro::CycleParticipants {
   bool LastSwitched() const override { return inner_.LastSwitched(); }
   void ClearLastSwitched() override { inner_.ClearLastSwitched(); }
   void RunAutomation() override {
-    Enter enter(*this);
+    Enter enter(*this, "RunAutomation");
     inner_.RunAutomation();
   }
 
   int polls = 0;
   int goodReads = 0;
   int deepest = 0;
+  QString nested;  // the first nesting seen: "outer > inner"
 
  private:
   struct Enter {
-    explicit Enter(WatchedParticipants& w) : w_(w) { w_.deepest = std::max(w_.deepest, ++w_.depth_); }
-    ~Enter() { --w_.depth_; }
+    Enter(WatchedParticipants& w, const char* part) : w_(w) {
+      if (!w_.stack_.isEmpty() && w_.nested.isEmpty()) w_.nested = w_.stack_.join(" > ") + " > " + part;
+      w_.stack_ << QString::fromLatin1(part);
+      w_.deepest = std::max(w_.deepest, static_cast<int>(w_.stack_.size()));
+    }
+    ~Enter() { w_.stack_.removeLast(); }
     WatchedParticipants& w_;
   };
+  QStringList stack_;
   taviro::CycleParticipants& inner_;
-  int depth_ = 0;
 };
 
 // CPU time (user and system) this process has used, in milliseconds.
@@ -246,7 +251,7 @@ void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
     QVERIFY(!program.link.FeedbackLamp());
     QVERIFY2(CpuWhileWaiting(1500) < 750, "without a port the idle cycle rests");
     QCOMPARE(ui_.Boxes().size(), size_t{1});
-    QCOMPARE(program.watched.deepest, 1);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
   }
   QVERIFY2(ReadAll(IniPath()).contains("COMx=0"), ReadAll(IniPath()).constData());
 }
@@ -300,7 +305,7 @@ void FailuresTest::aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers() {
     QCOMPARE(program.frame.Cycle().PollsShown(), uint16_t{0});
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
     QCOMPARE(program.link.OpenPort(), 1);
-    QCOMPARE(program.watched.deepest, 1);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
 
     // A contact occupied while the interface is silent is reported once it answers.
     const taviro::ContactRegistration contact = feedback.Registrations().front();
@@ -311,7 +316,7 @@ void FailuresTest::aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers() {
     QTRY_VERIFY_WITH_TIMEOUT(program.frame.Cycle().PollsShown() > 0, 5000);
     QVERIFY(program.watched.goodReads > 0);
     QVERIFY(ui_.Boxes().empty());
-    QCOMPARE(program.watched.deepest, 1);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
   }
 }
 
@@ -347,7 +352,10 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
     QCOMPARE(program.link.OpenPort(), 1);
     program.frame.OpenPages({DemoFile()});
     QCOMPARE(program.pages.Windows().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(program.watched.goodReads >= 3, 5000);
+    // The page's turnout positions go out first; the line dies while only polls run.
+    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.link.Energised() == 0 &&
+                                 sim.Records("switch").size() >= 8 && program.watched.goodReads >= 3,
+                             10000);
     QVERIFY(ui_.Boxes().empty());
 
     for (int answer : answers) ui_.Answer(answer);
@@ -377,7 +385,7 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
     QVERIFY2(cpu < 1000, qPrintable(QString("%1 ms CPU in 2 s after the line went away").arg(cpu)));
     QCOMPARE(ui_.Boxes().size(), size_t(texts.size()));
     QVERIFY2(program.watched.polls - pollsAfter < 100, "no request is made on a closed port");
-    QCOMPARE(program.watched.deepest, 1);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
 
     // Leaving the program writes the settings as they are now.
     QVERIFY(program.frame.close());
