@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 #include "elements/element_types.h"
@@ -376,6 +377,100 @@ TEST(TrackBlock, WalkGivesUpAfterSearchBlockEnd) {
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(b.line[i].State, kStateNormal) << i;
   EXPECT_EQ(b.line[0].BlockNext, nullptr);
+}
+
+// An element with no way on from where it is entered, as a turnout set against the train.
+class NoWayOn : public TrackElement {
+ public:
+  using TrackElement::TrackElement;
+  int16_t ExitDirection(int16_t) const override { return kNoDirection; }
+};
+
+// Tracks 0, 1, the element without a way on, and track 3, all of one contact; 0 and 3
+// are block borders for trains running right.
+struct DeadEnd {
+  DeadEnd() : line(2, &owner), blocked(&owner, 40, 0), after(&owner, 60, 0, 20, 0) {
+    line[1].SetLink(1, &blocked, {});
+    blocked.SetLink(3, &line[1], {});
+    blocked.SetLink(1, &after, {});
+    after.SetLink(3, &blocked, {});
+    for (TrackElement* t : All()) {
+      t->Decoder = 1;
+      t->Contact = 3;
+    }
+    line[0].Contact = after.Contact = 4;
+    line[0].BlockBorder = after.BlockBorder = 1;
+    line[0].TravelDirection = after.TravelDirection = 1;
+  }
+  std::array<TrackElement*, 4> All() { return {&line[0], &line[1], &blocked, &after}; }
+  test::FakeOwner owner;
+  Line line;
+  NoWayOn blocked;
+  Track after;
+};
+
+TEST(TrackWalks, StopAtAMissingLinkAndWhereNoWayLeadsOn) {
+  {
+    // The section toggle takes the element without a way on, then stops there.
+    DeadEnd s;
+    s.after.Contact = 3;
+    s.line[1].Operate(0);
+    EXPECT_EQ(s.line[1].State, kStateOccupied);
+    EXPECT_EQ(s.blocked.State, kStateOccupied);
+    EXPECT_EQ(s.after.State, kStateNormal);
+  }
+  {
+    // The route release behind a train on track 3 frees the element, then stops.
+    DeadEnd s;
+    for (TrackElement* t : s.All()) {
+      t->State = kStateLocked;
+      t->RouteEntry = 1;
+    }
+    s.after.ReleaseRouteBehind();
+    EXPECT_EQ(s.blocked.State, kStateNormal);
+    EXPECT_EQ(s.line[1].State, kStateLocked);
+    EXPECT_EQ(s.line[0].State, kStateLocked);
+  }
+  {
+    // A block walk that meets no border marks nothing and finds no partner.
+    DeadEnd s;
+    s.line[0].ContactChanged(0x0401, true, nullptr);
+    EXPECT_EQ(s.line[1].State, kStateNormal);
+    EXPECT_EQ(s.line[0].BlockNext, nullptr);
+    EXPECT_EQ(s.after.BlockPrev, nullptr);
+  }
+  {
+    // So does one that runs off the end of the track.
+    Blocks b;
+    b.line[4].BlockBorder = 0;
+    b.line[0].ContactChanged(0x0101, true, nullptr);
+    for (int i = 1; i < 6; ++i)
+      EXPECT_EQ(b.line[i].State, kStateNormal) << i;
+    EXPECT_EQ(b.line[0].BlockNext, nullptr);
+  }
+}
+
+TEST(TrackWalks, DirectionsOutOfRangeFromADamagedFileWalkNowhere) {
+  Blocks b;
+  b.line[0].TravelDirection = 200;
+  b.line[0].ContactChanged(0x0101, true, nullptr);
+  EXPECT_EQ(b.line[0].State, kStateOccupied);
+  EXPECT_EQ(b.line[1].State, kStateNormal);
+  EXPECT_EQ(b.line[0].BlockNext, nullptr);
+
+  b.line[2].StoredBlockDirection = 9;
+  b.line[2].RestoreBlockLink();
+  EXPECT_EQ(b.line[2].BlockNext, nullptr);
+  EXPECT_EQ(b.line[2].StoredBlockDirection, kNoDirection);
+
+  b.line[3].State = kStateLocked;
+  b.line[3].RouteEntry = 7;
+  b.line[2].State = kStateLocked;
+  b.line[2].RouteEntry = 1;
+  b.line[3].ReleaseRouteBehind();
+  EXPECT_EQ(b.line[3].State, kStateNormal);
+  EXPECT_EQ(b.line[3].RouteEntry, kNoDirection);
+  EXPECT_EQ(b.line[2].State, kStateLocked);
 }
 
 TEST(TrackBlock, PartnersAreRestoredFromTheStoredDirectionAndSurviveDeletion) {
