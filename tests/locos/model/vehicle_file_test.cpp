@@ -14,7 +14,9 @@
 #include "locos/model/vehicle.h"
 #include "locos/model/vehicle_file.h"
 #include "locos/model/vehicle_list.h"
+#include "platform/clock.h"
 #include "platform/ui.h"
+#include "recording_output.h"
 
 namespace morant {
 namespace {
@@ -254,17 +256,25 @@ class VehicleFileDisk : public ::testing::Test {
 };
 
 TEST_F(VehicleFileDisk, LoadShowsTheMessageOfItsResult) {
+  // More vehicles than a load takes in: it stops there and says so.
+  VehicleList many;
+  for (int i = 0; i <= VehicleFile::kMaxVehicles; ++i)
+    many.Append(std::make_unique<Vehicle>());
+  WriteFile(Path("viele.dat"), WriteVehicles(many, false));
   struct Row {
     const char* fixture;
     LoadResult result;
     const char* before;
     const char* after;
+    int kept;
   };
   const Row rows[] = {
       {"header_only.dat", LoadResult::NoVehicleInformation, "Fahrzeugdatei ",
-       " enthält keine Fahrzeuginformationen!"},
-      {"delta_first.dat", LoadResult::NoVehicleData, "", " enthält keine Fahrzeugdaten!"},
-      {"no_end_marker.dat", LoadResult::Error, "Fehler in Fahrzeugdatei ", "!"},
+       " enthält keine Fahrzeuginformationen!", 0},
+      {"delta_first.dat", LoadResult::NoVehicleData, "", " enthält keine Fahrzeugdaten!", 0},
+      {"no_end_marker.dat", LoadResult::Error, "Fehler in Fahrzeugdatei ", "!", 2},
+      {"viele.dat", LoadResult::Incomplete, "Fahrzeugdatei ", " konnte nicht vollständig geladen werden!",
+       VehicleFile::kMaxVehicles},
   };
   for (const Row& row : rows) {
     ui.Clear();
@@ -277,6 +287,7 @@ TEST_F(VehicleFileDisk, LoadShowsTheMessageOfItsResult) {
     EXPECT_EQ(ui.Boxes()[0].caption, QStringLiteral("Loksteuerung"));
     EXPECT_EQ(ui.Boxes()[0].style & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
     EXPECT_TRUE(file.FileName().isEmpty()) << row.fixture;
+    EXPECT_EQ(list.Count(), row.kept) << row.fixture;
     EXPECT_FALSE(list.IsModified());
   }
   EXPECT_TRUE(queue.IsEmpty());  // only a successful load sends the state
@@ -297,6 +308,20 @@ TEST_F(VehicleFileDisk, SuccessfulLoadBringsTheLayoutToTheStoredState) {
   EXPECT_EQ(queue.CountOf(list.At(1)), 7);
   EXPECT_EQ(queue.CountOf(list.At(2)), 1);
   EXPECT_EQ(queue.CountOf(list.At(3)), 1);
+
+  // The loco stored at speed 6 (light on, address 4) ramps up and sends 6 once more.
+  platform::ManualClock clock{50000};
+  platform::ScopedClock scopedClock{clock};
+  test::RecordingOutput out;
+  for (int t = 0; t < 20000 && !queue.IsEmpty(); t += 10) {
+    clock.Advance(10);
+    queue.Serve(out, clock.TickCount());
+  }
+  std::vector<uint8_t> toLoco;
+  for (const test::Sent& s : out.sent) {
+    if (s.address == 4) toLoco.push_back(s.value);
+  }
+  EXPECT_EQ(toLoco, (std::vector<uint8_t>{17, 18, 19, 20, 21, 22, 22}));
 }
 
 TEST_F(VehicleFileDisk, SaveKeepsABackupAndWritesTheList) {
@@ -407,6 +432,24 @@ TEST_F(VehicleFileDisk, ChangeFileToAnEmptyFileKeepsTheCurrentList) {
       list, &queue, [&](const QString&) { return Copy("morant13.dat"); }, nullptr));
   EXPECT_EQ(list.Count(), 5);
   EXPECT_EQ(list.At(2)->symbol, 57);
+}
+
+TEST_F(VehicleFileDisk, ChangeFileToADamagedFileNeverSavesOverIt) {
+  VehicleList list;
+  list.Append(std::make_unique<FunctionCar>());
+  list.SetModified(false);
+  file.SetFileName(Path("alt.dat"));
+  const QString damaged = Copy("no_end_marker.dat");
+  const QByteArray before = ReadFile(damaged);
+  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return damaged; }, nullptr));
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Fehler in Fahrzeugdatei ") + damaged + QStringLiteral("!"));
+  // What could be read is there, but a later save must ask for a name.
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_TRUE(file.FileName().isEmpty());
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_FALSE(file.Save(list));
+  EXPECT_EQ(ReadFile(damaged), before);
 }
 
 }  // namespace
