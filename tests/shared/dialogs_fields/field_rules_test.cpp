@@ -13,7 +13,9 @@ namespace dialogs {
 namespace {
 
 TEST(FieldTyping, NumbersTakeDigitsMinusBlankAndBackspaceOnly) {
-  for (QChar c : QStringLiteral("0123456789- \b"))
+  // Tab, Enter, Escape and Delete arrive as control characters: refusing them would trap
+  // the focus in the field and keep Enter and Escape from the dialog's buttons.
+  for (QChar c : QStringLiteral("0123456789- \b\t\r\x1b\x7f"))
     EXPECT_TRUE(NumberCharAccepted(c)) << int(c.unicode());
   for (QChar c : QStringLiteral("aZ+,.;eäÄ"))
     EXPECT_FALSE(NumberCharAccepted(c)) << int(c.unicode());

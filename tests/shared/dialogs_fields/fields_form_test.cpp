@@ -142,10 +142,19 @@ class FieldsFormTest : public QObject {
     QTest::keyClick(dialog.address->Edit(), Qt::Key_Left);
     QTest::keyClicks(dialog.address->Edit(), QStringLiteral("-"));
     QCOMPARE(dialog.address->Text(), QStringLiteral("-1"));
+    QTest::keyClick(dialog.address->Edit(), Qt::Key_Delete);
+    QCOMPARE(dialog.address->Text(), QStringLiteral("-"));
+    QTest::keyClick(dialog.address->Edit(), Qt::Key_Tab);  // Tab leaves the field as anywhere else
+    QCOMPARE(QApplication::focusWidget(), dialog.label->Edit());
     // Text fields take anything, but not beyond their length.
     QTest::keyClicks(dialog.label->Edit(), QStringLiteral("Weiche 12b"));
     QCOMPARE(dialog.label->Text(), QStringLiteral("Weiche 1"));
     QCOMPARE(ui.Beeps(), 2);
+    // Enter in a number field still presses the default button, which checks the fields.
+    dialog.address->Edit()->setFocus();
+    QTest::keyClick(dialog.address->Edit(), Qt::Key_Return);
+    QCOMPARE(ui.Boxes().size(), size_t(1));
+    QCOMPARE(ui.Boxes()[0].caption, QStringLiteral("Adresse"));
   }
 
   void spinBarStepsTheFieldAndBeepsAtItsEnd() {
@@ -153,11 +162,16 @@ class FieldsFormTest : public QObject {
     platform::ScopedUi scoped(ui);
     AddressDialog dialog;
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QScrollBar* bar = dialog.findChild<QScrollBar*>(QStringLiteral("id102"));
     QVERIFY(bar);
     dialog.address->SetText(QStringLiteral("998"));
+    dialog.label->Edit()->setFocus();
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);  // the upper arrow
     QCOMPARE(dialog.address->Text(), QStringLiteral("999"));
+    // The stepped field takes the focus with its text selected, so typing replaces it.
+    QCOMPARE(QApplication::focusWidget(), dialog.address->Edit());
+    QCOMPARE(dialog.address->Edit()->selectedText(), QStringLiteral("999"));
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(dialog.address->Text(), QStringLiteral("999"));
     QCOMPARE(ui.Beeps(), 1);
@@ -183,7 +197,11 @@ class FieldsFormTest : public QObject {
     QCOMPARE(edit(113)->text(), QStringLiteral("1.5"));
     QCOMPARE(edit(114)->maxLength(), 4);
     dialog.show();
-    edit(111)->setText(QStringLiteral("1,5"));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    edit(111)->clear();
+    QTest::keyClicks(edit(111), QStringLiteral("1x,5"));  // decimal fields take the comma, not letters
+    QCOMPARE(edit(111)->text(), QStringLiteral("1,5"));
+    QCOMPARE(ui.Beeps(), 1);
     edit(113)->setText(QStringLiteral("0,5"));
     dialog.findChild<QPushButton*>(QStringLiteral("id1"))->click();
     QVERIFY(dialog.isVisible());
