@@ -87,7 +87,9 @@ bool FileDocument::SaveTo(const QString& name, const QString& backupExtension) {
   }
   const QString writeError =
       QStringLiteral("Fehler:\n\r\rDatei ") + name + QStringLiteral("\n\rkonnte nicht geschrieben werden!");
-  if (file.write(out.Data()) != out.Size()) {
+  // Everything must be on the disk before the old file is touched: a full disk can
+  // take part of a write without reporting an error, so the size is checked as well.
+  if (file.write(out.Data()) != out.Size() || !file.flush() || file.size() != out.Size()) {
     file.cancelWriting();
     Inform(writeError, caption);
     return false;

@@ -1,6 +1,9 @@
 #include "shared/dialogs/model/file_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +140,32 @@ TEST_F(FileDocumentTest, AFailedSaveOverAnExistingFileKeepsItAndMakesNoBackup) {
   EXPECT_EQ(ReadAll(Path("ro.not")), "alt");
   EXPECT_FALSE(QFile::exists(Path("ro.BAK")));
   EXPECT_TRUE(doc.modified);
+}
+
+// A file size limit makes every write past it fail, as a full disk does.
+TEST_F(FileDocumentTest, AFullDiskKeepsTheFileAndItsOlderBackup) {
+  chooser.Answer(Path("a.not"));
+  ASSERT_TRUE(doc.Save());
+  Put(Path("a.BAK"), "älter");
+  doc.body = QByteArray(200, 'x');
+  doc.MarkModified();
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = doc.Save();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, "Fehler:\n\r\rDatei " + Path("a.not") + "\n\rkonnte nicht geschrieben werden!");
+  EXPECT_EQ(ReadAll(Path("a.not")), Expected("Inhalt"));
+  EXPECT_EQ(ReadAll(Path("a.BAK")), "älter");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.BAK", "a.not"})) << "no temporary left";
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(doc.fileName, Path("a.not"));
 }
 
 TEST_F(FileDocumentTest, CloseQuestionOfANewWindowNamesItsTitle) {
