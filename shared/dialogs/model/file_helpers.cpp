@@ -179,7 +179,8 @@ bool WriteCollectionFile(const QString& fileName, const QByteArray& kindText, co
   // The old file is touched only once the new one is written in full.
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(out.Data()) != out.Size()) {
+  // A full disk can take part of a write without reporting an error, so the size is checked too.
+  if (file.write(out.Data()) != out.Size() || !file.flush() || file.size() != out.Size()) {
     file.cancelWriting();
     return false;
   }

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <QDir>
 
 #include "platform/stream.h"
 #include "platform/ui.h"
@@ -189,6 +193,27 @@ TEST_F(CollectionFileTest, RoundTripAndBackup) {
   EXPECT_EQ(Texts(read), std::vector<QByteArray>{"E 3"});
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_FALSE(WriteCollectionFile(QString(), "Zugnummern", "1.2 ", "Zugnummern_EOF", read));
+}
+
+// A file size limit makes every write past it fail, as a full disk does.
+TEST_F(CollectionFileTest, AFullDiskFailsAndKeepsTheFileAndItsBackup) {
+  ASSERT_TRUE(WriteCollectionFile(path(), "Zugnummern", "1.2 ", "Zugnummern_EOF", Labels({"IC 600"})));
+  const QByteArray first = ReadAll(path());
+  Write(dir.filePath(QStringLiteral("liste.BAK")), "older");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written =
+      WriteCollectionFile(path(), "Zugnummern", "1.2 ", "Zugnummern_EOF", Labels({"A", "B", "C", "D", "E"}));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadAll(path()), first);
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("liste.BAK"))), "older");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"liste.BAK", "liste.zgl"}));
 }
 
 TEST_F(CollectionFileTest, DamagedFilesLeaveTheCollectionAsDocumented) {
