@@ -2,6 +2,10 @@
 // through the link with its bit mapping and change detection, and notification.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <memory>
+
 #include "elements/element.h"
 #include "elements/track.h"
 #include "feedback_fixture.h"
@@ -293,6 +297,56 @@ TEST_F(RegistryTest, ResetClearsTheTables) {
       EXPECT_FALSE(registry.Remembered(m, c));
       EXPECT_FALSE(registry.Changed(m, c));
     }
+  }
+}
+
+// A track that runs an extra reaction after its own, as automation or a dialog may.
+class ReactingTrack : public Track {
+ public:
+  using Track::Track;
+  void ContactChanged(uint16_t decoderContact, bool occupied, platform::DeviceContext* dc) override {
+    Track::ContactChanged(decoderContact, occupied, dc);
+    ++reactions;
+    if (reaction) reaction(*this);
+  }
+  std::function<void(ReactingTrack&)> reaction;
+  int reactions = 0;
+};
+
+TEST_F(RegistryTest, AnElementRemovedByAnotherOnesReactionIsNotToldAfterwards) {
+  for (const bool deleteIt : {false, true}) {
+    std::array<std::unique_ptr<ReactingTrack>, 2> tracks;
+    int told = 0;
+    for (auto& t : tracks) {
+      t = std::make_unique<ReactingTrack>(&page, 0, 0, 20, kTrackHorizontal);
+      t->Decoder = 1;
+      t->Contact = 1;
+      t->RegisterContacts();
+    }
+    // Whichever is told first takes the other out of the registry.
+    for (int i = 0; i < 2; ++i) {
+      tracks[i]->reaction = [&, other = 1 - i](ReactingTrack&) {
+        ++told;
+        if (!tracks[other]) return;
+        if (deleteIt) {
+          tracks[other].reset();
+        } else {
+          tracks[other]->UnregisterContacts();
+          tracks[other]->reaction = nullptr;
+        }
+      };
+    }
+    fake.SetAutoAnswer(Answer({0x8000}));
+    uint16_t count = 0;
+    ASSERT_TRUE(registry.PollFeedback(count)) << deleteIt;
+    EXPECT_EQ(told, 1) << deleteIt;
+    EXPECT_EQ(registry.Registrations().size(), 1u) << deleteIt;
+    for (auto& t : tracks) {
+      if (t && t->reaction) {
+        EXPECT_EQ(t->State, kStateOccupied) << deleteIt;
+      }
+    }
+    registry.ResetTables();
   }
 }
 
