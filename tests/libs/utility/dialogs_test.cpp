@@ -1,10 +1,12 @@
 // The choice dialogs and the file dialog of the utility library, driven offscreen.
+#include <cstring>
 #include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -78,10 +80,11 @@ class HaldoDialogsTest : public QObject {
 
   void basicColourCancelAndDoubleClick() {
     OnDialog([](QWidget* w) {
+      QVERIFY(!Child(w, QStringLiteral("id998"))->isVisible());  // a help file without a context
       QTest::mouseClick(w, Qt::LeftButton, {}, Centre(haldo::BasicColourLayout(w->height()).Cell(2)));
       Click(w, 2);
     });
-    QCOMPARE(GRUNDFARBE_WAEHLEN(nullptr, RGB(1, 2, 3), nullptr, 0), RGB(1, 2, 3));
+    QCOMPARE(GRUNDFARBE_WAEHLEN(nullptr, RGB(1, 2, 3), "TAVIRO.HLP", 0), RGB(1, 2, 3));
 
     OnDialog([](QWidget* w) {
       QTest::mouseDClick(w, Qt::LeftButton, {}, Centre(haldo::BasicColourLayout(w->height()).Cell(14)));
@@ -295,6 +298,38 @@ class HaldoDialogsTest : public QObject {
     OnDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });  // the proposed name
     QVERIFY(GETFILENAMEDIALOG("taviro", nullptr, 1, "*.tvr", "Gleisbilder|*.tvr|", name));
     QCOMPARE(QString::fromUtf8(name), file.fileName());
+  }
+
+  // A path that does not fit the caller's 256 bytes is refused and the dialog comes back;
+  // the buffer is never overrun nor left holding a cut name.
+  void fileDialogRefusesAPathTooLongForTheBuffer() {
+    QTemporaryDir dir;
+    const QString deep = dir.path() + QLatin1Char('/') + QString(100, QLatin1Char('a')) + QLatin1Char('/') +
+                         QString(100, QLatin1Char('b'));
+    QVERIFY(QDir().mkpath(deep));
+    char buffer[256 + 8];
+    std::memset(buffer, 'Z', sizeof buffer);
+    char* name = buffer;
+    qstrncpy(name, qPrintable(deep + QStringLiteral("/kurz.tvr")), 256);
+    QVERIFY(std::strlen(name) < 255);  // the proposed name fits; only the chosen one is too long
+    const QByteArray before(buffer, sizeof buffer);
+    int shown = 0;
+    std::function<void(QWidget*)> act = [&](QWidget* w) {
+      ++shown;
+      if (shown == 1) {
+        OnDialog(act);
+        Child<QLineEdit>(w, QStringLiteral("fileNameEdit"))->setText(QString(40, QLatin1Char('c')));
+        qobject_cast<QDialog*>(w)->accept();
+      } else {
+        qobject_cast<QDialog*>(w)->reject();
+      }
+    };
+    OnDialog(act);
+    QVERIFY(!GETFILENAMEDIALOG("taviro", nullptr, 2, "*.tvr", "Gleisbilder|*.tvr|", name));
+    QCOMPARE(shown, 2);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QVERIFY(ui_.Boxes()[0].text.startsWith(QStringLiteral("Der Dateiname ist zu lang")));
+    QCOMPARE(QByteArray(buffer, sizeof buffer), before);
   }
 
   // Saving over an existing file asks first; "Nein" goes back to the dialog.
