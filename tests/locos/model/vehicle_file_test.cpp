@@ -441,7 +441,8 @@ TEST_F(VehicleFileDisk, ChangeFileToADamagedFileNeverSavesOverIt) {
   file.SetFileName(Path("alt.dat"));
   const QString damaged = Copy("no_end_marker.dat");
   const QByteArray before = ReadFile(damaged);
-  EXPECT_TRUE(file.ChangeFile(list, &queue, [&](const QString&) { return damaged; }, nullptr));
+  EXPECT_TRUE(file.ChangeFile(
+      list, &queue, [&](const QString&) { return damaged; }, nullptr));
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Fehler in Fahrzeugdatei ") + damaged + QStringLiteral("!"));
   // What could be read is there, but a later save must ask for a name.
