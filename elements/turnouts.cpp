@@ -321,8 +321,9 @@ void TwoWayTurnout::Switch(uint32_t dueTick, int position, uint8_t redrawMode) {
 }
 
 void TwoWayTurnout::SanitizePositions() {
-  // A damaged record must not make up command bytes: keep the positions the class has.
-  const int8_t fallback = rightHand ? kTurnoutLeft : kTurnoutRight;
+  // A damaged record must not make up command bytes: keep the positions the class has,
+  // falling back to the straight way ("MITTE" of a three-way turnout, which has three).
+  const int8_t fallback = PositionCount() > 2 ? kTurnoutMiddle : rightHand ? kTurnoutLeft : kTurnoutRight;
   if (setPosition < 0 || setPosition >= PositionCount()) setPosition = fallback;
   if (basicPosition < 0 || basicPosition >= PositionCount()) basicPosition = fallback;
   shownPosition = sentPosition = setPosition;
@@ -483,9 +484,6 @@ void ThreeWayTurnout::Write(platform::OutStream& out) const {
 bool ThreeWayTurnout::Read(platform::InStream& in) {
   const bool ok = TwoWayTurnout::Read(in);
   secondAddress = in.GetWord();
-  if (setPosition < 0 || setPosition > 2) setPosition = kTurnoutMiddle;
-  if (basicPosition < 0 || basicPosition > 2) basicPosition = kTurnoutMiddle;
-  shownPosition = sentPosition = setPosition;
   return ok && in.Ok();
 }
 

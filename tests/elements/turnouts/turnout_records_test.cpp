@@ -198,6 +198,23 @@ TEST_F(TurnoutTest, DamagedRecordsAreReportedAndLeaveUsablePositions) {
   read.Switch(0, taviro::kCurrentPosition, 0);
   EXPECT_EQ(queue.Commands()[0].command, 33);
 
+  // The three-way turnout and the slip fall back to their straight ways as well.
+  ThreeWayTurnout badThree(nullptr, 0, 0, 20, 2);
+  badThree.setPosition = 3;
+  badThree.basicPosition = 9;
+  ThreeWayTurnout readThree;
+  platform::InStream inThree(Record(badThree));
+  ASSERT_TRUE(readThree.Read(inThree));
+  EXPECT_EQ(readThree.setPosition, taviro::kTurnoutMiddle);
+  EXPECT_EQ(readThree.basicPosition, taviro::kTurnoutMiddle);
+  EXPECT_EQ(readThree.shownPosition, taviro::kTurnoutMiddle);
+  DoubleSlip badSlip(nullptr, 0, 0, 20, 0);
+  badSlip.setPosition = 2;
+  DoubleSlip readSlip;
+  platform::InStream inSlip(Record(badSlip));
+  ASSERT_TRUE(readSlip.Read(inSlip));
+  EXPECT_EQ(readSlip.setPosition, taviro::kSlipCrossing);
+
   DoubleSlipTwoDrives badDrives(nullptr, 0, 0, 20, 0);
   badDrives.driveBSetPosition = 5;
   DoubleSlipTwoDrives readDrives;

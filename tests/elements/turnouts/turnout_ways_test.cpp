@@ -255,6 +255,25 @@ TEST(TurnoutWays, TrackEndsAreTheDivergingWays) {
     EXPECT_TRUE(three.IsTrackEnd(1));
   }
 
+  // A turnout of its symbol's own hand is a track end exactly where the way turns,
+  // in every kind, position and direction of travel.
+  for (uint8_t kind = 0; kind < 8; ++kind) {
+    TwoWayTurnout t(nullptr, 0, 0, 20, kind);
+    for (int8_t pos : {taviro::kTurnoutLeft, taviro::kTurnoutRight}) {
+      t.setPosition = pos;
+      for (int16_t d = 0; d < 4; ++d)
+        EXPECT_EQ(t.IsTrackEnd(d), t.ExitDirection(d) != d) << int(kind) << " " << int(pos) << " " << d;
+    }
+  }
+  for (uint8_t kind = 0; kind < 4; ++kind) {
+    ThreeWayTurnout t(nullptr, 0, 0, 20, kind);
+    for (int8_t pos : {taviro::kTurnoutLeft, taviro::kTurnoutRight, taviro::kTurnoutMiddle}) {
+      t.setPosition = pos;
+      for (int16_t d = 0; d < 4; ++d)
+        EXPECT_EQ(t.IsTrackEnd(d), t.ExitDirection(d) != d) << int(kind) << " " << int(pos) << " " << d;
+    }
+  }
+
   DoubleSlip slip(nullptr, 0, 0, 20, 0);
   for (int d = 0; d < 4; ++d) {
     slip.setPosition = taviro::kSlipCrossing;
