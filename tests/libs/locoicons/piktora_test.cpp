@@ -37,6 +37,9 @@ TEST(GetSymbolName, NumbersAndPositionsGiveNameAndNumber) {
       {true, 1, "PIKTORA001", 1},
       {true, 0, "PIKTORA001", 1},
       {true, 166, "PIKTORA166", 166},
+      // Positions the table has no string for fall back to the number rules.
+      {true, -5, "PIKTORA001", 1},
+      {true, 32767, "PIKTORA001", 1},
       // A position is not a number: by number 3 is icon 3, not the icon at position 3.
       {false, 3, "PIKTORA003", 3},
   };
