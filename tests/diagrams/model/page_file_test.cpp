@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -422,6 +424,29 @@ TEST_F(PageFileTest, ClosingAnEditedPageAsksFirstAndDoesNotSaveTheOperatingState
   ui.Answer(platform::IDYES);
   EXPECT_TRUE(page->CanClose());
   EXPECT_TRUE(QFile::exists(Path("page.BAK")));
+}
+
+// A file size limit makes every write past it fail, as a full disk does.
+TEST_F(PageFileTest, ClosingOnAFullDiskKeepsThePageFileWhole) {
+  FakeHost host;
+  host.saveOnClose = true;
+  const QByteArray original = Build(Page{});
+  PageDocument* page = Open(original, host);
+  ASSERT_NE(page, nullptr);
+  Put("page.SAV", "earlier state");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool mayClose = page->CanClose();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(mayClose) << "the page still closes";
+  EXPECT_EQ(ui.Boxes().size(), 1u) << "the failed save is reported";
+  EXPECT_EQ(ReadAll(Path("page.tvr")), original);
+  EXPECT_EQ(ReadAll(Path("page.SAV")), "earlier state");
 }
 
 }  // namespace
