@@ -26,6 +26,19 @@ TEST(MessageText, TwoHundredCharactersDropTheFirstLine) {
   EXPECT_EQ(text.Text(), QString(50, QLatin1Char('b')) + QString(60, QLatin1Char('c')));
 }
 
+// A line dropped for length counts as dropped: later lines still fill all six.
+TEST(MessageText, LengthDropKeepsTheLineCount) {
+  MessageText text(QString(50, QLatin1Char('a')));
+  text.Append(QStringLiteral("\n\r") + QString(50, QLatin1Char('b')));
+  text.Append(QStringLiteral("\n\r") + QString(50, QLatin1Char('c')));
+  text.Append(QString(50, QLatin1Char('d')));  // 154 + 50 > 200: the a line goes
+  EXPECT_EQ(text.LineCounter(), 2);
+  for (int i = 1; i <= 5; ++i) text.Append(QStringLiteral("\n\r%1").arg(i));
+  EXPECT_EQ(text.Text(), QString(50, QLatin1Char('c')) + QString(50, QLatin1Char('d')) +
+                             QStringLiteral("\n\r1\n\r2\n\r3\n\r4\n\r5"));
+  EXPECT_EQ(text.LineCounter(), 6);
+}
+
 TEST(MessageText, NeverMoreThanTwoHundred) {
   MessageText text(QString(190, QLatin1Char('a')));  // one long line
   text.Append(QString(30, QLatin1Char('b')));

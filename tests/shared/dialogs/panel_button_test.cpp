@@ -108,6 +108,12 @@ TEST_F(Panel, HelpModeOpensTheButtonsHelp) {
   EXPECT_TRUE(group_.MouseDown({70, 20}, true));  // no context: no help, no press
   EXPECT_EQ(owner_.help.size(), 1u);
   EXPECT_FALSE(go_->captured);
+  // An inactive button still explains itself to the help cursor.
+  dialogs::SetButtonActive(*stop_, false);
+  EXPECT_TRUE(group_.MouseDown({20, 20}, true));
+  EXPECT_EQ(owner_.help, (std::vector<uint32_t>{5010, 5010}));
+  EXPECT_EQ(stop_->state, PanelButton::kInactive);
+  EXPECT_TRUE(owner_.commands.empty());
 }
 
 // A button whose lower edge is not above the limit is neither drawn nor pressable.
