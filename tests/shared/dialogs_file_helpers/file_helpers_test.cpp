@@ -52,6 +52,9 @@ TEST(MakeBackupTest, TheFileReplacesAnOlderBackup) {
   EXPECT_TRUE(MakeBackup(name, QStringLiteral(".BAK")));
   EXPECT_FALSE(QFileInfo::exists(name));
   EXPECT_EQ(ReadAll(backup), "new");
+  // A file that already has the backup's name is its own backup and stays.
+  EXPECT_TRUE(MakeBackup(backup, QStringLiteral(".BAK")));
+  EXPECT_EQ(ReadAll(backup), "new");
 }
 
 TEST(WindowStateTest, TextAndParseAgree) {
