@@ -200,6 +200,45 @@ TEST_F(SwitchingTest, AnElementDeletedWhileItsCommandIsOnTheWireIsNotTouchedAfte
   doubles.queue.SetOutput(&output);
 }
 
+TEST_F(SwitchingTest, ACommandWhoseSendFailedCountsAsTransmittedWhateverTheUserAnswers) {
+  struct Case {
+    int answer;
+    Bytes wire;  // a's command fails twice (the link's own second try included)
+    bool stillOpen;
+  };
+  const Case cases[] = {
+      // Sent again: a's byte is energised, so b's equal byte needs a switch-off first.
+      {platform::IDRETRY,
+       {{kCommandGreen, 5}, {kCommandGreen, 5}, {kCommandGreen, 5}, {kOff}, {kCommandGreen, 6}, {kOff}},
+       true},
+      // Ignored: nothing was energised, b follows without a switch-off.
+      {platform::IDIGNORE, {{kCommandGreen, 5}, {kCommandGreen, 5}, {kCommandGreen, 6}, {kOff}}, true},
+      // Port closed: nothing more reaches the wire, yet the queue still runs empty.
+      {platform::IDABORT, {{kCommandGreen, 5}, {kCommandGreen, 5}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TestTurnout& a = Place(5);
+    TestTurnout& b = Place(6);
+    a.Operate(0);
+    b.Operate(0);
+    port.FailNextWrites({0, 0});
+    doubles.ui.Answer(c.answer);
+    RunOut();
+    EXPECT_TRUE(doubles.queue.Empty());
+    EXPECT_EQ(a.sentPosition, 1);
+    EXPECT_EQ(b.sentPosition, 1);
+    EXPECT_EQ(Wire(), c.wire);
+    EXPECT_EQ(link.OpenPort() > 0, c.stillOpen);
+    ASSERT_FALSE(doubles.ui.Boxes().empty());
+    EXPECT_EQ(doubles.ui.Boxes()[0].style & platform::MB_TYPEMASK, platform::MB_ABORTRETRYIGNORE);
+    Remove(a);
+    Remove(b);
+    port.ClearWrites();
+    doubles.ui.Clear();
+  }
+}
+
 TEST_F(SwitchingTest, WithoutAnOpenPortTheQueueWorksAsUsual) {
   link.CloseLink();
   port.ClearWrites();
