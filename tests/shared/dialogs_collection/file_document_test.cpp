@@ -160,7 +160,8 @@ TEST_F(FileDocumentTest, AFullDiskKeepsTheFileAndItsOlderBackup) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text, "Fehler:\n\r\rDatei " + Path("a.not") + "\n\rkonnte nicht geschrieben werden!");
+  EXPECT_EQ(ui.Boxes()[0].text,
+            "Fehler:\n\r\rDatei " + Path("a.not") + "\n\rkonnte nicht geschrieben werden!");
   EXPECT_EQ(ReadAll(Path("a.not")), Expected("Inhalt"));
   EXPECT_EQ(ReadAll(Path("a.BAK")), "älter");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.BAK", "a.not"})) << "no temporary left";

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
 #include <QDir>
+#include <csignal>
 
 #include "platform/stream.h"
 #include "platform/ui.h"
