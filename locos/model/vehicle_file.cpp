@@ -28,7 +28,9 @@ void Inform(const QString& text) {
 bool WriteWhole(const QString& name, const QByteArray& data, const std::function<void()>& replaceOld) {
   QSaveFile file(name);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(data) != data.size()) {
+  // The buffered rest goes out here: a full disk cut it short, and commit() alone
+  // would still rename the cut file over the old one and answer true.
+  if (file.write(data) != data.size() || !file.flush()) {
     file.cancelWriting();
     return false;
   }

@@ -1,6 +1,8 @@
 // The vehicle file against committed fixtures of every version (see
 // fixtures/make_fixtures.py for what each holds), byte-exact writing, the
 // printable list, damaged files, and saving and changing files on disk.
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -367,6 +369,40 @@ TEST_F(VehicleFileDisk, FailedSaveInAReadOnlyFolderKeepsTheUsersFile) {
   EXPECT_FALSE(file.Save(kept, list));
   QFile::setPermissions(Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(ReadFile(kept), "user data");
+}
+
+TEST_F(VehicleFileDisk, AWriteErrorKeepsTheOldFileAndTheChangesAndWritesNoList) {
+  // 300 cars fail while writing, 10 only when the buffered rest goes out at the end
+  // (where a plain commit would have put the cut file in the old one's place).
+  for (int count : {300, 10}) {
+    ui.Clear();
+    const QString name = Path("FAHRZEUG.DAT");
+    WriteFile(name, "user data");
+    VehicleList list;
+    for (int i = 0; i < count; ++i)
+      list.Append(std::make_unique<FunctionCar>());
+    // A full disk, as far as this process can tell: nothing beyond 100 bytes per file.
+    struct ::sigaction ignore = {};
+    struct ::sigaction previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    struct ::rlimit limit = {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const struct ::rlimit small = {100, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = file.Save(name, list);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_FALSE(saved) << count;
+    EXPECT_EQ(ReadFile(name), "user data") << count;
+    EXPECT_TRUE(list.IsModified()) << count;
+    EXPECT_FALSE(QFileInfo::exists(Path("FAHRZEUG.PRN"))) << count;
+    ASSERT_EQ(ui.Boxes().size(), 1u) << count;
+    EXPECT_EQ(ui.Boxes()[0].text,
+              QStringLiteral("Fahrzeugdatei ") + name + QStringLiteral(" konnte nicht gespeichert werden!"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("FAHRZEUG.DAT")}) << count;
+  }
 }
 
 TEST_F(VehicleFileDisk, ChangeFileAsksAboutChangesAndKeepsEverythingOnCancel) {
