@@ -30,7 +30,7 @@ bool WriteWhole(const QString& name, const QByteArray& data, const std::function
   if (!file.open(QIODevice::WriteOnly)) return false;
   // The buffered rest goes out here: a full disk cut it short, and commit() alone
   // would still rename the cut file over the old one and answer true.
-  if (file.write(data) != data.size() || !file.flush()) {
+  if (file.write(data) != data.size() || !file.flush() || file.size() != data.size()) {
     file.cancelWriting();
     return false;
   }
