@@ -7,8 +7,8 @@
 // and ends, without any window. --grab writes a picture of the main window after
 // start-up and ends the program (for documentation and checks of the look).
 #include <QApplication>
-#include <QPointer>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -83,9 +83,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // A terminating signal closes the program as its close box does (the questions
   // about unsaved work included); before the main window exists it just ends.
+  // A signal during start-up (a message box open in a nested event loop) ends those
+  // loops too, and the main loop is then not entered at all.
   QPointer<QWidget> mainWindow;
-  platform::HandleTerminationSignals([&mainWindow] {
-    if (!mainWindow || mainWindow->close()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  bool terminating = false;
+  platform::HandleTerminationSignals([&mainWindow, &terminating] {
+    if (mainWindow && !mainWindow->close()) return;  // the user chose to go on working
+    terminating = true;
+    QCoreApplication::exit(0);
   });
   QApplication::setApplicationName(QStringLiteral("Loksteuerung"));
   QApplication::setOrganizationName(QStringLiteral("taviro"));
@@ -117,7 +122,7 @@ int main(int argc, char** argv) {
         frame.close();
       });
     }
-    status = app.exec();
+    status = terminating ? 0 : app.exec();
   }
   platform::SetCurrentUi(nullptr);
   return status;

@@ -9,8 +9,8 @@
 // --grab writes a picture of the main window after start-up and ends the program
 // (for documentation and checks of the look).
 #include <QApplication>
-#include <QPointer>
 #include <QIcon>
+#include <QPointer>
 #include <QTimer>
 
 #include <QCoreApplication>
@@ -46,7 +46,8 @@ namespace {
 bool TakeFlag(int& argc, char** argv, const char* flag) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) {
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      for (int j = i; j + 1 < argc; ++j)
+        argv[j] = argv[j + 1];
       --argc;
       return true;
     }
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--grab") == 0) {
       grabFile = QString::fromLocal8Bit(argv[i + 1]);
-      for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+      for (int j = i; j + 2 < argc; ++j)
+        argv[j] = argv[j + 2];
       argc -= 2;
       break;
     }
@@ -87,9 +89,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // A terminating signal closes the program as its close box does (the questions
   // about unsaved work included); before the main window exists it just ends.
+  // A signal during start-up (a message box open in a nested event loop) ends those
+  // loops too, and the main loop is then not entered at all.
   QPointer<QWidget> mainWindow;
-  platform::HandleTerminationSignals([&mainWindow] {
-    if (!mainWindow || mainWindow->close()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  bool terminating = false;
+  platform::HandleTerminationSignals([&mainWindow, &terminating] {
+    if (mainWindow && !mainWindow->close()) return;  // the user chose to go on working
+    terminating = true;
+    QCoreApplication::exit(0);
   });
   QApplication::setApplicationName(QStringLiteral("Gleisbildstellwerk"));
   QApplication::setOrganizationName(QStringLiteral("taviro"));
@@ -127,7 +134,8 @@ int main(int argc, char** argv) {
     mainWindow = &frame;
     frame.StartUp();
     QStringList files;
-    for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i)
+      files << QString::fromLocal8Bit(argv[i]);
     frame.OpenPages(files);
     if (!grabFile.isEmpty()) {
       QTimer::singleShot(500, &frame, [&frame, grabFile] {
@@ -135,7 +143,7 @@ int main(int argc, char** argv) {
         frame.close();
       });
     }
-    status = app.exec();
+    status = terminating ? 0 : app.exec();
     // The page windows use the page services: they go first.
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);

@@ -76,6 +76,23 @@ TEST(Termination, SignalClosesTheSignalBoxAndItRemembersItsPages) {
   }
 }
 
+TEST(Termination, SignalDuringStartUpEndsTheSignalBox) {
+  // The port cannot be opened: start-up stops at the opening error's message box.
+  QTemporaryDir dir;
+  {
+    QFile win(dir.filePath("WIN.INI"));
+    ASSERT_TRUE(win.open(QIODevice::WriteOnly));
+    win.write("[ports]\nCOM1:=" + dir.filePath("keine-leitung").toUtf8() + "\n");
+    QFile ini(dir.filePath("TAVIRO.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+  }
+  QByteArray errors;
+  const int status = RunAndSignal(QStringLiteral(TAVIRO_BIN_DIR "/taviro"),
+                                  {"--windows-dir", dir.path(), "--no-splash"}, SIGTERM, &errors);
+  EXPECT_EQ(status, 0) << errors.toStdString();
+}
+
 TEST(Termination, SignalClosesTheLocoControl) {
   QTemporaryDir dir;
   {
