@@ -40,6 +40,12 @@ namespace {
 constexpr int kPortCount = 4;
 // A peer that takes longer than this over one transaction is assumed hung.
 constexpr int kTransactionWaitMs = 3000;
+// A program about to begin a transaction while the other one waits for the
+// line steps back this long at most, so that back-to-back transactions of one
+// program let the other's in between instead of starving it.
+constexpr int kGiveWayMs = 30;
+// How often a waiter looks at the transaction lock: well below kGiveWayMs.
+constexpr int kLockSliceMs = 1;
 constexpr int kConnectTimeoutMs = 3000;
 // Bounded wait for the output queue to drain before a port is closed: the last
 // byte is often the Stop byte and must not be cut off, but a line held by a
@@ -59,12 +65,13 @@ int MsLeft(SteadyTime deadline) {
 // slices the event loop runs (when this is the application's thread), so the
 // windows stay alive while the line is slow; the link's busy flag keeps its
 // cycles out meanwhile. pollFd/events, when given, end a slice early.
-bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int pollFd = -1, short events = 0) {
+bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int pollFd = -1, short events = 0,
+               int sliceMs = 10) {
   for (;;) {
     if (ready()) return true;
     int left = MsLeft(deadline);
     if (left == 0) return false;
-    int slice = std::min(left, 10);
+    int slice = std::min(left, sliceMs);
     if (pollFd >= 0) {
       pollfd pfd{pollFd, events, 0};
       ::poll(&pfd, 1, slice);
@@ -270,6 +277,14 @@ LockResult TakeLock(const std::string& name, std::string& lockPath) {
   return LockResult::Unavailable;
 }
 
+// The first lock folder we can write into, empty when there is none.
+std::string WritableLockDir() {
+  for (const std::string& d : LockDirs()) {
+    if (DirWritable(d)) return d;
+  }
+  return {};
+}
+
 // The file both programs flock around a transaction on a TCP endpoint. Made
 // or opened in a shared folder, so a planted symlink never makes us create or
 // open a file elsewhere, and a FIFO does not block us; such a thing is removed.
@@ -337,6 +352,7 @@ struct Port {
   std::string lockPath;  // set while we own the lock file
   int txFd = -1;         // what the transaction lock is taken on
   bool ownTxFd = false;  // txFd is a file of its own (TCP), not the device
+  int wantFd = -1;       // held shared by whoever waits for the transaction lock
   int depth = 0;
   bool flockHeld = false;
   int errorBits = 0;
@@ -385,20 +401,16 @@ class SystemCommDriver : public CommDriver {
     LockResult lock = TakeLock(LockName(device), fresh.lockPath);
     if (fresh.tcp) {
       // A socket has no device to flock; both programs flock one file per endpoint.
-      std::string dir;
-      for (const std::string& d : LockDirs()) {
-        if (DirWritable(d)) {
-          dir = d;
-          break;
-        }
-      }
-      if (!dir.empty()) {
+      if (std::string dir = WritableLockDir(); !dir.empty()) {
         std::string txPath = dir + "/" + LockName(device) + ".tx";
         fresh.txFd = OpenTransactionFile(txPath);
         fresh.ownTxFd = fresh.txFd >= 0;
       }
     } else {
       fresh.txFd = fresh.fd;
+    }
+    if (std::string dir = WritableLockDir(); !dir.empty()) {
+      fresh.wantFd = OpenTransactionFile(dir + "/" + LockName(device) + ".want");
     }
     p = std::move(fresh);
     return lock == LockResult::OtherOwner ? IE_OPEN : index;
@@ -566,6 +578,7 @@ class SystemCommDriver : public CommDriver {
     if (!p->tcp && PendingOutput(*p) > 0) ::tcflush(p->fd, TCOFLUSH);
     if (p->flockHeld) ::flock(p->txFd, LOCK_UN);
     if (p->ownTxFd) ::close(p->txFd);
+    if (p->wantFd >= 0) ::close(p->wantFd);  // also ends a wait announced on it
     ::close(p->fd);
     ReleaseLock(p->lockPath);
     Port closed;
@@ -579,14 +592,35 @@ class SystemCommDriver : public CommDriver {
     if (!p) return;
     if (p->depth++ > 0 || p->txFd < 0) return;
     int fd = p->txFd;
+    int want = p->wantFd;
     unsigned generation = p->generation;
-    bool got = WaitUntil(Now() + std::chrono::milliseconds(kTransactionWaitMs), [&] {
-      if (ports_[handle].generation != generation) return true;
-      return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    });
-    // Still ours (not closed meanwhile) and locked; after the bounded wait the
-    // transaction goes ahead unlocked rather than freezing the program.
-    if (ports_[handle].generation == generation) p->flockHeld = got;
+    SteadyTime deadline = Now() + std::chrono::milliseconds(kTransactionWaitMs);
+    auto closed = [&] { return ports_[handle].generation != generation; };
+
+    // Fairness: whoever waits for the line holds the want file shared. While
+    // that is so, a program beginning its next transaction steps back until the
+    // waiter has the line (it then lets go of the want file), for a few ms at
+    // most, so that a hung waiter costs little.
+    if (want >= 0 && OthersWaiting(want)) {
+      SteadyTime giveWay = std::min(deadline, Now() + std::chrono::milliseconds(kGiveWayMs));
+      WaitUntil(giveWay, [&] { return closed() || !OthersWaiting(want); }, -1, 0, kLockSliceMs);
+      if (closed()) return;
+    }
+    bool announced = false;
+    bool got = WaitUntil(
+        deadline,
+        [&] {
+          if (closed()) return true;
+          if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+          if (!announced && want >= 0) announced = ::flock(want, LOCK_SH | LOCK_NB) == 0;
+          return false;
+        },
+        -1, 0, kLockSliceMs);
+    if (closed()) return;  // CloseComm ran meanwhile and closed the files
+    if (announced) ::flock(want, LOCK_UN);
+    // Locked; after the bounded wait the transaction goes ahead unlocked rather
+    // than freezing the program.
+    p->flockHeld = got;
   }
 
   void EndTransaction(int handle) override {
@@ -603,6 +637,14 @@ class SystemCommDriver : public CommDriver {
   Port* Get(int handle) {
     if (handle < 0 || handle >= kPortCount || ports_[handle].fd < 0) return nullptr;
     return &ports_[handle];
+  }
+
+  // True when another program waits for the transaction lock (holds the want
+  // file shared). Only asked while we do not hold it ourselves.
+  static bool OthersWaiting(int wantFd) {
+    if (::flock(wantFd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    ::flock(wantFd, LOCK_UN);
+    return false;
   }
 
   static int PendingOutput(const Port& p) {

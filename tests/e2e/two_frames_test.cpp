@@ -2,6 +2,7 @@
 // own interface link over its own serial driver, as two programs would be: the
 // second one finds the port open and shares it. What they send is read back from
 // the simulator's log.
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -240,7 +241,7 @@ class TwoFramesTest : public QObject {
 
     // The signal box polls four modules on a thread of its own, as its cycle
     // would in the other process, while the loco control drives on this one.
-    constexpr int kPollGapMs = 20;
+    constexpr int kPollGapMs = 0;
     std::atomic<bool> done{false};
     std::atomic<int> polls{0};
     std::atomic<int> wrong{0};
@@ -261,14 +262,20 @@ class TwoFramesTest : public QObject {
         const bool ok = taviroLink_->RequestFeedback(4, words);
         if (!ok || words[0] != 0 || words[1] != 0x2000 || words[2] != 0 || words[3] != 0) ++wrong;
         ++polls;
-        // The signal box's cycle leaves the line to others between two polls.
+        // None: the signal box polls as fast as the line allows, and the
+        // drivers still let the drive commands in between.
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollGapMs));
       }
     });
+    QElapsedTimer driving;
+    driving.start();
     QTest::mouseClick(throttle, Qt::LeftButton, {}, QPoint(14 * 18 + 4, 60));
     QTRY_VERIFY_WITH_TIMEOUT(Loco().currentSpeed == 14 && morant_->Queue().IsEmpty(), 15000);
     done = true;
     poller.join();
+    // A starved drive command waits seconds for the line before it goes out
+    // unlocked; QTRY counts its polls, not the time such waits take.
+    QVERIFY2(driving.elapsed() < 15000, qPrintable(QString::number(driving.elapsed())));
 
     QTRY_COMPARE_WITH_TIMEOUT(LocoRecords(Sim(), e2e::kLocoAddress, mark).size(), size_t(14), 3000);
     QStringList expected;

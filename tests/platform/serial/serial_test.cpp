@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -373,6 +374,183 @@ TEST_F(SerialTest, TransactionsOfTwoProcessesNeverInterleave) {
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
+// A listening socket on the loopback; port() is where it listens.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~Listener() { Close(); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int Accept() { return ::accept(fd_, nullptr, nullptr); }
+  int port() const { return port_; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// What two programs sharing one port did: every transaction's start and end as
+// they saw it ('a'/'A' the busy one, 'b'/'B' the paced one), the longest wait
+// of the paced one for its transaction, and how many it had.
+struct Contention {
+  std::string events;
+  std::string line;  // the bytes that reached the line, in order
+  int longestWaitMs = -1;
+  int pacedTransactions = 0;
+};
+
+// Forks the two programs. The busy one (think of a feedback poller) begins its
+// next transaction the moment it ends one; the paced one (drive commands) takes
+// kPaced transactions with a pause in between. Each writes its start byte, holds
+// the line for a millisecond as a request and its answer would, and writes its
+// end byte. drain returns the line's bytes as they arrive.
+Contention Contend(const std::string& port, int handle, const std::function<std::string()>& drain) {
+  constexpr int kPaced = 25;
+  int events[2], stop[2], result[2];
+  if (::pipe(events) != 0 || ::pipe(stop) != 0 || ::pipe(result) != 0) return {};
+  auto program = [&](bool busy) {
+    ::alarm(20);  // a hang fails the test instead of stalling it
+    auto driver = CreateSystemCommDriver();
+    int rc = driver->OpenComm(port, 64, 128);
+    if (rc != handle && rc != IE_OPEN) ::_exit(2);
+    const uint8_t begin = busy ? 'a' : 'b', end = busy ? 'A' : 'B';
+    auto transaction = [&] {
+      CommTransaction t(*driver, handle);
+      bool ok = ::write(events[1], &begin, 1) == 1 && driver->WriteComm(handle, &begin, 1) == 1;
+      ::usleep(1000);
+      ok = ::write(events[1], &end, 1) == 1 && driver->WriteComm(handle, &end, 1) == 1 && ok;
+      return ok;
+    };
+    if (busy) {
+      for (;;) {
+        pollfd pfd{stop[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 0) > 0) break;
+        if (!transaction()) ::_exit(3);
+      }
+    } else {
+      ::usleep(100 * 1000);  // let the busy one get going
+      int longest = 0;
+      for (int i = 0; i < kPaced; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        driver->BeginTransaction(handle);
+        auto waited = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, int(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+        bool ok = transaction();
+        driver->EndTransaction(handle);
+        if (!ok) ::_exit(3);
+        ::usleep(10 * 1000);
+      }
+      int report[2] = {longest, kPaced};
+      if (::write(result[1], report, sizeof report) != sizeof report) ::_exit(4);
+    }
+    driver->CloseComm(handle);
+    ::_exit(0);
+  };
+  pid_t busy = ::fork();
+  if (busy == 0) program(true);
+  pid_t paced = ::fork();
+  if (paced == 0) program(false);
+  ::close(events[1]);
+  ::close(result[1]);
+
+  Contention out;
+  bool pacedDone = false, busyStopped = false;
+  for (;;) {
+    out.line += drain();
+    char buf[256];
+    pollfd pfd{events[0], POLLIN, 0};
+    if (::poll(&pfd, 1, 5) > 0) {
+      ssize_t n = ::read(events[0], buf, sizeof buf);
+      if (n == 0) break;  // both programs have ended
+      if (n > 0) out.events.append(buf, n);
+    }
+    if (!pacedDone) {
+      int status = 0;
+      pacedDone = ::waitpid(paced, &status, WNOHANG) == paced;
+      if (pacedDone) {
+        int report[2];
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ::read(result[0], report, sizeof report) == sizeof report) {
+          out.longestWaitMs = report[0];
+          out.pacedTransactions = report[1];
+        }
+      }
+    }
+    if (pacedDone && !busyStopped) {
+      busyStopped = ::write(stop[1], "s", 1) == 1;
+    }
+  }
+  int status = 0;
+  ::waitpid(busy, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.longestWaitMs = -1;
+  for (int i = 0; i < 200; ++i) out.line += drain();  // the last bytes on their way
+  for (int fd : {events[0], stop[0], stop[1], result[0]}) ::close(fd);
+  return out;
+}
+
+// A program that takes its transactions back to back must not starve the other
+// one: each of the other's transactions gets the line within a short time (not
+// the last-resort bound of seconds), and no two transactions ever interleave.
+TEST_F(SerialTest, BackToBackTransactionsLeaveTheLineToTheOtherProgram) {
+  Listener server;
+  MapPort("COM3", "tcp:127.0.0.1:" + std::to_string(server.port()));
+  struct Case {
+    const char* what;
+    std::string port;
+    int handle;
+  };
+  for (const Case& c : {Case{"serial device", "COM2", 1}, Case{"tcp endpoint", "COM3", 2}}) {
+    std::vector<int> peers;
+    auto drain = [&] {
+      std::string got;
+      if (c.handle == 2) {
+        pollfd pfd{server.fd(), POLLIN, 0};
+        if (peers.size() < 2 && ::poll(&pfd, 1, 0) > 0) peers.push_back(server.Accept());
+      }
+      std::vector<int> fds = c.handle == 2 ? peers : std::vector<int>{master_};
+      for (int fd : fds) {
+        pollfd pfd{fd, POLLIN, 0};
+        char buf[4096];
+        ssize_t n = ::poll(&pfd, 1, 0) > 0 ? ::read(fd, buf, sizeof buf) : 0;
+        if (n > 0) got.append(buf, n);
+      }
+      return got;
+    };
+    Contention r = Contend(c.port, c.handle, drain);
+    for (int fd : peers) ::close(fd);
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(r.pacedTransactions, 25) << "a program failed";
+    EXPECT_LT(r.longestWaitMs, 200) << "the paced program waited for its transaction";
+    // Only whole transactions, one after another.
+    std::string rest = r.events;
+    size_t pos = 0;
+    for (; pos + 1 < rest.size(); pos += 2) {
+      bool whole = (rest[pos] == 'a' && rest[pos + 1] == 'A') || (rest[pos] == 'b' && rest[pos + 1] == 'B');
+      if (!whole) break;
+    }
+    EXPECT_EQ(pos, rest.size()) << "interleaved at " << pos << ": " << rest.substr(pos > 10 ? pos - 10 : 0, 30);
+    // The busy program really ran between the paced one's transactions.
+    size_t first = r.events.find('b'), last = r.events.rfind('B');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_GE(std::count(r.events.begin() + first, r.events.begin() + last, 'a'), 25);
+    if (c.handle == 1) {
+      EXPECT_EQ(r.line, r.events) << "the line carries the transactions as they ran";
+    }
+  }
+}
+
 TEST_F(SerialTest, FullOutputQueueAndStalledLineAreReported) {
   auto driver = CreateSystemCommDriver();
   // A large queue: the pseudo-terminal's own buffer fills first, like a line held by CTS.
@@ -403,33 +581,6 @@ TEST_F(SerialTest, FullOutputQueueAndStalledLineAreReported) {
   EXPECT_LE(part, 128);
   EXPECT_EQ(driver->GetCommError(1, nullptr) & CE_TXFULL, CE_TXFULL);
 }
-
-// A listening socket on the loopback; port() is where it listens.
-class Listener {
- public:
-  Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~Listener() { Close(); }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int Accept() { return ::accept(fd_, nullptr, nullptr); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 TEST_F(SerialTest, TcpPortCarriesTheSameByteStream) {
   Listener server;
@@ -521,7 +672,8 @@ TEST_F(SerialTest, PlantedLockNamesNeitherHangNorReachElsewhere) {
     EXPECT_NE(::access((LockDir() + "/nothing").c_str(), F_OK), 0) << c.what << ": nothing created behind the link";
   }
   ::unlink(outside.c_str());
-  EXPECT_EQ(QDir(QString::fromStdString(LockDir())).entryList({"LCK..*.*"}, QDir::Files | QDir::System).size(), 0)
+  // Temporary lock names end in six random characters.
+  EXPECT_EQ(QDir(QString::fromStdString(LockDir())).entryList({"LCK..*.??????"}, QDir::Files | QDir::System).size(), 0)
       << "no temporary lock file left behind";
 }
 
