@@ -17,13 +17,16 @@ bool SignalBoxCycle::Idle() const {
 }
 
 void SignalBoxCycle::Run(bool timer) {
-  if (Idle()) {
+  // A cycle never starts inside another: the switch queue's pause between a
+  // switch-off and the next impulse runs the event loop with the link free.
+  if (running_ || Idle()) {
     // A tick that falls into a feedback wait is owed to the next run: with polls
     // back to back most ticks land in a wait, and the switch queue would stall
     // with a solenoid left energised.
-    if (timer && link_.Busy()) tickOwed_ = true;
+    if (timer && (running_ || link_.Busy())) tickOwed_ = true;
     return;
   }
+  running_ = true;
   if (timer || tickOwed_) {
     tickOwed_ = false;
     const uint32_t now = platform::GetTickCount();
@@ -38,6 +41,7 @@ void SignalBoxCycle::Run(bool timer) {
   UpdatePanel();
   if (changed || parts_.LastSwitched()) parts_.RunAutomation();
   if (parts_.LastSwitched()) parts_.ClearLastSwitched();
+  running_ = false;
 }
 
 QString SignalBoxCycle::QueueText(int length) {

@@ -77,6 +77,7 @@ class SignalBoxCycle {
   bool lampsDrawn_[2] = {false, false};
   bool numbersValid_ = false;
   bool tickOwed_ = false;  // a timer tick skipped during a feedback wait
+  bool running_ = false;   // inside Run: a nested event loop must not start another
 };
 
 }  // namespace taviro

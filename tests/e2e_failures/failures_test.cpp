@@ -20,6 +20,7 @@
 #include "diagrams/window/diagram_window.h"
 #include "elements/feedback_registry.h"
 #include "platform/broadcast.h"
+#include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -95,6 +96,16 @@ class WatchedParticipants : public taviro::CycleParticipants {
   };
   QStringList stack_;
   taviro::CycleParticipants& inner_;
+};
+
+// A switch queue whose first run pauses (as the real one does between a
+// switch-off and the next impulse) with the link free, across several ticks.
+class PausingQueue : public taviro::CycleParticipants {
+ public:
+  void ProcessSwitchQueue() override {
+    if (++runs == 1) platform::CurrentClock().Wait(400);
+  }
+  int runs = 0;
 };
 
 // CPU time (user and system) this process has used, in milliseconds.
@@ -220,6 +231,9 @@ class FailuresTest : public QObject {
   void aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers();
   void aLineThatGoesAwayIsReportedAndClosedOnAbort_data();
   void aLineThatGoesAwayIsReportedAndClosedOnAbort();
+  void aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle();
+  void theCycleNeverRunsInsideTheSwitchQueuesPause();
+  void aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle();
 };
 
 void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
@@ -395,6 +409,88 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
   QVERIFY2(ini.contains("File1="), ini.constData());
   QVERIFY2(ini.contains(QFileInfo(DemoFile()).fileName().toLocal8Bit()), ini.constData());
   sim.Stop();
+}
+
+void FailuresTest::aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle() {
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QCOMPARE(program.link.OpenPort(), 1);
+    // Only the switch queue talks to the line: the failing write is a switching
+    // command, and its box's waits run while the queue is being processed.
+    program.layout.Feedback().SetSuspended(true);
+    QVERIFY(KillSimulator());
+    ui_.Answer({platform::IDRETRY, platform::IDRETRY, platform::IDABORT});
+    program.frame.OpenPages({DemoFile()});
+    QCOMPARE(program.pages.Windows().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(program.link.OpenPort() == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0, 5000);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
+
+    const QString error =
+        QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Stellbefehl)") + kSendErrorTail;
+    QStringList shown;
+    for (const platform::ScriptedUi::Box& box : ui_.Boxes()) shown << box.text;
+    QCOMPARE(shown, (QStringList{error, error, error, kClosedText}));
+    QCOMPARE(program.frame.Settings().Port(), 0);
+    QVERIFY(CpuWhileWaiting(1000) < 500);
+    QCOMPARE(ui_.Boxes().size(), size_t{4});
+  }
+  sim.Stop();
+}
+
+void FailuresTest::theCycleNeverRunsInsideTheSwitchQueuesPause() {
+  // The double slip takes two impulses on one output; between them the queue
+  // switches off and pauses briefly, and the event loop runs in that pause. With
+  // the contact reads suspended every tick reaches the queue directly, so the
+  // pause falls between the idle cycles.
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QCOMPARE(program.link.OpenPort(), 1);
+    program.layout.Feedback().SetSuspended(true);
+    program.frame.OpenPages({DemoFile()});
+    QCOMPARE(program.pages.Windows().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.link.Energised() == 0 &&
+                                 sim.Records("switch").size() >= 10,
+                             10000);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
+    QVERIFY(ui_.Boxes().empty());
+  }
+}
+
+void FailuresTest::aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle() {
+  // A port and a module to poll, so the idle cycle is armed beside the ticks.
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
+  link.InitLink();
+  link.SetModuleCount(1);
+  PausingQueue queue;
+  WatchedParticipants watched(queue);
+  {
+    taviro::SignalBoxFrame frame(link, Program::Options());
+    frame.SetCycleParticipants(&watched);
+    frame.show();
+    frame.StartUp();
+    QCOMPARE(link.OpenPort(), 1);
+    QVERIFY(frame.TimerRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(queue.runs >= 3, 3000);
+    QVERIFY2(watched.deepest == 1, qPrintable(watched.nested));
+    QVERIFY(watched.polls > 0);
+    frame.SetCycleParticipants(nullptr);
+  }
+  link.CloseLink();
 }
 
 QTEST_MAIN(FailuresTest)
