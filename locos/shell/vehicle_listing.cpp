@@ -50,7 +50,11 @@ ListingResult ListVehicleFile(const QString& fileName) {
   result.prnPath = QFileInfo(PrintableListName(fileName)).absoluteFilePath();
   const QByteArray prn = PrintableList(list, result.prnPath);
   QSaveFile out(result.prnPath);
-  if (!out.open(QIODevice::WriteOnly) || out.write(prn) != prn.size() || !out.commit()) {
+  // A full disk can take part of the buffered list without an error from write():
+  // only a flush and the size on disk say that it all arrived.
+  const bool written = out.open(QIODevice::WriteOnly) && out.write(prn) == prn.size() && out.flush() &&
+                       out.size() == prn.size();
+  if (!written || !out.commit()) {
     result.errors += QStringLiteral("Die Fahrzeugliste ") + result.prnPath +
                      QStringLiteral(" konnte nicht geschrieben werden!\n");
     result.exitStatus = 1;

@@ -1,5 +1,7 @@
 #include "signalbox/frame/signal_box_frame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr uint32_t kPortDialogHelpContext = 3010;
 constexpr uint32_t kEditingHelpContext = 2200;
+constexpr int kMaxRestoredPages = 1000;
 // Two tools of message 1034 stand for something else: help on editing (then the
 // select tool), and the end of the contact-track assignment (back to the tool the
 // palette shows, or to operating without it).
@@ -43,7 +46,9 @@ QSize ScreenSize() {
 
 }  // namespace
 
-QString SignalBoxFrame::HelpFile() { return QStringLiteral("TAVIRO.HLP"); }
+QString SignalBoxFrame::HelpFile() {
+  return QStringLiteral("TAVIRO.HLP");
+}
 
 SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget* parent)
     : QMainWindow(parent), link_(link), options_(options) {
@@ -67,7 +72,8 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
   menu_->Check(CM_SAVESWITCHES, saveSwitchPositions_);
   // The diagram pages, their files, the automation and the DOS import are not
   // part of this program yet: their commands stay greyed.
-  for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_AUTOMATION), int(CM_IMPORT)}) menu_->Enable(id, false);
+  for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_AUTOMATION), int(CM_IMPORT)})
+    menu_->Enable(id, false);
 
   auto* body = new QWidget(this);
   auto* row = new QHBoxLayout(body);
@@ -84,7 +90,8 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
     if (id == ControlPanel::kStopButton) link_.BroadcastEmergency(0);
     if (id == ControlPanel::kGoButton) link_.BroadcastEmergency(1);
   });
-  connect(client_, &QMdiArea::subWindowActivated, this, [this] { HandleFrameMessage(WM_DOCUMENTSTATE, 2, 0); });
+  connect(client_, &QMdiArea::subWindowActivated, this,
+          [this] { HandleFrameMessage(WM_DOCUMENTSTATE, 2, 0); });
 
   busSubscription_ = platform::CurrentBus().Subscribe(
       [this](unsigned message, uint16_t wParam, int32_t lParam) { OnBroadcast(message, wParam, lParam); });
@@ -119,13 +126,16 @@ void SignalBoxFrame::SetPages(FramePages* pages) {
 
 void SignalBoxFrame::OpenPages(const QStringList& fileNames) {
   if (!pages_) return;
-  for (const QString& name : fileNames) pages_->OpenPage(name, false);
+  for (const QString& name : fileNames)
+    pages_->OpenPage(name, false);
 }
 
 void SignalBoxFrame::RestorePages() {
   if (!pages_) return;
   bool anyMaximised = false;
-  for (int i = 1; i <= settings_->FileCount(); ++i) {
+  // A count edited by hand must not keep the start busy for ever.
+  const int count = std::min(settings_->FileCount(), kMaxRestoredPages);
+  for (int i = 1; i <= count; ++i) {
     const QString text = settings_->ReadFileEntry(i);
     if (text.isEmpty()) continue;
     bool maximise = false;
@@ -146,6 +156,11 @@ void SignalBoxFrame::StartUp() {
   const QSize margins = frameGeometry().size() - geometry().size();
   if (isVisible() && margins.width() >= 0 && margins.height() >= 0)
     resize(settings_->Width() - margins.width(), settings_->Height() - margins.height());
+  // A placement may leave the window partly off the screen, but one wholly off it
+  // (a file written on a larger screen, or edited by hand) could never be reached.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (!screen->availableGeometry().intersects(frameGeometry())) move(screen->availableGeometry().topLeft());
+  }
   std::unique_ptr<SplashScreen> splash;
   if (options_.splash) {
     splash = std::make_unique<SplashScreen>(QStringLiteral("taviro"));
@@ -259,11 +274,13 @@ void SignalBoxFrame::SetPageTool(int tool) {
 
 void SignalBoxFrame::EnableDocumentCommands() {
   // The editing palettes are not part of this program yet: their command stays grey.
-  for (int id : kDocumentCommands) menu_->Enable(id, id != CM_PALETTES);
+  for (int id : kDocumentCommands)
+    menu_->Enable(id, id != CM_PALETTES);
 }
 
 void SignalBoxFrame::DisableDocumentCommands() {
-  for (int id : kDocumentCommands) menu_->Enable(id, false);
+  for (int id : kDocumentCommands)
+    menu_->Enable(id, false);
   menu_->Enable(CM_ELEMENTPROPERTIES, false);
   menu_->Check(CM_PALETTES, false);
 }
@@ -375,7 +392,8 @@ void SignalBoxFrame::closeEvent(QCloseEvent* event) {
   // The list of open pages and active command files is written at every exit;
   // only the two counts wait for the other settings.
   int files = 0;
-  for (const QString& text : pageTexts) settings_->WriteFileEntry(++files, text);
+  for (const QString& text : pageTexts)
+    settings_->WriteFileEntry(++files, text);
   settings_->SetFileCounts(files, 0);
   ShutDown();
   event->accept();

@@ -1,8 +1,10 @@
 // The signal box's main window: its menu, the control panel, the emergency stop
 // shared through the broadcast, and what it writes when it closes.
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -225,6 +227,12 @@ class FrameTest : public QObject {
     frame_->close();
     QCOMPARE(IniValue("ConfSave"), QString("off"));
     QCOMPARE(IniValue("COMx"), QString("1"));  // the port change is not remembered
+  }
+
+  void aWindowStoredWhollyOffTheScreenComesBackOnIt() {
+    Start("[TAVIRO 1.00]\nCOMx=1\nMainWinX=9000\nMainWinY=7000\nMainWinW=400\nMainWinH=300\n");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.intersects(frame_->frameGeometry()), "the main window can be reached");
   }
 
   void closingClosesThePort() {

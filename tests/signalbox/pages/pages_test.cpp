@@ -125,6 +125,15 @@ class PagesTest : public QObject {
     QVERIFY(frame_->Menu().IsEnabled(110));  // a shown page enables the page commands
   }
 
+  void anAbsurdPageCountDoesNotKeepTheStartBusy() {
+    const QString first = PageFile("nur.tvr", 1);
+    WriteIni(QStringLiteral("[TAVIRO 1.00]\nCOMx=1\nFileCount=2000000000\nFile1=%1,0,0,100,100,Window\n")
+                 .arg(first)
+                 .toUtf8());
+    Start();  // would read two thousand million keys without a bound
+    QCOMPARE(Windows().size(), 1);
+  }
+
   void theLastPageAskingForItIsMaximised() {
     const QString first = PageFile("a.tvr", 1);
     const QString second = PageFile("b.tvr", 1);
