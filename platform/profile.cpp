@@ -230,9 +230,12 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes) {
 
   QByteArray temp;
   int fd = -1;
+  // Born with the old file's permissions: a private file's copy is never open
+  // to others, not even for the moment before the fchmod below.
+  const mode_t createMode = existed ? (old.st_mode & 0777) : 0666;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = native + ".tmp" + QByteArray::number(::getpid()) + "_" + QByteArray::number(attempt);
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -312,6 +314,46 @@ TEST_F(ProfileTest, WritesKeepPermissionsAndSeeEditsByHand) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(PathOf("P.INI")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The temporary copy of a private file is never open to others, not even for
+// an instant: a child writes the file while we stop it at every system call and
+// look at the modes of the temporary files beside it.
+TEST_F(ProfileTest, TheCopyOfAPrivateFileIsBornPrivate) {
+  Put("P.INI", "[S]\nk=1\n");
+  const QByteArray path = QFile::encodeName(PathOf("P.INI"));
+  ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+  const mode_t oldMask = ::umask(022);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(10);
+    ::raise(SIGSTOP);
+    ::_exit(WritePrivateProfileString("S", "k", "2", "P.INI") ? 0 : 1);
+  }
+  ::umask(oldMask);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 10) GTEST_SKIP() << "tracing is not allowed here";
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  int copiesSeen = 0;
+  mode_t loosest = 0;
+  for (;;) {
+    ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    for (const QString& name : QDir(dir_.path()).entryList({"P.INI.*"}, QDir::Files | QDir::Hidden)) {
+      struct stat st {};
+      if (::stat(QFile::encodeName(PathOf(name)).constData(), &st) != 0) continue;
+      ++copiesSeen;
+      loosest |= st.st_mode & 0777;
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(copiesSeen, 0) << "the write went through no temporary copy";
+  EXPECT_EQ(loosest & 077, 0u) << "others could open the copy: " << std::oct << loosest;
+  EXPECT_EQ(GetPrivateProfileInt("S", "k", 0, "P.INI"), 2);
 }
 
 TEST_F(ProfileTest, AWriteThroughALinkKeepsTheLink) {
