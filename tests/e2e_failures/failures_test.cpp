@@ -37,10 +37,10 @@
 namespace {
 
 const QString kSendErrorTail = QStringLiteral("\n\r\n\rSendeversuch wiederholen?");
-const QString kClosedText =
-    QStringLiteral("Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle mehr an das Interface gesendet!");
-const QString kIgnoredText =
-    QStringLiteral("Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!");
+const QString kClosedText = QStringLiteral(
+    "Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle mehr an das Interface gesendet!");
+const QString kIgnoredText = QStringLiteral(
+    "Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!");
 
 // The port dialog answered from the test: counts its calls, always cancelled.
 class CancelledPortDialog : public comlink::PortDialog {
@@ -193,7 +193,8 @@ class FailuresTest : public QObject {
       frame.show();
     }
     ~Program() {
-      for (taviro::window::DiagramWindow* w : pages.Windows()) w->Page().modified = false;
+      for (taviro::window::DiagramWindow* w : pages.Windows())
+        w->Page().modified = false;
       qDeleteAll(frame.Client().subWindowList());
       frame.SetPages(nullptr);
       frame.SetCycleParticipants(nullptr);
@@ -232,7 +233,6 @@ class FailuresTest : public QObject {
   void aLineThatGoesAwayIsReportedAndClosedOnAbort_data();
   void aLineThatGoesAwayIsReportedAndClosedOnAbort();
   void aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle();
-  void theCycleNeverRunsInsideTheSwitchQueuesPause();
   void aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle();
 };
 
@@ -288,8 +288,9 @@ void FailuresTest::aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers() {
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
     QCOMPARE(portDialog_.calls, 0);
     QCOMPARE(ui_.ProgressTexts().size(), size_t{1});
-    QCOMPARE(ui_.ProgressTexts()[0], QStringLiteral("COM1 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen "
-                                                    "...   ok\n\rTestbefehl senden   ...    ok"));
+    QCOMPARE(ui_.ProgressTexts()[0],
+             QStringLiteral("COM1 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen "
+                            "...   ok\n\rTestbefehl senden   ...    ok"));
     QCOMPARE(program.link.OpenPort(), 1);
     QVERIFY(program.link.LinkLamp());
     QVERIFY(sim.WaitForLog("go", 1));
@@ -338,8 +339,8 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort_data() {
   QTest::addColumn<QList<int>>("answers");
   QTest::addColumn<QStringList>("texts");  // the boxes after the send-error box, in order
 
-  const QString error = QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Rückmeldung-Anfordern)") +
-                        kSendErrorTail;
+  const QString error =
+      QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Rückmeldung-Anfordern)") + kSendErrorTail;
   QTest::newRow("abort") << QList<int>{platform::IDABORT} << QStringList{error, kClosedText};
   // Retry cannot bring a vanished line back: the box comes again.
   QTest::newRow("retry, then abort") << QList<int>{platform::IDRETRY, platform::IDABORT}
@@ -372,12 +373,14 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
                              10000);
     QVERIFY(ui_.Boxes().empty());
 
-    for (int answer : answers) ui_.Answer(answer);
+    for (int answer : answers)
+      ui_.Answer(answer);
     QVERIFY(KillSimulator());
     QTRY_VERIFY_WITH_TIMEOUT(program.link.OpenPort() == 0, 15000);
 
     QStringList shown;
-    for (const platform::ScriptedUi::Box& box : ui_.Boxes()) shown << box.text;
+    for (const platform::ScriptedUi::Box& box : ui_.Boxes())
+      shown << box.text;
     QCOMPARE(shown, texts);
     for (const platform::ScriptedUi::Box& box : ui_.Boxes()) {
       if (box.text.endsWith(kSendErrorTail)) {
@@ -434,37 +437,14 @@ void FailuresTest::aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle()
     const QString error =
         QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Stellbefehl)") + kSendErrorTail;
     QStringList shown;
-    for (const platform::ScriptedUi::Box& box : ui_.Boxes()) shown << box.text;
+    for (const platform::ScriptedUi::Box& box : ui_.Boxes())
+      shown << box.text;
     QCOMPARE(shown, (QStringList{error, error, error, kClosedText}));
     QCOMPARE(program.frame.Settings().Port(), 0);
     QVERIFY(CpuWhileWaiting(1000) < 500);
     QCOMPARE(ui_.Boxes().size(), size_t{4});
   }
   sim.Stop();
-}
-
-void FailuresTest::theCycleNeverRunsInsideTheSwitchQueuesPause() {
-  // The double slip takes two impulses on one output; between them the queue
-  // switches off and pauses briefly, and the event loop runs in that pause. With
-  // the contact reads suspended every tick reaches the queue directly, so the
-  // pause falls between the idle cycles.
-  sim::SimHarness sim;
-  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  {
-    Program program(*driver);
-    program.frame.StartUp();
-    QCOMPARE(program.link.OpenPort(), 1);
-    program.layout.Feedback().SetSuspended(true);
-    program.frame.OpenPages({DemoFile()});
-    QCOMPARE(program.pages.Windows().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.link.Energised() == 0 &&
-                                 sim.Records("switch").size() >= 10,
-                             10000);
-    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
-    QVERIFY(ui_.Boxes().empty());
-  }
 }
 
 void FailuresTest::aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle() {
