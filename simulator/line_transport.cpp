@@ -212,7 +212,16 @@ void LineTransport::OnReadable() {
 
 bool LineTransport::ReadOnce() {
   uint8_t buf[512];
-  const ssize_t n = ::read(io_, buf, sizeof buf);
+  size_t want = sizeof buf;
+  if (pacing_) {
+    want = std::min(want, kMaxPendingInput - std::min(kMaxPendingInput, in_.size()));
+    if (want == 0) {
+      // Full: Pump reads on once the paced decoding has made room.
+      if (readNotifier_) readNotifier_->setEnabled(false);
+      return false;
+    }
+  }
+  const ssize_t n = ::read(io_, buf, want);
   if (n > 0) {
     Take(std::span<const uint8_t>(buf, static_cast<size_t>(n)));
     return true;
@@ -231,6 +240,7 @@ void LineTransport::Take(std::span<const uint8_t> bytes) {
   // A byte is complete on a real line one byte time after the previous one.
   if (in_.empty()) nextInUs_ = std::max(nextInUs_, NowMicros() + kByteMicros);
   in_.insert(in_.end(), bytes.begin(), bytes.end());
+  if (in_.size() >= kMaxPendingInput && readNotifier_) readNotifier_->setEnabled(false);
   Pump();
 }
 
@@ -281,6 +291,7 @@ void LineTransport::Pump() {
     Answer(sim_.Receive(byte));
     nextInUs_ += kByteMicros;
   }
+  if (readNotifier_ && !readNotifier_->isEnabled() && in_.size() < kMaxPendingInput) readNotifier_->setEnabled(true);
   while (!out_.empty() && nextOutUs_ <= now) {
     const size_t before = out_.size();
     WritePending(false);

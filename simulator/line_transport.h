@@ -42,6 +42,13 @@ class LineTransport : public QObject {
   // the reader takes them without waiting. Pacing stays off afterwards.
   void Drain();
 
+  // With pacing on, the line is not read further while this many bytes wait
+  // for their byte time: a program that floods it is held back by the kernel's
+  // buffer, as a real interface holds it back, instead of growing our queue.
+  static constexpr size_t kMaxPendingInput = 4096;
+  // Bytes read from the line and not yet decoded.
+  size_t PendingInput() const { return in_.size(); }
+
  private:
   void OnReadable();
   bool ReadOnce();  // true when bytes were read
