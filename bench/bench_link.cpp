@@ -22,7 +22,8 @@ void BM_FeedbackRoundTrip(benchmark::State& state) {
   {
     platform::FakeCommDriver fake;
     std::vector<uint8_t> answer;
-    for (int i = 0; i < 2 * modules; ++i) answer.push_back(static_cast<uint8_t>(i * 37));
+    for (int i = 0; i < 2 * modules; ++i)
+      answer.push_back(static_cast<uint8_t>(i * 37));
     fake.SetAutoAnswer(answer);
     comlink::InterfaceLink link(fake, QStringLiteral("Gleisbildstellwerk"));
     link.SetLinkDelays(0, 0, QString(), 0);
@@ -38,7 +39,8 @@ void BM_FeedbackRoundTrip(benchmark::State& state) {
       if ((decoded & 4095) == 0) fake.ClearWrites();
     }
     state.SetItemsProcessed(decoded);
-    state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
+    state.counters["requests_per_s"] =
+        benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
   }
   platform::SetCurrentBus(nullptr);
 }

@@ -22,7 +22,7 @@ const char* const kMember = "WindowMessage";
 
 struct Registry {
   std::mutex mutex;
-  std::map<QString, unsigned> byName;  // case-folded name -> number
+  std::map<QString, unsigned> byName;    // case-folded name -> number
   std::map<unsigned, QString> byNumber;  // number -> name as first registered
 };
 
@@ -123,7 +123,9 @@ class SystemMessageBus : public MessageBus {
   bool connected_ = false;
 };
 
-void BusReceiver::OnSignal(const QDBusMessage& message) { bus_->Arrived(message); }
+void BusReceiver::OnSignal(const QDBusMessage& message) {
+  bus_->Arrived(message);
+}
 
 MessageBus* g_current = nullptr;
 
@@ -159,9 +161,13 @@ MessageBus& SystemBus() {
   return bus;
 }
 
-MessageBus& CurrentBus() { return g_current ? *g_current : SystemBus(); }
+MessageBus& CurrentBus() {
+  return g_current ? *g_current : SystemBus();
+}
 
-void SetCurrentBus(MessageBus* bus) { g_current = bus; }
+void SetCurrentBus(MessageBus* bus) {
+  g_current = bus;
+}
 
 }  // namespace platform
 

@@ -13,7 +13,8 @@ namespace {
 class SteadyClock : public Clock {
  public:
   uint32_t TickCount() override {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
   }
 
@@ -40,8 +41,12 @@ Clock& SystemClock() {
   return clock;
 }
 
-Clock& CurrentClock() { return g_current ? *g_current : SystemClock(); }
+Clock& CurrentClock() {
+  return g_current ? *g_current : SystemClock();
+}
 
-void SetCurrentClock(Clock* clock) { g_current = clock; }
+void SetCurrentClock(Clock* clock) {
+  g_current = clock;
+}
 
 }  // namespace platform

@@ -26,7 +26,9 @@ Clock& SystemClock();
 Clock& CurrentClock();
 void SetCurrentClock(Clock* clock);  // nullptr restores the system clock
 
-inline uint32_t GetTickCount() { return CurrentClock().TickCount(); }
+inline uint32_t GetTickCount() {
+  return CurrentClock().TickCount();
+}
 
 // A clock that only moves when told to; Wait advances it at once.
 class ManualClock : public Clock {

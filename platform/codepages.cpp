@@ -86,11 +86,23 @@ QByteArray Encode(const QString& text, const Table& high) {
 
 }  // namespace
 
-QString AnsiToUnicode(const QByteArray& ansi) { return Decode(ansi, kAnsiHigh); }
-QByteArray UnicodeToAnsi(const QString& text) { return Encode(text, kAnsiHigh); }
-QString OemToUnicode(const QByteArray& oem) { return Decode(oem, kOemHigh); }
-QByteArray UnicodeToOem(const QString& text) { return Encode(text, kOemHigh); }
-QByteArray AnsiToOem(const QByteArray& ansi) { return UnicodeToOem(AnsiToUnicode(ansi)); }
-QByteArray OemToAnsi(const QByteArray& oem) { return UnicodeToAnsi(OemToUnicode(oem)); }
+QString AnsiToUnicode(const QByteArray& ansi) {
+  return Decode(ansi, kAnsiHigh);
+}
+QByteArray UnicodeToAnsi(const QString& text) {
+  return Encode(text, kAnsiHigh);
+}
+QString OemToUnicode(const QByteArray& oem) {
+  return Decode(oem, kOemHigh);
+}
+QByteArray UnicodeToOem(const QString& text) {
+  return Encode(text, kOemHigh);
+}
+QByteArray AnsiToOem(const QByteArray& ansi) {
+  return UnicodeToOem(AnsiToUnicode(ansi));
+}
+QByteArray OemToAnsi(const QByteArray& oem) {
+  return UnicodeToAnsi(OemToUnicode(oem));
+}
 
 }  // namespace platform

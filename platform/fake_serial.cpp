@@ -9,7 +9,8 @@ namespace platform {
 std::vector<uint8_t> FakeCommDriver::SentBytes() const {
   std::vector<uint8_t> out;
   for (const Write& w : writes_) {
-    if (w.taken > 0) out.insert(out.end(), w.bytes.begin(), w.bytes.begin() + std::min<int>(w.taken, w.bytes.size()));
+    if (w.taken > 0)
+      out.insert(out.end(), w.bytes.begin(), w.bytes.begin() + std::min<int>(w.taken, w.bytes.size()));
   }
   return out;
 }

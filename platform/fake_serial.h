@@ -14,9 +14,9 @@ namespace platform {
 class FakeCommDriver : public CommDriver {
  public:
   struct Write {
-    uint32_t tick;                // clock tick of the write
-    std::vector<uint8_t> bytes;   // what the caller asked to write
-    int taken;                    // what the fake answered
+    uint32_t tick;               // clock tick of the write
+    std::vector<uint8_t> bytes;  // what the caller asked to write
+    int taken;                   // what the fake answered
   };
 
   // --- scripting ---
@@ -26,14 +26,20 @@ class FakeCommDriver : public CommDriver {
   void SetStateResult(int result) { stateResult_ = result; }
   // The next write calls take these counts instead of all bytes, one entry per call.
   void FailNextWrites(std::vector<int> takenCounts) {
-    for (int t : takenCounts) writeScript_.push_back(t);
+    for (int t : takenCounts)
+      writeScript_.push_back(t);
   }
   // Every write from now on takes 0 bytes (a silent interface), until cleared.
   void SetSilent(bool silent) { silent_ = silent; }
   // Bytes that reads will deliver.
-  void QueueInput(const std::vector<uint8_t>& bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
+  void QueueInput(const std::vector<uint8_t>& bytes) {
+    input_.insert(input_.end(), bytes.begin(), bytes.end());
+  }
   // Feedback answers: for every request byte 0x80+n, queue these bytes automatically.
-  void SetAutoAnswer(std::vector<uint8_t> moduleBytes) { autoAnswer_ = std::move(moduleBytes); autoAnswerOn_ = true; }
+  void SetAutoAnswer(std::vector<uint8_t> moduleBytes) {
+    autoAnswer_ = std::move(moduleBytes);
+    autoAnswerOn_ = true;
+  }
   // Error bits returned (and then cleared) by the next GetCommError.
   void SetErrorBits(int bits) { errorBits_ |= bits; }
   void SetCloseResult(int result) { closeResult_ = result; }

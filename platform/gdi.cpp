@@ -22,13 +22,17 @@ namespace platform {
 
 namespace {
 
-int16_t ReadLe16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int16_t ReadLe16(const uint8_t* p) {
+  return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
 void WriteLe16(uint8_t* p, int16_t v) {
   p[0] = static_cast<uint8_t>(v & 0xFF);
   p[1] = static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF);
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 // a * b / c rounded to nearest, without overflow for 16-bit inputs and large extents.
 int MulDiv(int a, int b, int c) {
@@ -77,41 +81,66 @@ QRect AxisRun(Point a, Point b) {
 // Windows dash lengths of the styled one-pixel pens.
 QList<qreal> DashPattern(int style) {
   switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case PS_DASH:
+      return {18, 6};
+    case PS_DOT:
+      return {3, 3};
+    case PS_DASHDOT:
+      return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+      return {9, 3, 3, 3, 3, 3};
+    default:
+      return {};
   }
 }
 
 QPainter::CompositionMode RasterModeOp(int rop2) {
   switch (rop2) {
-    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
-    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
-    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
-    case R2_NOT: return QPainter::RasterOp_NotDestination;
-    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
-    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
-    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
-    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
-    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case R2_NOTMERGEPEN:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+      return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT:
+      return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN:
+      return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN:
+      return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN:
+      return QPainter::RasterOp_SourceOrDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
   }
 }
 
 Qt::BrushStyle HatchStyle(int hatch) {
   switch (hatch) {
-    case HS_HORIZONTAL: return Qt::HorPattern;
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::FDiagPattern;
-    case HS_BDIAGONAL: return Qt::BDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::HorPattern;
+    case HS_HORIZONTAL:
+      return Qt::HorPattern;
+    case HS_VERTICAL:
+      return Qt::VerPattern;
+    case HS_FDIAGONAL:
+      return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+      return Qt::BDiagPattern;
+    case HS_CROSS:
+      return Qt::CrossPattern;
+    case HS_DIAGCROSS:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::HorPattern;
   }
 }
 
@@ -134,9 +163,12 @@ QString MappedFace(const QString& face, uint8_t pitchAndFamily) {
   if (it != kFaces.constEnd()) return *it;
   if (!key.isEmpty()) return face.trimmed();
   switch (pitchAndFamily & 0xF0) {
-    case 0x10: return QStringLiteral("Liberation Serif");  // roman
-    case 0x30: return QStringLiteral("Liberation Mono");   // modern
-    default: return QStringLiteral("Liberation Sans");
+    case 0x10:
+      return QStringLiteral("Liberation Serif");  // roman
+    case 0x30:
+      return QStringLiteral("Liberation Mono");  // modern
+    default:
+      return QStringLiteral("Liberation Sans");
   }
 }
 
@@ -155,14 +187,17 @@ QRegion CoveredRegion(const QImage& layer) {
         continue;
       }
       const int start = x;
-      while (x < layer.width() && qAlpha(row[x]) != 0) ++x;
+      while (x < layer.width() && qAlpha(row[x]) != 0)
+        ++x;
       current.emplace_back(start, x - start);
     }
     if (!current.empty() && current == previous && y > 0) {
-      for (size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
+      for (size_t i = bandStart; i < rects.size(); ++i)
+        rects[i].setBottom(y);
     } else {
       bandStart = rects.size();
-      for (const auto& [start, length] : current) rects.emplace_back(start, y, length, 1);
+      for (const auto& [start, length] : current)
+        rects.emplace_back(start, y, length, 1);
     }
     previous.swap(current);
   }
@@ -265,7 +300,8 @@ QFont FontFromLogFont(const LogFont& font) {
     // An average character width asks for a narrower or wider face.
     QFont probe = f;
     const double average = QFontMetricsF(probe).averageCharWidth();
-    if (average > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(font.width * 100.0 / average)), 1, 4000));
+    if (average > 0)
+      f.setStretch(std::clamp(static_cast<int>(std::lround(font.width * 100.0 / average)), 1, 4000));
   }
   return f;
 }
@@ -362,7 +398,9 @@ void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
   DoFillRect(rect, brush);
 }
 
-void DeviceContext::SetPixel(int x, int y, COLORREF color) { DoSetPixel({x, y}, color); }
+void DeviceContext::SetPixel(int x, int y, COLORREF color) {
+  DoSetPixel({x, y}, color);
+}
 
 bool DeviceContext::TextOut(int x, int y, const QString& text) {
   if (textAlign_ & TA_UPDATECP) {
@@ -371,8 +409,10 @@ bool DeviceContext::TextOut(int x, int y, const QString& text) {
     // The position moves past the text in the direction of the alignment.
     const int advance = GetTextExtent(text).cx;
     const unsigned horizontal = textAlign_ & TA_CENTER;
-    if (horizontal == TA_LEFT) position_.x += advance;
-    else if (horizontal == TA_RIGHT) position_.x -= advance;
+    if (horizontal == TA_LEFT)
+      position_.x += advance;
+    else if (horizontal == TA_RIGHT)
+      position_.x -= advance;
     return true;
   }
   DoTextOut({x, y}, text);
@@ -392,7 +432,8 @@ bool DeviceContext::BitBlt(int x, int y, int w, int h, const QImage& source, int
 PainterDC::PainterDC(QPainter& painter) : painter_(painter) {}
 
 QFont PainterDC::DeviceFont() const {
-  const double scale = std::abs(static_cast<double>(viewportExt_.cy) / (windowExt_.cy == 0 ? 1 : windowExt_.cy));
+  const double scale =
+      std::abs(static_cast<double>(viewportExt_.cy) / (windowExt_.cy == 0 ? 1 : windowExt_.cy));
   return FontForHeight(font_, ScaledHeight(font_.height, scale));
 }
 
@@ -414,8 +455,8 @@ void PainterDC::Raster(const Rect& deviceBounds, const Paint& paint) {
     return;
   }
   const QRect bounds(deviceBounds.left, deviceBounds.top, deviceBounds.Width(), deviceBounds.Height());
-  const QRect visible = bounds.intersected(QRect(QPoint(0, 0), QSize(painter_.device()->width(),
-                                                                     painter_.device()->height())));
+  const QRect visible =
+      bounds.intersected(QRect(QPoint(0, 0), QSize(painter_.device()->width(), painter_.device()->height())));
   if (visible.isEmpty()) {
     painter_.restore();
     return;
@@ -463,9 +504,12 @@ QPen MakeQPen(const Pen& pen, int deviceWidth) {
 
 QBrush MakeQBrush(const Brush& brush) {
   switch (brush.style) {
-    case BS_NULL: return QBrush(Qt::NoBrush);
-    case BS_HATCHED: return QBrush(ToQColor(brush.color), HatchStyle(brush.hatch));
-    default: return QBrush(ToQColor(brush.color));
+    case BS_NULL:
+      return QBrush(Qt::NoBrush);
+    case BS_HATCHED:
+      return QBrush(ToQColor(brush.color), HatchStyle(brush.hatch));
+    default:
+      return QBrush(ToQColor(brush.color));
   }
 }
 
@@ -482,21 +526,27 @@ Rect BoundsOf(const std::vector<Point>& points, int margin) {
 
 }  // namespace
 
-void PainterDC::DoLine(Point from, Point to) { DoPolyline({from, to}); }
+void PainterDC::DoLine(Point from, Point to) {
+  DoPolyline({from, to});
+}
 
-void PainterDC::SetThinLineDrawing(ThinLines mode) { thinLines_ = mode; }
+void PainterDC::SetThinLineDrawing(ThinLines mode) {
+  thinLines_ = mode;
+}
 
 void PainterDC::DoPolyline(const std::vector<Point>& logical) {
   if (pen_.style == PS_NULL || logical.empty()) return;
   std::vector<Point> points;
   points.reserve(logical.size());
-  for (const Point& p : logical) points.push_back(LogicalToDevice(p));
+  for (const Point& p : logical)
+    points.push_back(LogicalToDevice(p));
   const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
   const bool thin = width == 1 && pen_.style == PS_SOLID;
   // A copy pen sets each pixel to the same colour however often it is drawn, so the
   // thin line may go into the image directly or as runs; the other raster modes
   // need every pixel exactly once and keep the layer.
-  if (thin && rop2_ == R2_COPYPEN && thinLines_ == ThinLines::Fast && DrawThinIntoImage(points, pen_.color)) return;
+  if (thin && rop2_ == R2_COPYPEN && thinLines_ == ThinLines::Fast && DrawThinIntoImage(points, pen_.color))
+    return;
   const bool spans = thin && rop2_ == R2_COPYPEN && thinLines_ != ThinLines::ByPoints;
   const Pen pen = pen_;
   Raster(BoundsOf(points, width), [&](QPainter& p) {
@@ -527,13 +577,15 @@ void PainterDC::DoPolyline(const std::vector<Point>& logical) {
     if (thin) {
       // Pixel by pixel, so that the end points follow the old rules exactly.
       QList<QPoint> pixels;
-      for (size_t i = 1; i < points.size(); ++i) LinePixels(points[i - 1], points[i], pixels);
+      for (size_t i = 1; i < points.size(); ++i)
+        LinePixels(points[i - 1], points[i], pixels);
       p.setPen(QPen(ToQColor(pen.color), 1));
       p.drawPoints(pixels.constData(), static_cast<int>(pixels.size()));
       return;
     }
     QPolygon poly;
-    for (const Point& pt : points) poly << QPoint(pt.x, pt.y);
+    for (const Point& pt : points)
+      poly << QPoint(pt.x, pt.y);
     p.setPen(MakeQPen(pen, width));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(poly);
@@ -548,7 +600,8 @@ bool PainterDC::DrawThinIntoImage(const std::vector<Point>& points, COLORREF col
   EnsureActive();
   QPaintDevice* device = painter_.device();
   if (!painter_.isActive() || device == nullptr || device->devType() != QInternal::Image) return false;
-  if (painter_.paintEngine() == nullptr || painter_.paintEngine()->type() != QPaintEngine::Raster) return false;
+  if (painter_.paintEngine() == nullptr || painter_.paintEngine()->type() != QPaintEngine::Raster)
+    return false;
   auto* image = static_cast<QImage*>(device);
   const QImage::Format format = image->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
@@ -583,7 +636,8 @@ bool PainterDC::DrawThinIntoImage(const std::vector<Point>& points, COLORREF col
       if (run.height() == 1) {
         std::fill_n(row(run.top()) + run.left(), run.width(), value);
       } else {
-        for (int y = run.top(); y <= run.bottom(); ++y) row(y)[run.left()] = value;
+        for (int y = run.top(); y <= run.bottom(); ++y)
+          row(y)[run.left()] = value;
       }
       continue;
     }
@@ -600,7 +654,8 @@ bool PainterDC::DrawThinIntoImage(const std::vector<Point>& points, COLORREF col
 
 void PainterDC::DoPolygon(const std::vector<Point>& logical) {
   std::vector<Point> points;
-  for (const Point& p : logical) points.push_back(LogicalToDevice(p));
+  for (const Point& p : logical)
+    points.push_back(LogicalToDevice(p));
   const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
   const Pen pen = pen_;
   const Brush brush = brush_;
@@ -608,7 +663,8 @@ void PainterDC::DoPolygon(const std::vector<Point>& logical) {
   const COLORREF bk = bkColor_;
   Raster(BoundsOf(points, width), [&](QPainter& p) {
     QPolygon poly;
-    for (const Point& pt : points) poly << QPoint(pt.x, pt.y);
+    for (const Point& pt : points)
+      poly << QPoint(pt.x, pt.y);
     if (opaqueHatch) {
       p.setPen(Qt::NoPen);
       p.setBrush(ToQColor(bk));
@@ -641,12 +697,13 @@ void PainterDC::DoRectangle(const Rect& rect) {
   const Brush brush = brush_;
   const bool opaqueHatch = brush.style == BS_HATCHED && bkMode_ == OPAQUE;
   const COLORREF bk = bkColor_;
-  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2}, [&](QPainter& p) {
-    if (opaqueHatch) p.fillRect(r, ToQColor(bk));
-    p.setPen(MakeQPen(pen, width));
-    p.setBrush(MakeQBrush(brush));
-    p.drawRect(r);
-  });
+  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2},
+         [&](QPainter& p) {
+           if (opaqueHatch) p.fillRect(r, ToQColor(bk));
+           p.setPen(MakeQPen(pen, width));
+           p.setBrush(MakeQBrush(brush));
+           p.drawRect(r);
+         });
 }
 
 void PainterDC::DoEllipse(const Rect& rect) {
@@ -656,18 +713,20 @@ void PainterDC::DoEllipse(const Rect& rect) {
   const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
   const Pen pen = pen_;
   const Brush brush = brush_;
-  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2}, [&](QPainter& p) {
-    p.setPen(MakeQPen(pen, width));
-    p.setBrush(MakeQBrush(brush));
-    p.drawEllipse(r);
-  });
+  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2},
+         [&](QPainter& p) {
+           p.setPen(MakeQPen(pen, width));
+           p.setBrush(MakeQBrush(brush));
+           p.drawEllipse(r);
+         });
 }
 
 void PainterDC::DoFillRect(const Rect& rect, const Brush& brush) {
   if (brush.style == BS_NULL) return;
   const Point a = LogicalToDevice({rect.left, rect.top});
   const Point b = LogicalToDevice({rect.right, rect.bottom});
-  const QRect r(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+  const QRect r(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
   if (r.isEmpty()) return;
   EnsureActive();
   painter_.save();
@@ -703,15 +762,25 @@ void PainterDC::DoTextOut(Point logical, const QString& text) {
   // Offsets of the text cell's top-left from the reference point.
   int dx = 0;
   switch (textAlign_ & TA_CENTER) {
-    case TA_RIGHT: dx = -width; break;
-    case TA_CENTER: dx = -width / 2; break;
-    default: break;
+    case TA_RIGHT:
+      dx = -width;
+      break;
+    case TA_CENTER:
+      dx = -width / 2;
+      break;
+    default:
+      break;
   }
   int dy = 0;
   switch (textAlign_ & TA_BASELINE) {
-    case TA_BOTTOM: dy = -height; break;
-    case TA_BASELINE: dy = -m.ascent(); break;
-    default: break;
+    case TA_BOTTOM:
+      dy = -height;
+      break;
+    case TA_BASELINE:
+      dy = -m.ascent();
+      break;
+    default:
+      break;
   }
   painter_.save();
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -730,14 +799,22 @@ namespace {
 
 QPainter::CompositionMode BlitOp(uint32_t rop) {
   switch (rop) {
-    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
-    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
-    default: return QPainter::CompositionMode_Source;
+    case NOTSRCCOPY:
+      return QPainter::RasterOp_NotSource;
+    case SRCINVERT:
+      return QPainter::RasterOp_SourceXorDestination;
+    case SRCAND:
+      return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT:
+      return QPainter::RasterOp_SourceOrDestination;
+    case SRCERASE:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case NOTSRCERASE:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case MERGEPAINT:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    default:
+      return QPainter::CompositionMode_Source;
   }
 }
 
@@ -746,13 +823,15 @@ QPainter::CompositionMode BlitOp(uint32_t rop) {
 void PainterDC::DoBitBlt(const Rect& dest, const QImage& source, Point sourceOrigin, uint32_t rop) {
   const Point a = LogicalToDevice({dest.left, dest.top});
   const Point b = LogicalToDevice({dest.right, dest.bottom});
-  const QRect target(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+  const QRect target(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                     QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
   if (target.isEmpty()) return;
   EnsureActive();
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
-    painter_.setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_Source);
+    painter_.setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination
+                                                 : QPainter::CompositionMode_Source);
     painter_.fillRect(target, rop == WHITENESS ? Qt::white : Qt::black);
     painter_.restore();
     return;
@@ -768,7 +847,8 @@ void PainterDC::DoBitBlt(const Rect& dest, const QImage& source, Point sourceOri
   const double fy = static_cast<double>(target.height()) / dest.Height();
   const QRect part(target.left() + static_cast<int>(std::lround((have.left() - asked.left()) * fx)),
                    target.top() + static_cast<int>(std::lround((have.top() - asked.top()) * fy)),
-                   static_cast<int>(std::lround(have.width() * fx)), static_cast<int>(std::lround(have.height() * fy)));
+                   static_cast<int>(std::lround(have.width() * fx)),
+                   static_cast<int>(std::lround(have.height() * fy)));
   // Bitmaps have no alpha: an opaque copy of the pixels is what gets combined.
   const QImage pixels = source.copy(have).convertToFormat(QImage::Format_RGB32);
   painter_.setCompositionMode(BlitOp(rop));
@@ -781,7 +861,8 @@ Rect PainterDC::ClipBox() const {
   const_cast<PainterDC*>(this)->EnsureActive();
   QRect device(0, 0, painter_.device() ? painter_.device()->width() : 0,
                painter_.device() ? painter_.device()->height() : 0);
-  if (painter_.isActive() && painter_.hasClipping()) device = device.intersected(painter_.clipBoundingRect().toAlignedRect());
+  if (painter_.isActive() && painter_.hasClipping())
+    device = device.intersected(painter_.clipBoundingRect().toAlignedRect());
   const Point a = DeviceToLogical({device.left(), device.top()});
   const Point b = DeviceToLogical({device.left() + device.width(), device.top() + device.height()});
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -905,6 +986,8 @@ QImage LoadBitmapResource(const QString& module, const QString& name) {
   return image;
 }
 
-QImage LoadBitmapResource(const QString& module, int id) { return LoadBitmapResource(module, QString::number(id)); }
+QImage LoadBitmapResource(const QString& module, int id) {
+  return LoadBitmapResource(module, QString::number(id));
+}
 
 }  // namespace platform

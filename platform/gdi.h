@@ -26,9 +26,15 @@ using COLORREF = uint32_t;
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
-constexpr uint8_t GetRValue(COLORREF c) { return c & 0xFF; }
-constexpr uint8_t GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-constexpr uint8_t GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+constexpr uint8_t GetRValue(COLORREF c) {
+  return c & 0xFF;
+}
+constexpr uint8_t GetGValue(COLORREF c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr uint8_t GetBValue(COLORREF c) {
+  return (c >> 16) & 0xFF;
+}
 
 struct Point {
   int x = 0;
@@ -98,9 +104,9 @@ inline constexpr uint32_t SRCINVERT = 0x00660046;
 inline constexpr uint32_t SRCAND = 0x008800C6;
 inline constexpr uint32_t SRCPAINT = 0x00EE0086;
 inline constexpr uint32_t DSTINVERT = 0x00550009;
-inline constexpr uint32_t SRCERASE = 0x00440328;    // source and not destination
-inline constexpr uint32_t NOTSRCERASE = 0x001100A6; // not (source or destination)
-inline constexpr uint32_t MERGEPAINT = 0x00BB0226;  // not source or destination
+inline constexpr uint32_t SRCERASE = 0x00440328;     // source and not destination
+inline constexpr uint32_t NOTSRCERASE = 0x001100A6;  // not (source or destination)
+inline constexpr uint32_t MERGEPAINT = 0x00BB0226;   // not source or destination
 inline constexpr uint32_t BLACKNESS = 0x00000042;
 inline constexpr uint32_t WHITENESS = 0x00FF0062;
 // Background modes.
@@ -172,29 +178,70 @@ class DeviceContext {
   virtual ~DeviceContext() = default;
 
   // --- state (the base keeps it; the backends read it when they draw) ---
-  Pen SelectPen(const Pen& pen) { Pen old = pen_; pen_ = pen; return old; }
-  Brush SelectBrush(const Brush& brush) { Brush old = brush_; brush_ = brush; return old; }
-  LogFont SelectFont(const LogFont& font) { LogFont old = font_; font_ = font; FontChanged(); return old; }
+  Pen SelectPen(const Pen& pen) {
+    Pen old = pen_;
+    pen_ = pen;
+    return old;
+  }
+  Brush SelectBrush(const Brush& brush) {
+    Brush old = brush_;
+    brush_ = brush;
+    return old;
+  }
+  LogFont SelectFont(const LogFont& font) {
+    LogFont old = font_;
+    font_ = font;
+    FontChanged();
+    return old;
+  }
   const Pen& CurrentPen() const { return pen_; }
   const Brush& CurrentBrush() const { return brush_; }
   const LogFont& CurrentFont() const { return font_; }
-  int SetROP2(int mode) { int old = rop2_; rop2_ = mode; return old; }
+  int SetROP2(int mode) {
+    int old = rop2_;
+    rop2_ = mode;
+    return old;
+  }
   int GetROP2() const { return rop2_; }
-  COLORREF SetTextColor(COLORREF c) { COLORREF old = textColor_; textColor_ = c; return old; }
+  COLORREF SetTextColor(COLORREF c) {
+    COLORREF old = textColor_;
+    textColor_ = c;
+    return old;
+  }
   COLORREF GetTextColor() const { return textColor_; }
-  COLORREF SetBkColor(COLORREF c) { COLORREF old = bkColor_; bkColor_ = c; return old; }
+  COLORREF SetBkColor(COLORREF c) {
+    COLORREF old = bkColor_;
+    bkColor_ = c;
+    return old;
+  }
   COLORREF GetBkColor() const { return bkColor_; }
-  int SetBkMode(int mode) { int old = bkMode_; bkMode_ = mode; return old; }
+  int SetBkMode(int mode) {
+    int old = bkMode_;
+    bkMode_ = mode;
+    return old;
+  }
   int GetBkMode() const { return bkMode_; }
-  unsigned SetTextAlign(unsigned flags) { unsigned old = textAlign_; textAlign_ = flags; return old; }
+  unsigned SetTextAlign(unsigned flags) {
+    unsigned old = textAlign_;
+    textAlign_ = flags;
+    return old;
+  }
   unsigned GetTextAlign() const { return textAlign_; }
   Point CurrentPosition() const { return position_; }
 
   // --- mapping: device = (logical - windowOrg) * viewportExt / windowExt + viewportOrg ---
   int SetMapMode(int mode);
   int GetMapMode() const { return mapMode_; }
-  Point SetWindowOrg(int x, int y) { Point old = windowOrg_; windowOrg_ = {x, y}; return old; }
-  Point SetViewportOrg(int x, int y) { Point old = viewportOrg_; viewportOrg_ = {x, y}; return old; }
+  Point SetWindowOrg(int x, int y) {
+    Point old = windowOrg_;
+    windowOrg_ = {x, y};
+    return old;
+  }
+  Point SetViewportOrg(int x, int y) {
+    Point old = viewportOrg_;
+    viewportOrg_ = {x, y};
+    return old;
+  }
   Point GetWindowOrg() const { return windowOrg_; }
   Point GetViewportOrg() const { return viewportOrg_; }
   // Ignored in MM_TEXT; in MM_ISOTROPIC the viewport extent is adjusted so that
@@ -324,14 +371,15 @@ class RecordingDC : public DeviceContext {
   enum class Kind { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, SetPixel, TextOut, BitBlt };
   struct Call {
     Kind kind;
-    std::vector<Point> points;  // Line: from, to; Polyline/Polygon: the points; Rect kinds: top-left, bottom-right
+    std::vector<Point>
+        points;  // Line: from, to; Polyline/Polygon: the points; Rect kinds: top-left, bottom-right
     Pen pen;
     Brush brush;
     int rop2 = R2_COPYPEN;
-    uint32_t rop = 0;       // BitBlt
-    Point sourceOrigin;     // BitBlt
-    QString text;           // TextOut
-    COLORREF color = 0;     // SetPixel colour, TextOut text colour
+    uint32_t rop = 0;    // BitBlt
+    Point sourceOrigin;  // BitBlt
+    QString text;        // TextOut
+    COLORREF color = 0;  // SetPixel colour, TextOut text colour
     unsigned textAlign = 0;
     int bkMode = OPAQUE;
     LogFont font;

@@ -123,14 +123,17 @@ bool SplitEntry(const QString& line, QString* key, QString* value) {
   if (key->isEmpty()) return false;
   if (value != nullptr) {
     QString v = t.mid(eq + 1).trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
       v = v.mid(1, v.size() - 2);
     *value = v;
   }
   return true;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The first section of that name: its header line and the line after its last.
 bool FindSection(const ProfileFile& file, const QString& section, int* header, int* end) {
@@ -139,7 +142,8 @@ bool FindSection(const ProfileFile& file, const QString& section, int* header, i
     const QString name = SectionOf(file.text[i]);
     if (name.isNull() || !SameName(name, wanted)) continue;
     int j = i + 1;
-    while (j < file.text.size() && SectionOf(file.text[j]).isNull()) ++j;
+    while (j < file.text.size() && SectionOf(file.text[j]).isNull())
+      ++j;
     *header = i;
     *end = j;
     return true;
@@ -181,7 +185,9 @@ QByteArray Encode(ProfileFile& file, const QString& text) {
   // lossless, so every other line keeps its characters.
   for (int i = 0; i < file.raw.size(); ++i) {
     const QByteArray& old = file.raw[i];
-    const QByteArray end = old.endsWith("\r\n") ? QByteArray("\r\n") : old.endsWith('\n') ? QByteArray("\n") : QByteArray();
+    const QByteArray end = old.endsWith("\r\n") ? QByteArray("\r\n")
+                           : old.endsWith('\n') ? QByteArray("\n")
+                                                : QByteArray();
     file.raw[i] = file.text[i].toUtf8() + end;
   }
   file.utf8 = true;
@@ -268,7 +274,8 @@ bool Save(const QString& path, const ProfileFile& file) {
   // the rename replace it.
   if (file.exists && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return false;
   QByteArray bytes = file.bom;
-  for (const QByteArray& line : file.raw) bytes.append(line);
+  for (const QByteArray& line : file.raw)
+    bytes.append(line);
   return ReplaceFile(path, bytes);
 }
 
@@ -314,7 +321,8 @@ void ApplyWindowsDirOption(int& argc, char** argv) {
     }
     argv[out++] = argv[i];
   }
-  for (; i < argc; ++i) argv[out++] = argv[i];
+  for (; i < argc; ++i)
+    argv[out++] = argv[i];
   if (argc > 0) {
     argc = out;
     argv[argc] = nullptr;
@@ -372,7 +380,8 @@ QStringList GetPrivateProfileSections(const QString& fileName) {
   return sections;
 }
 
-int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& fileName) {
+int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue,
+                         const QString& fileName) {
   const QString text = GetPrivateProfileString(section, key, QString(), INT_MAX, fileName);
   if (text.isEmpty()) return defaultValue;  // missing key or empty value
   qsizetype i = 0;
@@ -429,7 +438,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     const QString text = storedKey + QLatin1Char('=') + newValue;
     if (file.text[line] == text) return true;  // nothing changes, the file stays untouched
     const QByteArray& old = file.raw[line];
-    const QByteArray eol = old.endsWith("\r\n") ? QByteArray("\r\n") : old.endsWith('\n') ? QByteArray("\n") : QByteArray();
+    const QByteArray eol = old.endsWith("\r\n") ? QByteArray("\r\n")
+                           : old.endsWith('\n') ? QByteArray("\n")
+                                                : QByteArray();
     const QByteArray bytes = Encode(file, text);
     file.raw[line] = bytes + eol;
     file.text[line] = text;
@@ -440,17 +451,20 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     // A new key goes behind the section's last entry, before the blank lines
     // that separate it from the next section.
     int at = end;
-    while (at > header + 1 && file.text[at - 1].trimmed().isEmpty()) --at;
+    while (at > header + 1 && file.text[at - 1].trimmed().isEmpty())
+      --at;
     InsertLine(file, at, entry);
     return Save(path, file);
   }
-  if (!file.text.isEmpty() && !file.text.back().trimmed().isEmpty()) InsertLine(file, file.text.size(), QString());
+  if (!file.text.isEmpty() && !file.text.back().trimmed().isEmpty())
+    InsertLine(file, file.text.size(), QString());
   InsertLine(file, file.text.size(), QLatin1Char('[') + sectionName + QLatin1Char(']'));
   InsertLine(file, file.text.size(), entry);
   return Save(path, file);
 }
 
-QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue, int maxLength) {
+QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                         int maxLength) {
   return GetPrivateProfileString(section, key, defaultValue, maxLength, QStringLiteral("WIN.INI"));
 }
 

@@ -34,7 +34,8 @@ QStringList GetPrivateProfileKeys(const QString& section, const QString& fileNam
 QStringList GetPrivateProfileSections(const QString& fileName);
 // The leading signed decimal number of the value ("12abc" gives 12, "abc" gives 0);
 // the default only when the key is missing or its value is empty.
-int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& fileName);
+int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue,
+                         const QString& fileName);
 // Writes (or, with a null value, removes) one key; a null key removes the section.
 // False when the file could not be written, when it exists but cannot be read
 // (it is then left alone), and for a key that could not be read back ("a=b").

@@ -92,7 +92,12 @@ class ScriptedUi : public UserInterface {
   const std::vector<QString>& ProgressTexts() const { return progress_; }  // final text of each window
   const std::vector<std::pair<QString, uint32_t>>& HelpCalls() const { return help_; }
   int Beeps() const { return beeps_; }
-  void Clear() { boxes_.clear(); progress_.clear(); help_.clear(); beeps_ = 0; }
+  void Clear() {
+    boxes_.clear();
+    progress_.clear();
+    help_.clear();
+    beeps_ = 0;
+  }
 
   int MessageBox(const QString& text, const QString& caption, unsigned style) override;
   std::unique_ptr<ProgressWindow> ShowMessageWindow(const QString& text) override;

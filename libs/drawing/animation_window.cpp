@@ -7,7 +7,9 @@ ImageWindow::ImageWindow(int width, int height, platform::COLORREF background)
 
 ImageWindow::~ImageWindow() = default;
 
-platform::Rect ImageWindow::ClientRect() { return client_; }
+platform::Rect ImageWindow::ClientRect() {
+  return client_;
+}
 
 platform::DeviceContext* ImageWindow::GetDC() {
   dcOut_ = true;
@@ -23,10 +25,16 @@ void ImageWindow::Flush() {
   if (onFrame_) onFrame_(frames_, dc_.Image());
 }
 
-void ImageWindow::InvalidateRect(const platform::Rect& rect, bool erase) { invalidations_.push_back({rect, erase}); }
+void ImageWindow::InvalidateRect(const platform::Rect& rect, bool erase) {
+  invalidations_.push_back({rect, erase});
+}
 
-void ImageWindow::UpdateWindow() { ++updates_; }
+void ImageWindow::UpdateWindow() {
+  ++updates_;
+}
 
-const QImage& ImageWindow::Picture() { return dc_.Image(); }
+const QImage& ImageWindow::Picture() {
+  return dc_.Image();
+}
 
 }  // namespace veldrix

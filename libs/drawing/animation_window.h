@@ -43,7 +43,9 @@ class VELDRIX_API ImageWindow : public AnimationWindow {
   void UpdateWindow() override;
 
   // Called on every Flush with the frame's number (from 1) and the picture.
-  void OnFrame(std::function<void(int frame, const QImage& picture)> callback) { onFrame_ = std::move(callback); }
+  void OnFrame(std::function<void(int frame, const QImage& picture)> callback) {
+    onFrame_ = std::move(callback);
+  }
   int Frames() const { return frames_; }
   const QImage& Picture();
   struct Invalidation {

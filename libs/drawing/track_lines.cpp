@@ -34,28 +34,32 @@ bool LINEVER3(DeviceContext* dc, int16_t x, int16_t y1, int16_t y2) {
 bool LINE2DIAG3(DeviceContext* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (dc == nullptr) return false;
   bool result = false;
-  for (int i = -2; i <= 1; ++i) result = Segment(dc, x1 + i, y1, x2, y2 + i);
+  for (int i = -2; i <= 1; ++i)
+    result = Segment(dc, x1 + i, y1, x2, y2 + i);
   return result;
 }
 
 bool LINE3DIAG3(DeviceContext* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (dc == nullptr) return false;
   bool result = false;
-  for (int i = -2; i <= 1; ++i) result = Segment(dc, x1, y1 + i, x2 + i + 1, y2 - 1);
+  for (int i = -2; i <= 1; ++i)
+    result = Segment(dc, x1, y1 + i, x2 + i + 1, y2 - 1);
   return result;
 }
 
 bool LINE4DIAG3(DeviceContext* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (dc == nullptr) return false;
   bool result = Segment(dc, x1 - 1, y1 + 1, x2, y2 + 2);
-  for (int i = -1; i <= 1; ++i) result = Segment(dc, x1 + i, y1, x2, y2 - i);
+  for (int i = -1; i <= 1; ++i)
+    result = Segment(dc, x1 + i, y1, x2, y2 - i);
   return result;
 }
 
 bool LINE5DIAG3(DeviceContext* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (dc == nullptr) return false;
   bool result = Segment(dc, x1, y1 + 2, x2 - 1, y2 + 1);
-  for (int i = -1; i <= 1; ++i) result = Segment(dc, x1, y1 - i, x2 + i, y2);
+  for (int i = -1; i <= 1; ++i)
+    result = Segment(dc, x1, y1 - i, x2 + i, y2);
   return result;
 }
 
@@ -77,6 +81,8 @@ int16_t MARKGREENPOINT(DeviceContext* dc, int16_t x, int16_t y, int16_t radius) 
   return static_cast<int16_t>(oldMode);
 }
 
-int16_t WEP(int16_t /*exitCode*/) { return 1; }
+int16_t WEP(int16_t /*exitCode*/) {
+  return 1;
+}
 
 }  // extern "C"

@@ -17,7 +17,9 @@ QColor ToQColor(platform::COLORREF c) {
   return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
 }
 
-QRect ToQRect(const platform::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const platform::Rect& r) {
+  return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 // A frame of the given thickness lying inside the rectangle.
 void FrameRect(QPainter& painter, const platform::Rect& r, int thickness, const QColor& colour) {
@@ -63,7 +65,9 @@ void BasicColourDialog::Select(int index) {
   update();
 }
 
-platform::COLORREF BasicColourDialog::SelectedColour() const { return kBasicColours[selected_]; }
+platform::COLORREF BasicColourDialog::SelectedColour() const {
+  return kBasicColours[selected_];
+}
 
 void BasicColourDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -72,7 +76,8 @@ void BasicColourDialog::paintEvent(QPaintEvent*) {
   // The white ground is also what an old selection mark is erased with.
   painter.fillRect(square, Qt::white);
   FrameRect(painter, layout.Square(), 1, Qt::black);
-  for (int i = 0; i < 16; ++i) painter.fillRect(ToQRect(layout.Cell(i)), ToQColor(kBasicColours[i]));
+  for (int i = 0; i < 16; ++i)
+    painter.fillRect(ToQRect(layout.Cell(i)), ToQColor(kBasicColours[i]));
   FrameRect(painter, layout.Mark(selected_), 3, QColor(0, 0, 255));
 }
 

@@ -14,7 +14,8 @@ class BasicColourDialog : public QDialog {
   Q_OBJECT
 
  public:
-  BasicColourDialog(QWidget* parent, platform::COLORREF colour, const QString& helpFile, uint32_t helpContext);
+  BasicColourDialog(QWidget* parent, platform::COLORREF colour, const QString& helpFile,
+                    uint32_t helpContext);
   int Selected() const { return selected_; }
   void Select(int index);
   platform::COLORREF SelectedColour() const;

@@ -8,15 +8,16 @@ namespace haldo {
 using platform::RGB;
 
 const std::array<platform::COLORREF, 16> kBasicColours = {
-    RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(0, 128, 0),     RGB(128, 0, 0),
-    RGB(192, 192, 192), RGB(0, 0, 255),     RGB(0, 255, 0),     RGB(255, 0, 0),
-    RGB(0, 128, 128),   RGB(128, 0, 128),   RGB(128, 128, 0),   RGB(128, 128, 128),
-    RGB(0, 255, 255),   RGB(255, 0, 255),   RGB(255, 255, 0),   RGB(255, 255, 255),
+    RGB(0, 0, 0),       RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(128, 0, 0),
+    RGB(192, 192, 192), RGB(0, 0, 255),   RGB(0, 255, 0),   RGB(255, 0, 0),
+    RGB(0, 128, 128),   RGB(128, 0, 128), RGB(128, 128, 0), RGB(128, 128, 128),
+    RGB(0, 255, 255),   RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255),
 };
 
 const std::array<platform::COLORREF, 16> kCustomGreys = [] {
   std::array<platform::COLORREF, 16> greys{};
-  for (int i = 0; i < 16; ++i) greys[i] = RGB(i * 16, i * 16, i * 16);
+  for (int i = 0; i < 16; ++i)
+    greys[i] = RGB(i * 16, i * 16, i * 16);
   return greys;
 }();
 

@@ -27,11 +27,17 @@ class ChoiceGuard {
   bool taken_;
 };
 
-QWidget* Owner(void* owner) { return static_cast<QWidget*>(owner); }
+QWidget* Owner(void* owner) {
+  return static_cast<QWidget*>(owner);
+}
 
-bool Silent() { return qEnvironmentVariable("TAVIRO_SILENT") == QLatin1String("1"); }
+bool Silent() {
+  return qEnvironmentVariable("TAVIRO_SILENT") == QLatin1String("1");
+}
 
-QString Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+QString Text(const char* text) {
+  return text ? QString::fromUtf8(text) : QString();
+}
 
 }  // namespace
 
@@ -60,13 +66,14 @@ platform::COLORREF FARBE_WAEHLEN(void* owner, platform::COLORREF colour) {
     // The custom colours start as greys and then keep the user's changes for the run.
     for (int i = 0; i < 16; ++i) {
       const platform::COLORREF grey = haldo::kCustomGreys[i];
-      QColorDialog::setCustomColor(i, QColor(platform::GetRValue(grey), platform::GetGValue(grey),
-                                             platform::GetBValue(grey)));
+      QColorDialog::setCustomColor(
+          i, QColor(platform::GetRValue(grey), platform::GetGValue(grey), platform::GetBValue(grey)));
     }
     greysSet = true;
   }
-  QColorDialog dialog(QColor(platform::GetRValue(colour), platform::GetGValue(colour), platform::GetBValue(colour)),
-                      Owner(owner));
+  QColorDialog dialog(
+      QColor(platform::GetRValue(colour), platform::GetGValue(colour), platform::GetBValue(colour)),
+      Owner(owner));
   dialog.setObjectName(QStringLiteral("FARBE"));
   dialog.setWindowTitle(QStringLiteral("Farbe"));
   if (Silent()) dialog.setOption(QColorDialog::DontUseNativeDialog);

@@ -12,7 +12,9 @@
 
 namespace haldo {
 
-QString DefaultExtension(const QString& pattern) { return pattern.mid(2, 3); }
+QString DefaultExtension(const QString& pattern) {
+  return pattern.mid(2, 3);
+}
 
 QStringList NameFilters(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));

@@ -96,7 +96,8 @@ FontDialog::FontDialog(QWidget* parent, const platform::LogFont& font, platform:
   auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("id1"));
   ok->setDefault(true);
-  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("id2"));
+  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("id2"));
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -137,7 +138,9 @@ platform::LogFont FontDialog::Font() const {
   return font;
 }
 
-platform::COLORREF FontDialog::Colour() const { return colour_->currentData().toUInt(); }
+platform::COLORREF FontDialog::Colour() const {
+  return colour_->currentData().toUInt();
+}
 
 void FontDialog::UpdateSample() {
   const platform::LogFont font = Font();

@@ -34,8 +34,8 @@ HALDO_API void RENAMEFILE(const char* oldName, const char* newName);
 HALDO_API void SHOW_MEMAVAIL(void* owner);
 // 9: copies the top-left width x height pixels of a module's bitmap resource to
 // (x, y) with the raster operation. Returns false when the bitmap is missing.
-HALDO_API bool DRAWBITMAP(const char* module, platform::DeviceContext* dc, int bitmapId, int x, int y, int width,
-                          int height, uint32_t rop);
+HALDO_API bool DRAWBITMAP(const char* module, platform::DeviceContext* dc, int bitmapId, int x, int y,
+                          int width, int height, uint32_t rop);
 // 10
 HALDO_API bool FILEEXIST(const char* name);
 // 11: height, weight, italic, underline, strike-out and face name equal.
@@ -49,12 +49,12 @@ HALDO_API platform::COLORREF GRUNDFARBE_WAEHLEN(void* owner, platform::COLORREF 
                                                 uint32_t helpContext);
 // 15: mode 1 open, 2 save; filter "Desc|*.ext|Desc2|*.x2" pairs separated by '|';
 // fileName is a buffer of 256 bytes holding the initial name and, after true, the path.
-HALDO_API bool GETFILENAMEDIALOG(const char* module, void* owner, int mode, const char* pattern, const char* filter,
-                                 char* fileName);
+HALDO_API bool GETFILENAMEDIALOG(const char* module, void* owner, int mode, const char* pattern,
+                                 const char* filter, char* fileName);
 // 16
 HALDO_API bool FILECREATABLE(const char* name);
 // 17: the line-style dialog "LINIENART"; returns 1 (OK) or 2 (Cancel).
-HALDO_API int LINIENART_WAEHLEN(void* owner, int16_t* style, int16_t* width, int16_t maxWidth, const char* helpFile,
-                                uint32_t helpContext);
+HALDO_API int LINIENART_WAEHLEN(void* owner, int16_t* style, int16_t* width, int16_t maxWidth,
+                                const char* helpFile, uint32_t helpContext);
 
 }  // extern "C"

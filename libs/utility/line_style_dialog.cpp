@@ -99,7 +99,8 @@ LineStyleDialog::LineStyleDialog(QWidget* parent, int style, int width, int maxW
 
   connect(ok, &QPushButton::clicked, this, &LineStyleDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { platform::CurrentUi().ShowHelp(helpFile_, helpContext_); });
+  connect(help, &QPushButton::clicked, this,
+          [this] { platform::CurrentUi().ShowHelp(helpFile_, helpContext_); });
   connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) {
     // The upper arrow of a vertical bar steps towards the minimum in Qt's terms.
     if (action == QAbstractSlider::SliderSingleStepSub) Step(+1);

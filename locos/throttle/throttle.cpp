@@ -140,8 +140,8 @@ bool Throttle::IsMinimised() const {
 
 platform::Rect Throttle::ScreenRect() const {
   QWidget* window = Window();
-  const QPoint origin = window->parentWidget() != nullptr ? window->parentWidget()->mapToGlobal(window->pos())
-                                                           : window->pos();
+  const QPoint origin =
+      window->parentWidget() != nullptr ? window->parentWidget()->mapToGlobal(window->pos()) : window->pos();
   return FromQRect(QRect(origin, window->size()));
 }
 

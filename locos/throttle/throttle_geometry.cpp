@@ -76,16 +76,19 @@ QChar Mnemonic(const QString& label) {
   return label.at(amp + 1).toUpper();
 }
 
-std::vector<ButtonSpec> ThrottleButtons(const ThrottleStyle& style, const Vehicle& vehicle, const Vehicle* partner) {
+std::vector<ButtonSpec> ThrottleButtons(const ThrottleStyle& style, const Vehicle& vehicle,
+                                        const Vehicle* partner) {
   std::vector<ButtonSpec> buttons;
   const int h = style.ButtonHeight();
   if (style.IsLoco()) {
     const bool coupled = partner != nullptr;
     if (vehicle.HasAuxFunction())
-      buttons.push_back({kAuxButtonId, ButtonLabel(static_cast<const FunctionLoco&>(vehicle).auxName),
+      buttons.push_back({kAuxButtonId,
+                         ButtonLabel(static_cast<const FunctionLoco&>(vehicle).auxName),
                          {44, 3, 44 + 70, 3 + h}});
     if (coupled && partner->HasAuxFunction())
-      buttons.push_back({kPartnerAuxButtonId, PartnerAuxLabel(static_cast<const FunctionLoco*>(partner)->auxName),
+      buttons.push_back({kPartnerAuxButtonId,
+                         PartnerAuxLabel(static_cast<const FunctionLoco*>(partner)->auxName),
                          {158, 3, 158 + 70, 3 + h}});
     const int x = coupled ? 231 : 218;
     buttons.push_back({kStopButtonId, QStringLiteral("&Stop"), {x, 3, x + 50, 3 + h}});

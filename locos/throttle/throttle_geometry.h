@@ -64,7 +64,9 @@ struct ThrottleStyle {
   int ButtonHeight() const { return lowScreen ? 16 : 20; }
   int E() const { return lowScreen ? 1 : 0; }
   bool IsLoco() const { return kind == ThrottleKind::Loco || kind == ThrottleKind::MultiFunction; }
-  bool HasFunctions() const { return kind == ThrottleKind::FunctionCar || kind == ThrottleKind::MultiFunction; }
+  bool HasFunctions() const {
+    return kind == ThrottleKind::FunctionCar || kind == ThrottleKind::MultiFunction;
+  }
 };
 
 int DefaultHeight(const ThrottleStyle& style);
@@ -78,7 +80,9 @@ int SpeedStepAt(int x);
 platform::Rect CurrentSpeedBar(int speed);
 platform::Rect TargetSpeedBar(int speed);
 inline constexpr int kScaleBaseline = 68;
-inline int ScaleNumberRight(int i) { return 18 * i + 12; }
+inline int ScaleNumberRight(int i) {
+  return 18 * i + 12;
+}
 
 // Function i (1 to 4): its button and its state display.
 platform::Rect FunctionButtonRect(const ThrottleStyle& style, int i);
@@ -102,7 +106,8 @@ struct ButtonSpec {
 };
 
 // Every button of a window showing vehicle (and partner, in double heading).
-std::vector<ButtonSpec> ThrottleButtons(const ThrottleStyle& style, const Vehicle& vehicle, const Vehicle* partner);
+std::vector<ButtonSpec> ThrottleButtons(const ThrottleStyle& style, const Vehicle& vehicle,
+                                        const Vehicle* partner);
 
 // The window size: 280 x default height, or 290 x (default + 23 - 6e) in double heading.
 platform::Size WindowSize(const ThrottleStyle& style, bool coupled);

@@ -120,7 +120,8 @@ bool ThrottleModel::OpenHelp(uint32_t context) {
 // --- mouse -------------------------------------------------------------------------
 
 uint32_t ThrottleModel::HelpContextAt(platform::Point p) const {
-  if (kIconBox.Contains(p) || (partner_ != nullptr && kPartnerIconBox.Contains(p))) return throttle_help::kIcon;
+  if (kIconBox.Contains(p) || (partner_ != nullptr && kPartnerIconBox.Contains(p)))
+    return throttle_help::kIcon;
   if (style_.IsLoco()) {
     if (kSpeedArea.Contains(p)) return throttle_help::kSpeed;
     if (vehicle_.HasAuxFunction() && kAuxDisplay.Contains(p)) return throttle_help::kAux;

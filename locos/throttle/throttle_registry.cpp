@@ -6,8 +6,8 @@ namespace morant {
 
 int32_t ThrottleSortKey(const platform::Rect& screen, int vehicleIndex) {
   // Wrapping like the 32-bit original rather than overflowing.
-  const uint32_t key = static_cast<uint32_t>(screen.top) * 100000u + static_cast<uint32_t>(screen.left) * 100u +
-                       static_cast<uint32_t>(vehicleIndex);
+  const uint32_t key = static_cast<uint32_t>(screen.top) * 100000u +
+                       static_cast<uint32_t>(screen.left) * 100u + static_cast<uint32_t>(vehicleIndex);
   return static_cast<int32_t>(key);
 }
 

@@ -31,7 +31,8 @@ QStringList HelpBook::SearchRoots() {
   if (!env.isEmpty()) roots << env.split(QLatin1Char(':'), Qt::SkipEmptyParts);
   // Installed: <prefix>/bin/taviro reads <prefix>/share/taviro. In a build tree the
   // programs sit in <build>/bin and the shipped resources in the source tree.
-  const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+  const QString app =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
   roots << app + QStringLiteral("/../share/taviro") << app + QStringLiteral("/resources")
         << app + QStringLiteral("/../resources") << app + QStringLiteral("/../../resources")
         << app + QStringLiteral("/../../../resources");

@@ -132,7 +132,8 @@ void HelpWindow::FollowLink(const QUrl& link) {
   const QString folder = QDir(book_.Folder()).canonicalPath();
   const QString path = file.canonicalFilePath();
   // Topics stay inside the book, whatever "..", absolute paths or symlinks say.
-  if (folder.isEmpty() || path.isEmpty() || !file.isFile() || !path.startsWith(folder + QLatin1Char('/'))) return;
+  if (folder.isEmpty() || path.isEmpty() || !file.isFile() || !path.startsWith(folder + QLatin1Char('/')))
+    return;
   if (path == QFileInfo(here.toLocalFile()).canonicalFilePath() && target.hasFragment()) {
     browser_->scrollToAnchor(target.fragment());
     return;
@@ -140,8 +141,9 @@ void HelpWindow::FollowLink(const QUrl& link) {
   QUrl url = QUrl::fromLocalFile(path);
   url.setFragment(target.fragment());
   browser_->setSource(url);
-  setWindowTitle(browser_->documentTitle().isEmpty() ? QStringLiteral("Hilfe")
-                                                     : QStringLiteral("Hilfe – ") + browser_->documentTitle());
+  setWindowTitle(browser_->documentTitle().isEmpty()
+                     ? QStringLiteral("Hilfe")
+                     : QStringLiteral("Hilfe – ") + browser_->documentTitle());
 }
 
 void HelpWindow::ShowText(const QString& html) {

@@ -37,7 +37,8 @@ std::vector<ButtonSpec> ButtonsOf(unsigned type) {
     case MB_YESNO:
       return {{IDYES, "Ja", QMessageBox::YesRole}, {IDNO, "Nein", QMessageBox::NoRole}};
     case MB_RETRYCANCEL:
-      return {{IDRETRY, "Wiederholen", QMessageBox::AcceptRole}, {IDCANCEL, "Abbrechen", QMessageBox::RejectRole}};
+      return {{IDRETRY, "Wiederholen", QMessageBox::AcceptRole},
+              {IDCANCEL, "Abbrechen", QMessageBox::RejectRole}};
     default:
       return {{IDOK, "OK", QMessageBox::AcceptRole}};
   }
@@ -45,11 +46,16 @@ std::vector<ButtonSpec> ButtonsOf(unsigned type) {
 
 QMessageBox::Icon IconOf(unsigned style) {
   switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -84,7 +90,9 @@ class PlainProgress : public ProgressWindow {
 
 }  // namespace
 
-bool SilentRun() { return qEnvironmentVariable("TAVIRO_SILENT") == QLatin1String("1"); }
+bool SilentRun() {
+  return qEnvironmentVariable("TAVIRO_SILENT") == QLatin1String("1");
+}
 
 QString PlainLines(const QString& text) {
   QString plain = text;
@@ -135,7 +143,9 @@ int MessageBoxAnswer(const QMessageBox& box) {
 
 QtUi::QtUi() = default;
 
-QtUi::~QtUi() { delete help_.data(); }
+QtUi::~QtUi() {
+  delete help_.data();
+}
 
 int QtUi::MessageBox(const QString& text, const QString& caption, unsigned style) {
   QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
@@ -169,7 +179,9 @@ void QtUi::ShowHelp(const QString& helpFile, uint32_t context) {
   EnsureHelp().ShowContext(file, context);
 }
 
-void QtUi::ShowHelpOnHelp() { EnsureHelp().ShowHelpOnHelp(); }
+void QtUi::ShowHelpOnHelp() {
+  EnsureHelp().ShowHelpOnHelp();
+}
 
 void QtUi::QuitHelp() {
   if (help_) help_->close();

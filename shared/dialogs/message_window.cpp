@@ -48,7 +48,9 @@ std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString& text)
   return platform::CurrentUi().ShowMessageWindow(text);
 }
 
-void AppendMessage(platform::ProgressWindow& window, const QString& text) { window.Append(text); }
+void AppendMessage(platform::ProgressWindow& window, const QString& text) {
+  window.Append(text);
+}
 
 void InstallMessageWindow(platform::QtUi& ui) {
   ui.SetProgressFactory([](const QString& text) { return std::make_unique<MessageProgress>(text); });

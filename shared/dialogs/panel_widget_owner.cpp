@@ -26,7 +26,9 @@ void WidgetPanelOwner::CaptureMouse(bool capture) {
   }
 }
 
-void WidgetPanelOwner::ShowButtonHelp(uint32_t context) { platform::CurrentUi().ShowHelp(helpFile_, context); }
+void WidgetPanelOwner::ShowButtonHelp(uint32_t context) {
+  platform::CurrentUi().ShowHelp(helpFile_, context);
+}
 
 bool WidgetPanelOwner::MousePress(PanelButtonGroup& group, QMouseEvent* event, bool helpMode) {
   if (event->button() != Qt::LeftButton) return false;

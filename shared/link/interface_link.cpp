@@ -38,24 +38,36 @@ const QString kStopMessageName = QStringLiteral("Notbremse_Msg");
 
 QString OpenErrorText(int code) {
   switch (code) {
-    case platform::IE_BADID: return QStringLiteral("Ungültige Schnittstelle");
-    case platform::IE_OPEN: return QStringLiteral("Schnittstelle bereits geöffnet");
-    case platform::IE_NOPEN: return QStringLiteral("Gerät nicht bereit");
-    case platform::IE_MEMORY: return QStringLiteral("Warteschlange kann nicht eingerichtet werden");
-    case platform::IE_DEFAULT: return QStringLiteral("Fehler in Standardparametern");
-    case platform::IE_HARDWARE: return QStringLiteral("Hardware nicht vorhanden (wird von einem anderen Gerät gesperrt)");
-    case platform::IE_BYTESIZE: return QStringLiteral("Ungültige Bytegröße");
-    case platform::IE_BAUDRATE: return QStringLiteral("Nicht unterstützte Baudrate");
-    default: return QString();
+    case platform::IE_BADID:
+      return QStringLiteral("Ungültige Schnittstelle");
+    case platform::IE_OPEN:
+      return QStringLiteral("Schnittstelle bereits geöffnet");
+    case platform::IE_NOPEN:
+      return QStringLiteral("Gerät nicht bereit");
+    case platform::IE_MEMORY:
+      return QStringLiteral("Warteschlange kann nicht eingerichtet werden");
+    case platform::IE_DEFAULT:
+      return QStringLiteral("Fehler in Standardparametern");
+    case platform::IE_HARDWARE:
+      return QStringLiteral("Hardware nicht vorhanden (wird von einem anderen Gerät gesperrt)");
+    case platform::IE_BYTESIZE:
+      return QStringLiteral("Ungültige Bytegröße");
+    case platform::IE_BAUDRATE:
+      return QStringLiteral("Nicht unterstützte Baudrate");
+    default:
+      return QString();
   }
 }
 
 SendErrorAnswer FoldAnswer(int answer) {
   switch (answer) {
     case platform::IDRETRY:
-    case platform::IDYES: return SendErrorAnswer::Retry;
-    case platform::IDIGNORE: return SendErrorAnswer::Ignore;
-    default: return SendErrorAnswer::Abort;  // Abort, No, or a box closed otherwise
+    case platform::IDYES:
+      return SendErrorAnswer::Retry;
+    case platform::IDIGNORE:
+      return SendErrorAnswer::Ignore;
+    default:
+      return SendErrorAnswer::Abort;  // Abort, No, or a box closed otherwise
   }
 }
 
@@ -195,7 +207,8 @@ QString InterfaceLink::CauseText() {
 
 SendErrorAnswer InterfaceLink::AskRetry(const QString& text) {
   return FoldAnswer(platform::CurrentUi().MessageBox(
-      text, portName_, platform::MB_ABORTRETRYIGNORE | platform::MB_DEFBUTTON2 | platform::MB_ICONEXCLAMATION));
+      text, portName_,
+      platform::MB_ABORTRETRYIGNORE | platform::MB_DEFBUTTON2 | platform::MB_ICONEXCLAMATION));
 }
 
 SendErrorAnswer InterfaceLink::SendErrorDialog() {
@@ -219,7 +232,8 @@ SendErrorAnswer InterfaceLink::SendErrorDialog() {
           "Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle mehr an das Interface gesendet!"));
       break;
     case SendErrorAnswer::Ignore:
-      ShowInfo(QStringLiteral("Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
+      ShowInfo(QStringLiteral(
+          "Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
       break;
   }
   return answer;
@@ -239,26 +253,31 @@ void InterfaceLink::SendSwitchCommand(uint8_t command, uint16_t address) {
   if (address < 1 || address > 256) return;
   BusyScope busy(*this);
   const uint8_t addressByte = static_cast<uint8_t>(address % 256);
-  if (WriteWithRetry(QStringLiteral("(Stellbefehl)"), [&] { return WritePair(command, addressByte); }, 2)) {
+  if (WriteWithRetry(
+          QStringLiteral("(Stellbefehl)"), [&] { return WritePair(command, addressByte); }, 2)) {
     energised_ = command;
   }
 }
 
 void InterfaceLink::SendSwitchOff() {
   BusyScope busy(*this);
-  if (WriteWithRetry(QStringLiteral("(Stellbefehl)"), [&] { return WriteByte(kSwitchOff); }, 1)) energised_ = 0;
+  if (WriteWithRetry(
+          QStringLiteral("(Stellbefehl)"), [&] { return WriteByte(kSwitchOff); }, 1))
+    energised_ = 0;
 }
 
 void InterfaceLink::SendStop() {
   BusyScope busy(*this);
-  WriteWithRetry(QStringLiteral("(Stop)"), [&] { return WriteByte(kStop); }, 1);
+  WriteWithRetry(
+      QStringLiteral("(Stop)"), [&] { return WriteByte(kStop); }, 1);
   stopActive_ = true;
   linkLamp_ = false;
 }
 
 void InterfaceLink::SendGo() {
   BusyScope busy(*this);
-  WriteWithRetry(QStringLiteral("(Go)"), [&] { return WriteByte(kGo); }, 1);
+  WriteWithRetry(
+      QStringLiteral("(Go)"), [&] { return WriteByte(kGo); }, 1);
   Delay(goDelay_);
   stopActive_ = false;
   linkLamp_ = openPort_ > 0;
@@ -268,7 +287,8 @@ void InterfaceLink::SendGo() {
 void InterfaceLink::SendDriveCommand(uint8_t value, uint16_t address) {
   BusyScope busy(*this);
   const uint8_t addressByte = static_cast<uint8_t>(address % 256);
-  WriteWithRetry(QStringLiteral("(Fahrbefehl)"), [&] { return WritePair(value, addressByte); }, 2);
+  WriteWithRetry(
+      QStringLiteral("(Fahrbefehl)"), [&] { return WritePair(value, addressByte); }, 2);
 }
 
 bool InterfaceLink::RequestFeedback(uint8_t n, uint16_t* words) {
@@ -335,7 +355,8 @@ void InterfaceLink::FlushInput() {
 int InterfaceLink::ChoosePort(void* parent, int& port, bool& changed) {
   dialogRecord_ = RecordForPort(openPort_);
   PortDialog* dialog = CurrentPortDialog();
-  const int result = dialog ? dialog->Run(parent, dialogRecord_, helpFile_, helpContext_) : platform::IDCANCEL;
+  const int result =
+      dialog ? dialog->Run(parent, dialogRecord_, helpFile_, helpContext_) : platform::IDCANCEL;
   if (result == platform::IDOK) {
     port = PortFromRecord(dialogRecord_);
     changed = port != openPort_;
@@ -395,7 +416,8 @@ bool InterfaceLink::TestAtOpening(int& port, platform::ProgressWindow& window) {
                          QStringLiteral("\n\rSendeversuch wiederholen?");
     switch (AskRetry(text)) {
       case SendErrorAnswer::Retry:
-        window.Append(QStringLiteral("\n\r") + QString::number(attempt + 1) + QStringLiteral(". Testbefehl senden   ... "));
+        window.Append(QStringLiteral("\n\r") + QString::number(attempt + 1) +
+                      QStringLiteral(". Testbefehl senden   ... "));
         ++attempt;
         if (openPort_ <= 0) return false;
         break;
@@ -404,7 +426,8 @@ bool InterfaceLink::TestAtOpening(int& port, platform::ProgressWindow& window) {
         AskForPortAfterFailure(port);
         return false;
       case SendErrorAnswer::Ignore:
-        ShowInfo(QStringLiteral("Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
+        ShowInfo(QStringLiteral(
+            "Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
         return false;
     }
   }
@@ -497,7 +520,8 @@ void InterfaceLink::DrawLinkLamps(platform::DeviceContext& dc, int x, int y) con
   DRAWBITMAP(module.constData(), &dc, kLampPanelBitmap, x, y, 32, 64, platform::SRCCOPY);
   if (!linkLamp_) return;
   DRAWBITMAP(module.constData(), &dc, kLinkLampBitmap, x + 3, y + 26, 9, 12, platform::SRCCOPY);
-  if (feedbackLamp_) DRAWBITMAP(module.constData(), &dc, kFeedbackLampBitmap, x + 12, y + 26, 9, 12, platform::SRCCOPY);
+  if (feedbackLamp_)
+    DRAWBITMAP(module.constData(), &dc, kFeedbackLampBitmap, x + 12, y + 26, 9, 12, platform::SRCCOPY);
 }
 
 }  // namespace comlink

@@ -5,9 +5,13 @@ namespace {
 PortDialog* g_dialog = nullptr;
 }  // namespace
 
-PortDialog* CurrentPortDialog() { return g_dialog; }
+PortDialog* CurrentPortDialog() {
+  return g_dialog;
+}
 
-void SetPortDialog(PortDialog* dialog) { g_dialog = dialog; }
+void SetPortDialog(PortDialog* dialog) {
+  g_dialog = dialog;
+}
 
 PortDialogRecord RecordForPort(int port) {
   PortDialogRecord record{};

@@ -32,8 +32,8 @@ class PrivateBus {
 
   bool Start() {
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                          QStringLiteral("--print-address=1")});
+    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+                          QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
     daemon_.start();
     if (!daemon_.waitForStarted(3000)) return false;
@@ -76,7 +76,8 @@ class SimulatedLine {
     lockDir_ = dir_.filePath(QStringLiteral("lock"));
     if (!QDir().mkpath(lockDir_)) return Fail("no lock folder");
     if (!sim_->Start()) return Fail("simulator: " + sim_->ErrorText());
-    const QString ports = QStringLiteral("[ports]\nCOM1:=%1\n").arg(QString::fromStdString(sim_->SlavePath()));
+    const QString ports =
+        QStringLiteral("[ports]\nCOM1:=%1\n").arg(QString::fromStdString(sim_->SlavePath()));
     if (!Write("WIN.INI", ports.toUtf8())) return Fail("WIN.INI");
     if (!Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n")) return Fail("TAVIRO.INI");
     const QByteArray morant = "[MORANT 1.00]\nCOMx=1\nLocoFile=" + VehiclePath().toUtf8() + "\n";

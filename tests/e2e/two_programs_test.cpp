@@ -25,7 +25,8 @@ class Program {
     env.remove(QStringLiteral("TAVIRO_WINDOWS_DIR"));
     process_.setProcessEnvironment(env);
     process_.setProgram(QStringLiteral(TAVIRO_BIN_DIR "/") + name);
-    process_.setArguments({QStringLiteral("--windows-dir"), line.WindowsDir(), QStringLiteral("--no-splash")});
+    process_.setArguments(
+        {QStringLiteral("--windows-dir"), line.WindowsDir(), QStringLiteral("--no-splash")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
   }
   ~Program() { End(); }
@@ -57,7 +58,9 @@ class Program {
   QProcess process_;
 };
 
-bool Alive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+bool Alive(qint64 pid) {
+  return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
 
 }  // namespace
 
@@ -69,9 +72,9 @@ class TwoProgramsTest : public QObject {
 
   // What a third party sends: the signal the suite's broadcast travels as.
   static bool SendWindowMessage(QDBusConnection& bus, const QString& name, quint16 wParam) {
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/taviro/Broadcast"),
-                                                     QStringLiteral("org.taviro.Broadcast"),
-                                                     QStringLiteral("WindowMessage"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QStringLiteral("/org/taviro/Broadcast"),
+                                   QStringLiteral("org.taviro.Broadcast"), QStringLiteral("WindowMessage"));
     signal << name << wParam << qint32(0);
     return bus.send(signal);
   }
@@ -81,8 +84,8 @@ class TwoProgramsTest : public QObject {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) QSKIP("no D-Bus session bus");
     // A private daemon where possible, so that tests running beside this one
     // neither hear our stop nor send us theirs.
-    const QString address = privateBus_.Start() ? privateBus_.Address()
-                                                : qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    const QString address =
+        privateBus_.Start() ? privateBus_.Address() : qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("e2e"));
     QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
 

@@ -25,7 +25,9 @@ const QColor kBlack(0, 0, 0), kDarkRed(128, 0, 0), kNavy(0, 0, 128), kTeal(0, 12
     kLightGrey(192, 192, 192), kGrey(128, 128, 128), kRed(255, 0, 0), kYellow(255, 255, 0), kBlue(0, 0, 255),
     kCyan(0, 255, 255), kWhite(255, 255, 255);
 
-void Box(QPainter& p, int x, int y, int w, int h, const QColor& c) { p.fillRect(x, y, w, h, c); }
+void Box(QPainter& p, int x, int y, int w, int h, const QColor& c) {
+  p.fillRect(x, y, w, h, c);
+}
 
 void Wheel(QPainter& p, int cx) {
   p.setPen(kBlack);
@@ -45,10 +47,10 @@ void Bogie(QPainter& p, int cx) {
 void Coach(QPainter& p, int x, int w) {
   Box(p, x + 4, 7, w - 8, 3, kGrey);  // roof
   Box(p, x + 2, 9, w - 4, 2, kGrey);
-  Box(p, x, 11, w, 32, kLightGrey);    // body
-  Box(p, x, 15, w, 13, kTeal);         // window band
-  Box(p, x, 31, w, 2, kBlue);          // stripe
-  Box(p, x, 43, w, 2, kBlack);         // underframe
+  Box(p, x, 11, w, 32, kLightGrey);  // body
+  Box(p, x, 15, w, 13, kTeal);       // window band
+  Box(p, x, 31, w, 2, kBlue);        // stripe
+  Box(p, x, 43, w, 2, kBlack);       // underframe
   // Doors near both ends, with their windows.
   for (int door : {x + 10, x + w - 24}) {
     p.setPen(kGrey);
@@ -63,7 +65,7 @@ void Coach(QPainter& p, int x, int w) {
   }
   Bogie(p, x + 40);
   Bogie(p, x + w - 40);
-  Box(p, x - 4, 35, 4, 3, kBlack);     // couplings
+  Box(p, x - 4, 35, 4, 3, kBlack);  // couplings
   Box(p, x + w, 35, 4, 3, kBlack);
 }
 
@@ -88,7 +90,8 @@ void Loco(QPainter& p, int x, int w) {
   Box(p, x, 38, front - x, 5, kDarkRed);    // skirt
   // Cab windows at both ends, machine-room grilles between.
   QPolygon windscreen;
-  windscreen << QPoint(front - 20, 14) << QPoint(front - 10, 14) << QPoint(front - 4, 24) << QPoint(front - 20, 24);
+  windscreen << QPoint(front - 20, 14) << QPoint(front - 10, 14) << QPoint(front - 4, 24)
+             << QPoint(front - 20, 24);
   p.setPen(kBlack);
   p.setBrush(kBlack);
   p.drawPolygon(windscreen);
@@ -96,7 +99,8 @@ void Loco(QPainter& p, int x, int w) {
   Box(p, x + 8, 15, 14, 10, kBlack);
   for (int gx = x + 34; gx < front - 56; gx += 22) {
     Box(p, gx, 16, 16, 9, kGrey);
-    for (int ly = 17; ly < 25; ly += 2) Box(p, gx + 1, ly, 14, 1, kBlack);
+    for (int ly = 17; ly < 25; ly += 2)
+      Box(p, gx + 1, ly, 14, 1, kBlack);
   }
   Box(p, front - 3, 36, 3, 3, kYellow);  // headlight
   Box(p, x, 43, w, 2, kBlack);
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
     constexpr int kCoach = 290;
     constexpr int kGap = 8;
     int x = 1;
-    for (int i = 0; i < 6; ++i, x += kCoach + kGap) Coach(p, x, kCoach);
+    for (int i = 0; i < 6; ++i, x += kCoach + kGap)
+      Coach(p, x, kCoach);
     Loco(p, x, kWidth - x);
   }
   const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, kPalette, Qt::ThresholdDither);

@@ -27,7 +27,9 @@ class WidgetWindow::Overlay : public QWidget {
 
 WidgetWindow::WidgetWindow(QWidget* widget) : widget_(widget) {}
 
-WidgetWindow::~WidgetWindow() { RemoveOverlay(); }
+WidgetWindow::~WidgetWindow() {
+  RemoveOverlay();
+}
 
 platform::Rect WidgetWindow::ClientRect() {
   if (!widget_) return {};
@@ -65,7 +67,9 @@ void WidgetWindow::UpdateWindow() {
   if (widget_) widget_->repaint();
 }
 
-bool WidgetWindow::IsAlive() { return !widget_.isNull() && !overlay_.isNull(); }
+bool WidgetWindow::IsAlive() {
+  return !widget_.isNull() && !overlay_.isNull();
+}
 
 void WidgetWindow::RemoveOverlay() {
   if (overlay_) {

@@ -4,8 +4,8 @@
 
 namespace dialogs {
 
-PanelButton::PanelButton(PanelOwner* owner_, int id_, int x_, int y_, int width_, int height_, int bitmapBase_,
-                         int state_, uint32_t helpContext_)
+PanelButton::PanelButton(PanelOwner* owner_, int id_, int x_, int y_, int width_, int height_,
+                         int bitmapBase_, int state_, uint32_t helpContext_)
     : owner(owner_),
       id(id_),
       x(x_),
@@ -59,15 +59,15 @@ void PanelButtonGroup::DrawButtons(platform::DeviceContext& dc) {
   for (const auto& button : buttons_) {
     button->visible = button->y + button->height < bottomLimit_;
     if (button->visible)
-      DRAWBITMAP(module.constData(), &dc, button->BitmapId(), button->x, button->y, button->width, button->height,
-                 platform::SRCCOPY);
+      DRAWBITMAP(module.constData(), &dc, button->BitmapId(), button->x, button->y, button->width,
+                 button->height, platform::SRCCOPY);
   }
 }
 
 void PanelButtonGroup::DrawButton(platform::DeviceContext& dc, const PanelButton& button) const {
   if (!button.visible) return;
-  DRAWBITMAP(module_.toUtf8().constData(), &dc, button.BitmapId(), button.x, button.y, button.width, button.height,
-             platform::SRCCOPY);
+  DRAWBITMAP(module_.toUtf8().constData(), &dc, button.BitmapId(), button.x, button.y, button.width,
+             button.height, platform::SRCCOPY);
 }
 
 PanelButton* PanelButtonGroup::Captured() const {

@@ -35,7 +35,9 @@ class PanelButton {
 
   // The bitmap of the current state: base, base + 2000 pressed, base + 6000 inactive.
   int BitmapId() const { return bitmapBase + 2000 * state; }
-  bool Contains(platform::Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(platform::Point p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
   platform::Rect Area() const { return {x, y, x + width, y + height}; }
   void SetActive(bool active);
   void Move(int newX, int newY);
@@ -54,8 +56,12 @@ class PanelButton {
 };
 
 // SetButtonActive / MoveButton of the program shells.
-inline void SetButtonActive(PanelButton& button, bool active) { button.SetActive(active); }
-inline void MoveButton(PanelButton& button, int x, int y) { button.Move(x, y); }
+inline void SetButtonActive(PanelButton& button, bool active) {
+  button.SetActive(active);
+}
+inline void MoveButton(PanelButton& button, int x, int y) {
+  button.Move(x, y);
+}
 
 class PanelButtonGroup {
  public:

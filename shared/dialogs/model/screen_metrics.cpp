@@ -20,13 +20,16 @@ ScreenMetrics MetricsFor(int width, int height) {
 }
 
 void ReadScreenMetrics() {
-  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                                  : nullptr;
+  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                        ? QGuiApplication::primaryScreen()
+                        : nullptr;
   if (!screen) return;
   const QSize size = screen->size();
   g_metrics = MetricsFor(size.width(), size.height());
 }
 
-const ScreenMetrics& Screen() { return g_metrics; }
+const ScreenMetrics& Screen() {
+  return g_metrics;
+}
 
 }  // namespace dialogs

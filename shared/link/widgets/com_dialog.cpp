@@ -51,11 +51,13 @@ ComDialog::ComDialog(const PortDialogRecord& record, QString helpFile, uint32_t 
 
 PortDialogRecord ComDialog::Record() const {
   PortDialogRecord record{};
-  for (int i = 0; i < 5; ++i) record[static_cast<size_t>(i)] = buttons_[i]->isChecked() ? 1 : 0;
+  for (int i = 0; i < 5; ++i)
+    record[static_cast<size_t>(i)] = buttons_[i]->isChecked() ? 1 : 0;
   return record;
 }
 
-int WidgetPortDialog::Run(void* parent, PortDialogRecord& record, const QString& helpFile, uint32_t helpContext) {
+int WidgetPortDialog::Run(void* parent, PortDialogRecord& record, const QString& helpFile,
+                          uint32_t helpContext) {
   ComDialog dialog(record, helpFile, helpContext, static_cast<QWidget*>(parent));
   if (dialog.exec() != QDialog::Accepted) return platform::IDCANCEL;
   record = dialog.Record();

@@ -14,7 +14,8 @@ class ComDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ComDialog(const PortDialogRecord& record, QString helpFile, uint32_t helpContext, QWidget* parent = nullptr);
+  ComDialog(const PortDialogRecord& record, QString helpFile, uint32_t helpContext,
+            QWidget* parent = nullptr);
   // The states of the five radio buttons.
   PortDialogRecord Record() const;
 

@@ -5,8 +5,8 @@
 namespace switching {
 namespace {
 
-using taviro::kCommandRed;
 using taviro::kCommandGreen;
+using taviro::kCommandRed;
 
 QByteArray Record(const taviro::SolenoidArticle& a) {
   platform::OutStream out;

@@ -7,8 +7,8 @@
 namespace switching {
 namespace {
 
-using taviro::kCommandRed;
 using taviro::kCommandGreen;
+using taviro::kCommandRed;
 constexpr uint8_t kOff = comlink::kSwitchOff;
 
 TEST_F(SwitchingTest, TwoClicksInOneTickGoOutMoreThan50msApartAndTheSecondPositionWins) {
@@ -51,7 +51,8 @@ TEST_F(SwitchingTest, ThreeImpulsesAreThreeIdenticalCommandsEachAfterASwitchOffA
 
   RunOut();
 
-  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 5}, {kOff}, {kCommandGreen, 5}, {kOff}}));
+  EXPECT_EQ(Wire(),
+            (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 5}, {kOff}, {kCommandGreen, 5}, {kOff}}));
   // Each repeated byte waits a hundredth of a second after its switch-off.
   EXPECT_EQ(doubles.clock.Waited() - waitedBefore, 20u);
   const auto ticks = WireTicks();

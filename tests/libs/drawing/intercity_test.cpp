@@ -38,14 +38,16 @@ TEST(TrainPicture, IsTheWideSixteenColourSideViewWithTheFrontAtTheRight) {
   const QImage train = raw.convertToFormat(QImage::Format_RGB32);
   std::set<QRgb> colours;
   for (int y = 0; y < train.height(); ++y)
-    for (int x = 0; x < train.width(); ++x) colours.insert(train.pixel(x, y) & 0xFFFFFF);
+    for (int x = 0; x < train.width(); ++x)
+      colours.insert(train.pixel(x, y) & 0xFFFFFF);
   EXPECT_LE(colours.size(), 16u);
   EXPECT_GE(colours.size(), 6u);
   // The loco (red) runs in front, at the right end only.
   auto reds = [&](int from, int to) {
     int n = 0;
     for (int y = 0; y < train.height(); ++y)
-      for (int x = from; x < to; ++x) n += (train.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+      for (int x = from; x < to; ++x)
+        n += (train.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
     return n;
   };
   EXPECT_GT(reds(train.width() - 250, train.width()), 1000);
@@ -99,7 +101,8 @@ TEST(Intercity, NarrowWindowShowsEntryPassageAndExit) {
   EXPECT_TRUE(ShowsTrain(frame(W + 1), 1, R - 1, y0, train, 0));
   EXPECT_TRUE(ColumnIsWhite(frame(W + 1), 0, y0, B - 2));
   EXPECT_TRUE(ShowsTrain(frame(W + 120), 120, R - 120, y0, train, 0));
-  for (int x = 0; x < 120; ++x) EXPECT_TRUE(ColumnIsWhite(frame(W + 120), x, y0, B - 2)) << x;
+  for (int x = 0; x < 120; ++x)
+    EXPECT_TRUE(ColumnIsWhite(frame(W + 120), x, y0, B - 2)) << x;
   EXPECT_TRUE(ShowsTrain(frame(W + R - 1), R - 1, 1, y0, train, 0));
 
   // The strip's frame lines, and the window above it left as it was.

@@ -46,7 +46,8 @@ TEST(Bands, HorizontalAndVerticalAreSixPointPolylines) {
   EXPECT_TRUE(LINEHOR3(&dc, 4, 16, 10));
   EXPECT_TRUE(LINEVER3(&dc, 7, 2, 30));
   ASSERT_EQ(dc.Calls().size(), 2u);
-  EXPECT_EQ(dc.Calls()[0].points, (std::vector<Point>{{4, 9}, {16, 9}, {16, 11}, {4, 11}, {4, 10}, {16, 10}}));
+  EXPECT_EQ(dc.Calls()[0].points,
+            (std::vector<Point>{{4, 9}, {16, 9}, {16, 11}, {4, 11}, {4, 10}, {16, 10}}));
   EXPECT_EQ(dc.Calls()[1].points, (std::vector<Point>{{6, 2}, {6, 30}, {8, 30}, {8, 2}, {7, 2}, {7, 30}}));
   ExpectStateKept(dc, pen);
 }
@@ -98,14 +99,22 @@ TEST_P(Diagonals, DrawFourSingleLinesFromMoveAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Routines, Diagonals,
     ::testing::Values(
-        DiagonalCase{"LINE2DIAG3", LINE2DIAG3,
-                     {{{18, 20}, {30, 28}}, {{19, 20}, {30, 29}}, {{20, 20}, {30, 30}}, {{21, 20}, {30, 31}}}},
-        DiagonalCase{"LINE3DIAG3", LINE3DIAG3,
-                     {{{20, 18}, {29, 29}}, {{20, 19}, {30, 29}}, {{20, 20}, {31, 29}}, {{20, 21}, {32, 29}}}},
-        DiagonalCase{"LINE4DIAG3", LINE4DIAG3,
-                     {{{19, 21}, {30, 32}}, {{19, 20}, {30, 31}}, {{20, 20}, {30, 30}}, {{21, 20}, {30, 29}}}},
-        DiagonalCase{"LINE5DIAG3", LINE5DIAG3,
-                     {{{20, 22}, {29, 31}}, {{20, 21}, {29, 30}}, {{20, 20}, {30, 30}}, {{20, 19}, {31, 30}}}}),
+        DiagonalCase{
+            "LINE2DIAG3",
+            LINE2DIAG3,
+            {{{18, 20}, {30, 28}}, {{19, 20}, {30, 29}}, {{20, 20}, {30, 30}}, {{21, 20}, {30, 31}}}},
+        DiagonalCase{
+            "LINE3DIAG3",
+            LINE3DIAG3,
+            {{{20, 18}, {29, 29}}, {{20, 19}, {30, 29}}, {{20, 20}, {31, 29}}, {{20, 21}, {32, 29}}}},
+        DiagonalCase{
+            "LINE4DIAG3",
+            LINE4DIAG3,
+            {{{19, 21}, {30, 32}}, {{19, 20}, {30, 31}}, {{20, 20}, {30, 30}}, {{21, 20}, {30, 29}}}},
+        DiagonalCase{
+            "LINE5DIAG3",
+            LINE5DIAG3,
+            {{{20, 22}, {29, 31}}, {{20, 21}, {29, 30}}, {{20, 20}, {30, 30}}, {{20, 19}, {31, 30}}}}),
     [](const ::testing::TestParamInfo<DiagonalCase>& info) { return std::string(info.param.name); });
 
 TEST(GreenPoint, XorMarkAppearsInLightGreenAndTheSecondCallRemovesIt) {

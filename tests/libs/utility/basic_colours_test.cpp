@@ -10,13 +10,15 @@ TEST(BasicColours, NearestByTheirThirtyTwoBitValue) {
     platform::COLORREF colour;
     int index;
   };
-  for (Case c : {Case{RGB(129, 0, 0), 3}, Case{RGB(0, 0, 0), 0}, Case{RGB(255, 255, 255), 15},
-                 Case{RGB(192, 192, 192), 4}, Case{RGB(64, 0, 0), 0},  // halfway between black and dark red: the first
-                 Case{RGB(65, 0, 0), 3}, Case{RGB(0, 0, 65), 1}, Case{RGB(255, 0, 254), 5},
-                 Case{RGB(10, 10, 10), 14}}) {  // numerically yellow (0x00FFFF) is nearer than black
+  for (Case c :
+       {Case{RGB(129, 0, 0), 3}, Case{RGB(0, 0, 0), 0}, Case{RGB(255, 255, 255), 15},
+        Case{RGB(192, 192, 192), 4}, Case{RGB(64, 0, 0), 0},  // halfway between black and dark red: the first
+        Case{RGB(65, 0, 0), 3}, Case{RGB(0, 0, 65), 1}, Case{RGB(255, 0, 254), 5},
+        Case{RGB(10, 10, 10), 14}}) {  // numerically yellow (0x00FFFF) is nearer than black
     EXPECT_EQ(haldo::NearestBasicColour(c.colour), c.index) << std::hex << c.colour;
   }
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(haldo::NearestBasicColour(haldo::kBasicColours[i]), i);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(haldo::NearestBasicColour(haldo::kBasicColours[i]), i);
 }
 
 TEST(BasicColours, CustomColoursAreGreys) {
@@ -44,9 +46,10 @@ TEST(BasicColours, CellUnderThePointer) {
     platform::Point p;
     int cell;
   };
-  for (Case c : {Case{{9, 9}, 0}, Case{{5, 5}, 0}, Case{{50, 20}, 1}, Case{{20, 50}, 4}, Case{{45, 45}, 5}, Case{{43, 43}, 0},
-                 Case{{151, 151}, 15},  // the gap after the last cell counts as the fourth column
-                 Case{{4, 20}, -1}, Case{{153, 20}, -1}, Case{{20, 200}, -1}}) {
+  for (Case c :
+       {Case{{9, 9}, 0}, Case{{5, 5}, 0}, Case{{50, 20}, 1}, Case{{20, 50}, 4}, Case{{45, 45}, 5},
+        Case{{43, 43}, 0}, Case{{151, 151}, 15},  // the gap after the last cell counts as the fourth column
+        Case{{4, 20}, -1}, Case{{153, 20}, -1}, Case{{20, 200}, -1}}) {
     EXPECT_EQ(layout.CellAt(c.p), c.cell) << c.p.x << "," << c.p.y;
   }
 }

@@ -43,9 +43,13 @@ T* Child(QWidget* dialog, const QString& name) {
   return child;
 }
 
-void Click(QWidget* dialog, int id) { Child(dialog, QStringLiteral("id%1").arg(id))->click(); }
+void Click(QWidget* dialog, int id) {
+  Child(dialog, QStringLiteral("id%1").arg(id))->click();
+}
 
-QPoint Centre(const platform::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+QPoint Centre(const platform::Rect& r) {
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 }  // namespace
 
@@ -230,7 +234,8 @@ class HaldoDialogsTest : public QObject {
     QCOMPARE(int(font.strikeOut), 0);
     QCOMPARE(int(font.outPrecision) + int(font.clipPrecision) + int(font.quality), 0);
     QCOMPARE(font.escapement, int16_t(450));
-    QCOMPARE(font.Face(), QStringLiteral("Arial"));  // untouched face stays, even if only a stand-in is installed
+    QCOMPARE(font.Face(),
+             QStringLiteral("Arial"));  // untouched face stays, even if only a stand-in is installed
     QCOMPARE(colour, RGB(255, 0, 0));
   }
 

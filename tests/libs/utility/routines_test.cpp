@@ -64,8 +64,9 @@ TEST(Integers, MaxMinSign) {
   struct Case {
     int16_t a, b, max, min, sign;
   };
-  for (Case c : {Case{-3, 2, 2, -3, -1}, Case{0, 0, 0, 0, 0}, Case{7, 7, 7, 7, 1},
-                 Case{INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN, -1}, Case{INT16_MAX, -1, INT16_MAX, -1, 1}}) {
+  for (Case c :
+       {Case{-3, 2, 2, -3, -1}, Case{0, 0, 0, 0, 0}, Case{7, 7, 7, 7, 1},
+        Case{INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN, -1}, Case{INT16_MAX, -1, INT16_MAX, -1, 1}}) {
     EXPECT_EQ(IMAX(c.a, c.b), c.max);
     EXPECT_EQ(IMAX(c.b, c.a), c.max);
     EXPECT_EQ(IMIN(c.a, c.b), c.min);

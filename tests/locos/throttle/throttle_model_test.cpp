@@ -50,7 +50,8 @@ TEST(ThrottleGeometry, ClickPositionGivesSpeedStep) {
   const struct {
     int x;
     int step;
-  } cases[] = {{0, 0}, {5, 0}, {6, 0}, {17, 0}, {18, 1}, {35, 1}, {36, 2}, {251, 13}, {252, 14}, {267, 14}, {900, 14}};
+  } cases[] = {{0, 0},  {5, 0},    {6, 0},    {17, 0},   {18, 1},  {35, 1},
+               {36, 2}, {251, 13}, {252, 14}, {267, 14}, {900, 14}};
   for (const auto& c : cases)
     EXPECT_EQ(SpeedStepAt(c.x), c.step) << "x = " << c.x;
 }
@@ -60,8 +61,8 @@ TEST(ThrottleGeometry, DefaultHeightsAndHelpContextsByClass) {
     ThrottleKind kind;
     bool low;
     int height;
-  } cases[] = {{ThrottleKind::Generic, false, 110},      {ThrottleKind::Loco, true, 110},
-               {ThrottleKind::FunctionCar, false, 108},  {ThrottleKind::FunctionCar, true, 98},
+  } cases[] = {{ThrottleKind::Generic, false, 110},       {ThrottleKind::Loco, true, 110},
+               {ThrottleKind::FunctionCar, false, 108},   {ThrottleKind::FunctionCar, true, 98},
                {ThrottleKind::MultiFunction, false, 155}, {ThrottleKind::MultiFunction, true, 146}};
   for (const auto& c : cases)
     EXPECT_EQ(DefaultHeight({c.kind, c.low}), c.height);
@@ -163,7 +164,7 @@ TEST_F(ThrottleModelTest, KeysOfALocoThrottle) {
   EXPECT_TRUE(loco->reversePending);
 
   EXPECT_FALSE(w.model->Key(ThrottleKey::Letter, QLatin1Char('e')));  // not coupled
-  EXPECT_FALSE(w.model->Key(ThrottleKey::Escape));                      // not in help mode
+  EXPECT_FALSE(w.model->Key(ThrottleKey::Escape));                    // not in help mode
 }
 
 TEST_F(ThrottleModelTest, FunctionCarKeysAndTheEmergencyStopKey) {
@@ -256,8 +257,9 @@ TEST_F(ThrottleModelTest, HelpModeClicksOpenHelpInsteadOfActing) {
     platform::Point p;
     int button;
     uint32_t context;
-  } cases[] = {{{100, 60}, 0, 514}, {{10, 10}, 0, 452}, {{50, 30}, 0, 512}, {{150, 30}, 0, 501},
-               {{}, kStopButtonId, 511}, {{}, kReverseButtonId, 510}, {{}, kAuxButtonId, 512}};
+  } cases[] = {{{100, 60}, 0, 514},    {{10, 10}, 0, 452},       {{50, 30}, 0, 512},
+               {{150, 30}, 0, 501},    {{}, kStopButtonId, 511}, {{}, kReverseButtonId, 510},
+               {{}, kAuxButtonId, 512}};
   for (const auto& c : cases) {
     host.helpMode = true;
     ui.Clear();
@@ -320,7 +322,8 @@ TEST_F(ThrottleModelTest, PaintsBarsScaleAndStateTexts) {
   std::vector<const platform::RecordingDC::Call*> texts;
   for (const auto& call : dc.Calls()) {
     if (call.kind == platform::RecordingDC::Kind::FillRect)
-      fills.push_back({{call.points[0].x, call.points[0].y, call.points[1].x, call.points[1].y}, call.brush.color});
+      fills.push_back(
+          {{call.points[0].x, call.points[0].y, call.points[1].x, call.points[1].y}, call.brush.color});
     if (call.kind == platform::RecordingDC::Kind::TextOut) texts.push_back(&call);
   }
   auto has = [&](platform::Rect r, platform::COLORREF c) {
@@ -343,7 +346,8 @@ TEST_F(ThrottleModelTest, PaintsBarsScaleAndStateTexts) {
   EXPECT_EQ(texts[15]->points[0], (platform::Point{44, 25}));
   bool icon = false;
   for (const auto& call : dc.Calls())
-    icon = icon || (call.kind == platform::RecordingDC::Kind::BitBlt && call.points[0] == platform::Point{5, 5});
+    icon =
+        icon || (call.kind == platform::RecordingDC::Kind::BitBlt && call.points[0] == platform::Point{5, 5});
   EXPECT_TRUE(icon);
 }
 
@@ -356,9 +360,10 @@ TEST(ThrottleStateText, RoundTripAndDamagedTexts) {
   EXPECT_EQ(ParseThrottleState(FormatThrottleState(icon)), icon);
   EXPECT_EQ(ParseThrottleState(QStringLiteral(" 1, 2,3,4,5 ,-1, icon ")),
             (ThrottleSavedState{1, {2, 3, 4, 5}, -1, true}));
-  for (const char* damaged : {"", "3,10,20,290,130,-1", "3,10,20,290,130,-1,Window,7", "x,10,20,290,130,-1,Window",
-                              "3,10,20,290,130,-1,Fenster", "3,10,,290,130,-1,Window", "-2,10,20,290,130,-1,Window",
-                              "3;10;20;290;130;-1;Window"})
+  for (const char* damaged :
+       {"", "3,10,20,290,130,-1", "3,10,20,290,130,-1,Window,7", "x,10,20,290,130,-1,Window",
+        "3,10,20,290,130,-1,Fenster", "3,10,,290,130,-1,Window", "-2,10,20,290,130,-1,Window",
+        "3;10;20;290;130;-1;Window"})
     EXPECT_FALSE(ParseThrottleState(QString::fromLatin1(damaged)).has_value()) << damaged;
 }
 

@@ -27,11 +27,15 @@ QCoreApplication& App() {
   return app;
 }
 
-bool HaveSessionBus() { return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"); }
+bool HaveSessionBus() {
+  return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+}
 
 // Every test process on the shared bus hears every other one: the tests count
 // messages of names of their own only.
-QString Unique(const char* name) { return QString("%1_%2").arg(name).arg(QCoreApplication::applicationPid()); }
+QString Unique(const char* name) {
+  return QString("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+}
 
 template <class Pred>
 bool SpinUntil(Pred pred, int ms) {
@@ -59,7 +63,8 @@ class Recorder {
   ~Recorder() { bus_.Unsubscribe(id_); }
   size_t Count(unsigned message) const {
     size_t n = 0;
-    for (const auto& r : got) n += std::get<0>(r) == message;
+    for (const auto& r : got)
+      n += std::get<0>(r) == message;
     return n;
   }
   std::vector<Received> got;
@@ -84,7 +89,8 @@ TEST(RegisteredMessages, SameNameSameNumberInTheRange) {
 
   // Many names: colliding hashes still get numbers of their own.
   std::vector<unsigned> numbers;
-  for (int i = 0; i < 2000; ++i) numbers.push_back(RegisterWindowMessage(QString("Msg%1").arg(i)));
+  for (int i = 0; i < 2000; ++i)
+    numbers.push_back(RegisterWindowMessage(QString("Msg%1").arg(i)));
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
   EXPECT_GE(numbers.front(), 0xC000u);
@@ -139,7 +145,9 @@ TEST(SystemBusDelivery, ForeignOrDamagedSignalsAreIgnored) {
   App();
   Recorder own(SystemBus());
   QDBusConnection bus = QDBusConnection::sessionBus();
-  auto signal = [] { return QDBusMessage::createSignal("/org/taviro/Broadcast", "org.taviro.Broadcast", "WindowMessage"); };
+  auto signal = [] {
+    return QDBusMessage::createSignal("/org/taviro/Broadcast", "org.taviro.Broadcast", "WindowMessage");
+  };
   QDBusMessage noArgs = signal();
   QDBusMessage wrongTypes = signal() << 42 << QString("x") << 1;
   QDBusMessage emptyName = signal() << QString() << quint16(1) << qint32(0);
@@ -148,7 +156,8 @@ TEST(SystemBusDelivery, ForeignOrDamagedSignalsAreIgnored) {
   QDBusMessage tooWide = signal() << name << quint32(70000) << qint32(0);
   QDBusMessage fourArgs = signal() << name << quint16(2) << qint32(0) << 5;
   QDBusMessage good = signal() << name << quint16(1) << qint32(0);
-  for (const QDBusMessage& m : {noArgs, wrongTypes, emptyName, tooWide, fourArgs, good}) ASSERT_TRUE(bus.send(m));
+  for (const QDBusMessage& m : {noArgs, wrongTypes, emptyName, tooWide, fourArgs, good})
+    ASSERT_TRUE(bus.send(m));
   // One connection's signals arrive in order: once the good one is in, the others were dropped.
   ASSERT_TRUE(SpinUntil([&] { return own.Count(id) > 0; }, 3000));
   Spin(100);
@@ -179,7 +188,8 @@ class Peer {
   bool Saw(const QString& line, int ms = 3000) {
     return SpinUntil(
         [&] {
-          while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+          while (process_.canReadLine())
+            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
           return lines_.contains(line);
         },
         ms);
@@ -228,7 +238,8 @@ TEST(SystemBusDelivery, EveryProgramOfTheSuiteGetsEachBroadcastOnce) {
 TEST(SystemBusDelivery, WithoutABusAProgramStillHearsItself) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
+    env.remove(name);
   process.setProcessEnvironment(env);
   process.start(TAVIRO_BIN_DIR "/broadcast_peer", {"--fallback"});
   ASSERT_TRUE(process.waitForFinished(10000));

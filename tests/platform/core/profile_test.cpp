@@ -84,39 +84,44 @@ TEST_P(ProfileReadTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsRules, ProfileReadTest,
-    ::testing::Values(
-        ReadCase{"exact", kBasic, "TAVIRO 1.00", "MainWinX", "d", 256, "12"},
-        ReadCase{"names ignore case", kBasic, "taviro 1.00", "MAINWINX", "d", 256, "12"},
-        ReadCase{"blanks trimmed", kBasic, "TAVIRO 1.00", "TrainLabels", "d", 256, "zug.zgl"},
-        ReadCase{"blanks around the asked names", kBasic, " TAVIRO 1.00 ", " TrainLabels ", "d", 256, "zug.zgl"},
-        ReadCase{"quotes removed", kBasic, "TAVIRO 1.00", "Quoted", "d", 256, "  mit Blanks "},
-        ReadCase{"single quotes removed", kBasic, "TAVIRO 1.00", "Single", "d", 256, "x"},
-        ReadCase{"lone quote kept", kBasic, "TAVIRO 1.00", "Half", "d", 256, "\"offen"},
-        ReadCase{"first '=' splits", kBasic, "TAVIRO 1.00", "Equation", "d", 256, "a=b"},
-        ReadCase{"comment is no key", kBasic, "TAVIRO 1.00", "COMx", "-1", 256, "-1"},
-        ReadCase{"empty value is a value", kBasic, "TAVIRO 1.00", "Empty", "d", 256, ""},
-        ReadCase{"line without '='", kBasic, "TAVIRO 1.00", "NoEquals", "d", 256, "d"},
-        ReadCase{"first section wins", kBasic, "TAVIRO 1.00", "Late", "d", 256, "d"},
-        ReadCase{"blanks in brackets", kBasic, "Other", "Key", "d", 256, "other"},
-        ReadCase{"missing key", kBasic, "TAVIRO 1.00", "Nope", "def", 256, "def"},
-        ReadCase{"missing section", kBasic, "Nope", "MainWinX", "def", 256, "def"},
-        ReadCase{"missing file", "", "TAVIRO 1.00", "MainWinX", "def", 256, "def"},
-        ReadCase{"cut to size - 1", kBasic, "TAVIRO 1.00", "TrainLabels", "d", 4, "zug"},
-        ReadCase{"default cut too", kBasic, "Nope", "x", "abcdef", 3, "ab"},
-        ReadCase{"buffer of one", kBasic, "TAVIRO 1.00", "MainWinX", "d", 1, ""},
-        ReadCase{"buffer of none", kBasic, "TAVIRO 1.00", "MainWinX", "d", 0, ""},
-        ReadCase{"LF only", "[S]\nk = v\n", "S", "k", "d", 256, "v"},
-        ReadCase{"no line end at the end", "[S]\r\nk=v", "S", "k", "d", 256, "v"},
-        ReadCase{"key before any section", "k=v\n[S]\n", "S", "k", "d", 256, "d"},
-        ReadCase{"UTF-8", "[S]\nName=Wei\xC3\x9F\n", "S", "name", "d", 256, QStringLiteral("Weiß")},
-        ReadCase{"UTF-8 with byte order mark", "\xEF\xBB\xBF[S]\nk=\xE2\x82\xAC\n", "S", "k", "d", 256,
-                 QStringLiteral("€")},
-        ReadCase{"not UTF-8: Windows-1252", "[S]\nName=Wei\xDF \x80\n", "S", "Name", "d", 256,
-                 QStringLiteral("Weiß €")},
-        ReadCase{"umlaut names ignore case", "[\xC3\x9C" "BER]\nk=v\n", "über", "K", "d", 256, "v"}),
+    ::testing::Values(ReadCase{"exact", kBasic, "TAVIRO 1.00", "MainWinX", "d", 256, "12"},
+                      ReadCase{"names ignore case", kBasic, "taviro 1.00", "MAINWINX", "d", 256, "12"},
+                      ReadCase{"blanks trimmed", kBasic, "TAVIRO 1.00", "TrainLabels", "d", 256, "zug.zgl"},
+                      ReadCase{"blanks around the asked names", kBasic, " TAVIRO 1.00 ", " TrainLabels ", "d",
+                               256, "zug.zgl"},
+                      ReadCase{"quotes removed", kBasic, "TAVIRO 1.00", "Quoted", "d", 256, "  mit Blanks "},
+                      ReadCase{"single quotes removed", kBasic, "TAVIRO 1.00", "Single", "d", 256, "x"},
+                      ReadCase{"lone quote kept", kBasic, "TAVIRO 1.00", "Half", "d", 256, "\"offen"},
+                      ReadCase{"first '=' splits", kBasic, "TAVIRO 1.00", "Equation", "d", 256, "a=b"},
+                      ReadCase{"comment is no key", kBasic, "TAVIRO 1.00", "COMx", "-1", 256, "-1"},
+                      ReadCase{"empty value is a value", kBasic, "TAVIRO 1.00", "Empty", "d", 256, ""},
+                      ReadCase{"line without '='", kBasic, "TAVIRO 1.00", "NoEquals", "d", 256, "d"},
+                      ReadCase{"first section wins", kBasic, "TAVIRO 1.00", "Late", "d", 256, "d"},
+                      ReadCase{"blanks in brackets", kBasic, "Other", "Key", "d", 256, "other"},
+                      ReadCase{"missing key", kBasic, "TAVIRO 1.00", "Nope", "def", 256, "def"},
+                      ReadCase{"missing section", kBasic, "Nope", "MainWinX", "def", 256, "def"},
+                      ReadCase{"missing file", "", "TAVIRO 1.00", "MainWinX", "def", 256, "def"},
+                      ReadCase{"cut to size - 1", kBasic, "TAVIRO 1.00", "TrainLabels", "d", 4, "zug"},
+                      ReadCase{"default cut too", kBasic, "Nope", "x", "abcdef", 3, "ab"},
+                      ReadCase{"buffer of one", kBasic, "TAVIRO 1.00", "MainWinX", "d", 1, ""},
+                      ReadCase{"buffer of none", kBasic, "TAVIRO 1.00", "MainWinX", "d", 0, ""},
+                      ReadCase{"LF only", "[S]\nk = v\n", "S", "k", "d", 256, "v"},
+                      ReadCase{"no line end at the end", "[S]\r\nk=v", "S", "k", "d", 256, "v"},
+                      ReadCase{"key before any section", "k=v\n[S]\n", "S", "k", "d", 256, "d"},
+                      ReadCase{"UTF-8", "[S]\nName=Wei\xC3\x9F\n", "S", "name", "d", 256,
+                               QStringLiteral("Weiß")},
+                      ReadCase{"UTF-8 with byte order mark", "\xEF\xBB\xBF[S]\nk=\xE2\x82\xAC\n", "S", "k",
+                               "d", 256, QStringLiteral("€")},
+                      ReadCase{"not UTF-8: Windows-1252", "[S]\nName=Wei\xDF \x80\n", "S", "Name", "d", 256,
+                               QStringLiteral("Weiß €")},
+                      ReadCase{"umlaut names ignore case",
+                               "[\xC3\x9C"
+                               "BER]\nk=v\n",
+                               "über", "K", "d", 256, "v"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 
@@ -128,10 +133,11 @@ TEST_F(ProfileTest, IntegersReadTheLeadingSignedNumberAndDefaultOnlyWhenNothingI
     const char* key;
     int expected;
   };
-  const Case cases[] = {{"plain", 42},   {"suffix", 12},      {"neg", -5},         {"plus", 7},
-                        {"word", 0},    {"empty", 77},       {"blank", 8},        {"big", INT_MAX},
-                        {"small", INT_MIN}, {"hex", 0},       {"sign", 0},        {"missing", 77}, {"spaces", 77}};
-  for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileInt("S", c.key, 77, "INT.INI"), c.expected) << c.key;
+  const Case cases[] = {{"plain", 42}, {"suffix", 12},  {"neg", -5},      {"plus", 7},        {"word", 0},
+                        {"empty", 77}, {"blank", 8},    {"big", INT_MAX}, {"small", INT_MIN}, {"hex", 0},
+                        {"sign", 0},   {"missing", 77}, {"spaces", 77}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPrivateProfileInt("S", c.key, 77, "INT.INI"), c.expected) << c.key;
   EXPECT_EQ(GetPrivateProfileInt("S", "plain", 77, "NOFILE.INI"), 77);
 }
 
@@ -194,12 +200,14 @@ TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
       {"new key in the last section", "Other", "c", "d",
        "; kept comment\r\n[TAVIRO 1.00]\r\nMainWinX=1\r\nConfSave=on\r\n\r\n[Other]\r\na=b\r\nc=d\r\n"},
       {"new section at the end", "New", "k", "v",
-       "; kept comment\r\n[TAVIRO 1.00]\r\nMainWinX=1\r\nConfSave=on\r\n\r\n[Other]\r\na=b\r\n\r\n[New]\r\nk=v\r\n"},
+       "; kept comment\r\n[TAVIRO "
+       "1.00]\r\nMainWinX=1\r\nConfSave=on\r\n\r\n[Other]\r\na=b\r\n\r\n[New]\r\nk=v\r\n"},
       {"null value removes the key", "TAVIRO 1.00", "mainwinx", nullptr,
        "; kept comment\r\n[TAVIRO 1.00]\r\nConfSave=on\r\n\r\n[Other]\r\na=b"},
       {"null key removes the section", "TAVIRO 1.00", nullptr, nullptr, "; kept comment\r\n[Other]\r\na=b"},
       {"removing what is not there", "TAVIRO 1.00", "Nope", nullptr, original},
-      {"line breaks in a value", "Other", "a", "x\r\n[Evil]\nk=1", "; kept comment\r\n[TAVIRO 1.00]\r\nMainWinX=1\r\n"
+      {"line breaks in a value", "Other", "a", "x\r\n[Evil]\nk=1",
+       "; kept comment\r\n[TAVIRO 1.00]\r\nMainWinX=1\r\n"
        "ConfSave=on\r\n\r\n[Other]\r\na=x  [Evil] k=1"},
   };
   for (const Case& c : cases) {
@@ -231,7 +239,8 @@ TEST_F(ProfileTest, AnsiFilesStayAnsiUntilATextNeedsMore) {
   ASSERT_TRUE(WritePrivateProfileString("S", "Preis", "5 €", "A.INI"));
   EXPECT_EQ(Contents("A.INI"), QByteArray("[S]\nName=Gr\xFCn\nPreis=5 \x80\n"));
   ASSERT_TRUE(WritePrivateProfileString("S", "Pfeil", "\u2192", "A.INI"));
-  EXPECT_EQ(Contents("A.INI"), QByteArray("[S]\nName=Gr\xC3\xBCn\nPreis=5 \xE2\x82\xAC\nPfeil=\xE2\x86\x92\n"));
+  EXPECT_EQ(Contents("A.INI"),
+            QByteArray("[S]\nName=Gr\xC3\xBCn\nPreis=5 \xE2\x82\xAC\nPfeil=\xE2\x86\x92\n"));
   EXPECT_EQ(GetPrivateProfileString("S", "Name", "", 256, "A.INI"), QStringLiteral("Grün"));
 }
 
@@ -279,7 +288,8 @@ TEST_F(ProfileTest, UnwritableFolderOrFileFailsAndKeepsTheFile) {
 // A file size limit makes every write past it fail, as a full disk does.
 TEST_F(ProfileTest, FullDiskLeavesTheFileWhole) {
   QByteArray original = "[S]\nk=old\n";
-  for (int i = 0; i < 400; ++i) original += "key" + QByteArray::number(i) + "=some value to fill\n";
+  for (int i = 0; i < 400; ++i)
+    original += "key" + QByteArray::number(i) + "=some value to fill\n";
   ASSERT_GT(original.size(), 8192);
   Put("FULL.INI", original);
   struct rlimit old {};
@@ -336,7 +346,8 @@ TEST_F(ProfileTest, TheCopyOfAPrivateFileIsBornPrivate) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 10) GTEST_SKIP() << "tracing is not allowed here";
   ASSERT_TRUE(WIFSTOPPED(status));
-  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+           reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
   int copiesSeen = 0;
   mode_t loosest = 0;
   for (;;) {
@@ -397,7 +408,8 @@ TEST_F(ProfileTest, FileNamesAndTheWindowsDirectory) {
 // Restores an environment variable when the test ends.
 class EnvGuard {
  public:
-  explicit EnvGuard(const char* name) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
+  explicit EnvGuard(const char* name)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
   ~EnvGuard() {
     if (had_)
       qputenv(name_, old_);
@@ -444,12 +456,14 @@ TEST_F(ProfileTest, WindowsDirOptionIsTakenOutOfTheArguments) {
   for (const Case& c : cases) {
     SetWindowsDirectory("/unchanged");
     std::vector<char*> argv;
-    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    for (const char* a : c.args)
+      argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
     int argc = static_cast<int>(c.args.size());
     ApplyWindowsDirOption(argc, argv.data());
     ASSERT_EQ(argc, static_cast<int>(c.rest.size()));
-    for (int i = 0; i < argc; ++i) EXPECT_STREQ(argv[i], c.rest[i]);
+    for (int i = 0; i < argc; ++i)
+      EXPECT_STREQ(argv[i], c.rest[i]);
     EXPECT_EQ(argv[argc], nullptr);
     EXPECT_EQ(WindowsDirectory(), c.dir ? c.dir : "/unchanged");
   }

@@ -55,7 +55,8 @@ TypeRegistry MakeRegistry() {
 
 QByteArray Bytes(std::initializer_list<int> values) {
   QByteArray bytes;
-  for (int v : values) bytes.append(static_cast<char>(v));
+  for (int v : values)
+    bytes.append(static_cast<char>(v));
   return bytes;
 }
 
@@ -66,7 +67,8 @@ TEST(StreamTest, IntegersAreLittleEndian) {
   out.PutLong(0x12345678u);
   out.PutInt32(-1000);
   out.PutByte(0xAB);
-  EXPECT_EQ(out.Data(), Bytes({0x34, 0x12, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0x18, 0xFC, 0xFF, 0xFF, 0xAB}));
+  EXPECT_EQ(out.Data(),
+            Bytes({0x34, 0x12, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0x18, 0xFC, 0xFF, 0xFF, 0xAB}));
 
   InStream in(out.Data());
   EXPECT_EQ(in.GetWord(), 0x1234);
@@ -104,7 +106,9 @@ TEST(StreamTest, FixedWidthFields) {
   out.PutZeroTerminated("ICE 1234", 9);
   out.PutZeroTerminated("123456789", 9);  // cut to 8 and a zero
   ASSERT_EQ(out.Size(), 17 + 9 + 9 + 9);
-  EXPECT_EQ(out.Data().mid(17, 9), QByteArray("\x05" "BR 01\0\0\0", 9));
+  EXPECT_EQ(out.Data().mid(17, 9), QByteArray("\x05"
+                                              "BR 01\0\0\0",
+                                              9));
 
   InStream in(out.Data());
   EXPECT_EQ(in.GetFixedString(16), "MORANT 1.3      ");
@@ -126,7 +130,9 @@ TEST(StreamTest, ObjectsRoundTripThroughTheRegistry) {
   outer.kind = 3;
   outer.colour = 0x00FF0000;
   outer.name = "Weiche";
-  outer.title = "Bahnhof S\xFC" "d";
+  outer.title =
+      "Bahnhof S\xFC"
+      "d";
   auto inner = std::make_unique<Sample>();
   inner->x = 99;
   outer.child = std::move(inner);
@@ -235,8 +241,8 @@ TEST(StreamTest, CheckCountRefusesCountsTheRestCannotHold) {
     int itemSize;
     bool fits;
   };
-  const Case cases[] = {{0, 54, true},     {5, 2, true},       {10, 1, true},         {11, 1, false},
-                        {3, 4, false},     {10, 0, true},      {11, 0, false},        {0xFFFFFFFFu, 54, false},
+  const Case cases[] = {{0, 54, true},          {5, 2, true},  {10, 1, true},  {11, 1, false},
+                        {3, 4, false},          {10, 0, true}, {11, 0, false}, {0xFFFFFFFFu, 54, false},
                         {0x80000000u, 2, false}};
   for (const Case& c : cases) {
     InStream in(ten);
@@ -265,7 +271,8 @@ TEST(StreamTest, DeeplyNestedObjectsFail) {
   TypeRegistry registry;
   registry.Register(9, [] { return std::make_unique<Nesting>(); });
   OutStream out;
-  for (int i = 0; i < 100000; ++i) out.PutWord(9);
+  for (int i = 0; i < 100000; ++i)
+    out.PutWord(9);
   InStream in(out.Data(), &registry);
   EXPECT_EQ(in.GetObject(), nullptr);
   EXPECT_TRUE(in.Failed());

@@ -30,7 +30,8 @@ COLORREF PixelAt(const QImage& image, int x, int y) {
 int CountPixels(const QImage& image, COLORREF colour) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += PixelAt(image, x, y) == colour;
+    for (int x = 0; x < image.width(); ++x)
+      n += PixelAt(image, x, y) == colour;
   return n;
 }
 
@@ -44,10 +45,12 @@ TEST(ImageDC, ThinLinesLeaveOutTheirEndPixel) {
   dc.MoveTo(10, 2);
   dc.LineTo(14, 6);  // a diagonal
   const QImage& image = dc.Image();
-  for (int x = 2; x < 8; ++x) EXPECT_EQ(PixelAt(image, x, 5), kBlack) << x;
+  for (int x = 2; x < 8; ++x)
+    EXPECT_EQ(PixelAt(image, x, 5), kBlack) << x;
   EXPECT_EQ(PixelAt(image, 8, 5), kWhite);
   EXPECT_EQ(PixelAt(image, 1, 5), kWhite);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(PixelAt(image, 10 + i, 2 + i), kBlack) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(PixelAt(image, 10 + i, 2 + i), kBlack) << i;
   EXPECT_EQ(PixelAt(image, 14, 6), kWhite);
   EXPECT_EQ(CountPixels(image, kBlack), 6 + 4);
   EXPECT_EQ(dc.CurrentPosition(), (Point{14, 6}));
@@ -105,16 +108,17 @@ TEST_P(RasterModes, CombinePenAndScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, RasterModes,
-    ::testing::Values(RasterCase{R2_COPYPEN, RGB(10, 20, 30), kWhite, RGB(10, 20, 30)},
-                      RasterCase{R2_XORPEN, RGB(127, 0, 127), kWhite, RGB(128, 255, 128)},
-                      RasterCase{R2_NOTXORPEN, RGB(127, 0, 127), kWhite, RGB(127, 0, 127)},
-                      RasterCase{R2_NOT, RGB(10, 20, 30), RGB(0, 255, 16), RGB(255, 0, 239)},
-                      RasterCase{R2_NOTCOPYPEN, RGB(0, 255, 16), kWhite, RGB(255, 0, 239)},
-                      RasterCase{R2_MASKPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0xFF, 0x00), RGB(0x30, 0x0F, 0x00)},
-                      RasterCase{R2_MERGEPEN, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x00, 0x11), RGB(0xFC, 0x0F, 0x11)},
-                      RasterCase{R2_BLACK, RGB(200, 200, 200), kWhite, kBlack},
-                      RasterCase{R2_WHITE, RGB(20, 20, 20), kBlack, kWhite},
-                      RasterCase{R2_NOP, kBlack, RGB(1, 2, 3), RGB(1, 2, 3)}));
+    ::testing::Values(
+        RasterCase{R2_COPYPEN, RGB(10, 20, 30), kWhite, RGB(10, 20, 30)},
+        RasterCase{R2_XORPEN, RGB(127, 0, 127), kWhite, RGB(128, 255, 128)},
+        RasterCase{R2_NOTXORPEN, RGB(127, 0, 127), kWhite, RGB(127, 0, 127)},
+        RasterCase{R2_NOT, RGB(10, 20, 30), RGB(0, 255, 16), RGB(255, 0, 239)},
+        RasterCase{R2_NOTCOPYPEN, RGB(0, 255, 16), kWhite, RGB(255, 0, 239)},
+        RasterCase{R2_MASKPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0xFF, 0x00), RGB(0x30, 0x0F, 0x00)},
+        RasterCase{R2_MERGEPEN, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x00, 0x11), RGB(0xFC, 0x0F, 0x11)},
+        RasterCase{R2_BLACK, RGB(200, 200, 200), kWhite, kBlack},
+        RasterCase{R2_WHITE, RGB(20, 20, 20), kBlack, kWhite},
+        RasterCase{R2_NOP, kBlack, RGB(1, 2, 3), RGB(1, 2, 3)}));
 
 TEST(ImageDC, BitmapCopiesWithRasterOperations) {
   QImage source(4, 2, QImage::Format_RGB32);
@@ -177,7 +181,8 @@ TEST(ImageDC, WidePensAndTheClipBox) {
   dc.MoveTo(10, 10);
   dc.LineTo(30, 10);
   const QImage& image = dc.Image();
-  for (int y : {9, 10, 11}) EXPECT_EQ(PixelAt(image, 20, y), RGB(0, 0, 255)) << y;
+  for (int y : {9, 10, 11})
+    EXPECT_EQ(PixelAt(image, 20, y), RGB(0, 0, 255)) << y;
   EXPECT_EQ(PixelAt(image, 20, 8), kWhite);
   EXPECT_EQ(PixelAt(image, 20, 12), kWhite);
   // The clip box is in logical units, also after the picture was taken.
@@ -273,7 +278,8 @@ TEST(Text, AlignmentPlacesTheCellAroundTheReferencePoint) {
 
 TEST(LogFont, RecordRoundTripsByteForByte) {
   uint8_t bytes[LogFont::kRecordSize];
-  for (int i = 0; i < LogFont::kRecordSize; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (int i = 0; i < LogFont::kRecordSize; ++i)
+    bytes[i] = static_cast<uint8_t>(i * 7 + 1);
   bytes[LogFont::kRecordSize - 1] = 0;  // the face name field ends with its terminator
   const LogFont font = LogFont::FromBytes(bytes);
   EXPECT_EQ(font.height, static_cast<int16_t>(0x0801));

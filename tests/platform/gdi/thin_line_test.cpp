@@ -35,7 +35,9 @@ struct Scene {
 // 45 degrees as tracks are, some steep or flat, some of no length; now and then a
 // wide, dashed or raster-mode pen so the fast lines meet the other kinds.
 Scene RandomScene(std::mt19937& random) {
-  const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   Scene scene;
   if (pick(0, 1) == 1) {
     scene.mapMode = MM_ANISOTROPIC;
@@ -51,12 +53,26 @@ Scene RandomScene(std::mt19937& random) {
     for (int i = 0; i < count; ++i) {
       const int d = pick(-40, 40);
       switch (pick(0, 5)) {
-        case 0: p.x += d; break;
-        case 1: p.y += d; break;
-        case 2: p.x += d; p.y += d; break;
-        case 3: p.x += d; p.y -= d; break;
-        case 4: break;  // no length
-        default: p.x += d; p.y += pick(-40, 40); break;
+        case 0:
+          p.x += d;
+          break;
+        case 1:
+          p.y += d;
+          break;
+        case 2:
+          p.x += d;
+          p.y += d;
+          break;
+        case 3:
+          p.x += d;
+          p.y -= d;
+          break;
+        case 4:
+          break;  // no length
+        default:
+          p.x += d;
+          p.y += pick(-40, 40);
+          break;
       }
       stroke.points.push_back(p);
     }
@@ -65,8 +81,8 @@ Scene RandomScene(std::mt19937& random) {
     stroke.pen.style = pick(0, 7) == 0 ? PS_DASH : PS_SOLID;
     stroke.pen.color = RGB(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
                            static_cast<uint8_t>(pick(0, 255)));
-    static constexpr int kModes[] = {R2_COPYPEN, R2_COPYPEN, R2_COPYPEN, R2_COPYPEN, R2_XORPEN,
-                                     R2_NOTXORPEN, R2_NOT, R2_BLACK, R2_MERGEPEN};
+    static constexpr int kModes[] = {R2_COPYPEN,   R2_COPYPEN, R2_COPYPEN, R2_COPYPEN, R2_XORPEN,
+                                     R2_NOTXORPEN, R2_NOT,     R2_BLACK,   R2_MERGEPEN};
     stroke.rop2 = kModes[pick(0, 8)];
     scene.strokes.push_back(stroke);
   }
@@ -103,19 +119,26 @@ QImage DrawOnImageDC(const Scene& scene, PainterDC::ThinLines mode) {
 // The painter's own state the context has to respect: a translation and a clip.
 enum class PainterSetup { Translated, ClipRect, ClipRegion, SharedImage };
 
-QImage DrawThroughPainter(const Scene& scene, PainterDC::ThinLines mode, PainterSetup setup, QImage::Format format) {
+QImage DrawThroughPainter(const Scene& scene, PainterDC::ThinLines mode, PainterSetup setup,
+                          QImage::Format format) {
   QImage image(kWidth, kHeight, format);
   image.fill(Qt::white);
   QImage shared;
   {
     QPainter painter(&image);
     switch (setup) {
-      case PainterSetup::Translated: painter.translate(5, -3); break;
-      case PainterSetup::ClipRect: painter.setClipRect(7, 4, 41, 30); break;
+      case PainterSetup::Translated:
+        painter.translate(5, -3);
+        break;
+      case PainterSetup::ClipRect:
+        painter.setClipRect(7, 4, 41, 30);
+        break;
       case PainterSetup::ClipRegion:
         painter.setClipRegion(QRegion(3, 3, 20, 30) + QRegion(30, 10, 25, 30));
         break;
-      case PainterSetup::SharedImage: shared = image; break;
+      case PainterSetup::SharedImage:
+        shared = image;
+        break;
     }
     PainterDC dc(painter);
     Draw(dc, scene, mode);
@@ -124,13 +147,14 @@ QImage DrawThroughPainter(const Scene& scene, PainterDC::ThinLines mode, Painter
 }
 
 std::string Describe(const Scene& scene) {
-  std::string text = "map " + std::to_string(scene.mapMode) + " scale " + std::to_string(scene.viewportExt.cx) +
-                     "x" + std::to_string(scene.viewportExt.cy) + " org " + std::to_string(scene.windowOrg.x) +
-                     "," + std::to_string(scene.windowOrg.y);
+  std::string text = "map " + std::to_string(scene.mapMode) + " scale " +
+                     std::to_string(scene.viewportExt.cx) + "x" + std::to_string(scene.viewportExt.cy) +
+                     " org " + std::to_string(scene.windowOrg.x) + "," + std::to_string(scene.windowOrg.y);
   for (const Stroke& s : scene.strokes) {
     text += "\n  width " + std::to_string(s.pen.width) + " style " + std::to_string(s.pen.style) + " rop " +
             std::to_string(s.rop2) + ":";
-    for (const Point& p : s.points) text += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    for (const Point& p : s.points)
+      text += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
   }
   return text;
 }
@@ -160,9 +184,10 @@ TEST_F(ThinLineDrawing, ImageContextsGiveThePointByPointPixels) {
     drawn += reference != ground_;
     for (const auto mode : {PainterDC::ThinLines::Fast, PainterDC::ThinLines::Spans}) {
       const QImage image = DrawOnImageDC(scene, mode);
-      ASSERT_TRUE(image == reference) << "case " << i << (mode == PainterDC::ThinLines::Fast ? " fast" : " spans")
-                                      << ": " << FirstDifference(image, reference) << "\n"
-                                      << Describe(scene);
+      ASSERT_TRUE(image == reference)
+          << "case " << i << (mode == PainterDC::ThinLines::Fast ? " fast" : " spans") << ": "
+          << FirstDifference(image, reference) << "\n"
+          << Describe(scene);
     }
   }
   // The scenes really put lines into the picture.
@@ -188,9 +213,9 @@ TEST_F(ThinLineDrawing, PaintersTranslationClipAndSharedImagesAreRespected) {
       const Scene scene = RandomScene(random);
       const QImage reference = DrawThroughPainter(scene, PainterDC::ThinLines::ByPoints, s.setup, s.format);
       const QImage image = DrawThroughPainter(scene, PainterDC::ThinLines::Fast, s.setup, s.format);
-      ASSERT_TRUE(image == reference) << s.name << ", case " << i << ": " << FirstDifference(image, reference)
-                                      << "\n"
-                                      << Describe(scene);
+      ASSERT_TRUE(image == reference)
+          << s.name << ", case " << i << ": " << FirstDifference(image, reference) << "\n"
+          << Describe(scene);
     }
   }
 }

@@ -29,7 +29,8 @@ void ClickLater(int answer, BoxSeen* seen) {
   QTimer::singleShot(0, [answer, seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
-    for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
+    for (QAbstractButton* b : box->buttons())
+      seen->buttons << b->text();
     if (box->defaultButton()) seen->defaultId = box->defaultButton()->property("taviroId").toInt();
     seen->caption = box->windowTitle();
     seen->text = box->text();
@@ -52,19 +53,19 @@ class QtUiTest : public QObject {
     QTest::addColumn<int>("defaultId");
     QTest::addColumn<int>("click");
     QTest::newRow("ok") << MB_OK << QStringList{"OK"} << IDOK << IDOK;
-    QTest::newRow("okcancel def2") << (MB_OKCANCEL | MB_DEFBUTTON2) << QStringList{"OK", "Abbrechen"} << IDCANCEL
-                                   << IDCANCEL;
+    QTest::newRow("okcancel def2") << (MB_OKCANCEL | MB_DEFBUTTON2) << QStringList{"OK", "Abbrechen"}
+                                   << IDCANCEL << IDCANCEL;
     QTest::newRow("yesno") << MB_YESNO << QStringList{"Ja", "Nein"} << IDYES << IDNO;
     QTest::newRow("yesno def2") << (MB_YESNO | MB_DEFBUTTON2) << QStringList{"Ja", "Nein"} << IDNO << IDYES;
-    QTest::newRow("yesnocancel def3") << (MB_YESNOCANCEL | MB_DEFBUTTON3)
-                                      << QStringList{"Ja", "Nein", "Abbrechen"} << IDCANCEL << IDNO;
+    QTest::newRow("yesnocancel def3")
+        << (MB_YESNOCANCEL | MB_DEFBUTTON3) << QStringList{"Ja", "Nein", "Abbrechen"} << IDCANCEL << IDNO;
     QTest::newRow("retrycancel") << MB_RETRYCANCEL << QStringList{"Wiederholen", "Abbrechen"} << IDRETRY
                                  << IDRETRY;
-    QTest::newRow("abortretryignore def2") << (MB_ABORTRETRYIGNORE | MB_DEFBUTTON2)
-                                           << QStringList{"Abbrechen", "Wiederholen", "Ignorieren"} << IDRETRY
-                                           << IDIGNORE;
-    QTest::newRow("default beyond last") << (MB_YESNO | MB_DEFBUTTON3) << QStringList{"Ja", "Nein"} << IDYES
-                                         << IDYES;
+    QTest::newRow("abortretryignore def2")
+        << (MB_ABORTRETRYIGNORE | MB_DEFBUTTON2) << QStringList{"Abbrechen", "Wiederholen", "Ignorieren"}
+        << IDRETRY << IDIGNORE;
+    QTest::newRow("default beyond last")
+        << (MB_YESNO | MB_DEFBUTTON3) << QStringList{"Ja", "Nein"} << IDYES << IDYES;
   }
 
   // Each type shows its German buttons with the chosen default; the click's ID comes back.
@@ -188,7 +189,8 @@ class QtUiTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("id108"))->text(), QStringLiteral("Öffne COM1\nwarte"));
     window.reset();
-    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(w->objectName() != QStringLiteral("MSG_DIALOG"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY(w->objectName() != QStringLiteral("MSG_DIALOG"));
   }
 
   void beepCountedButSilent() {

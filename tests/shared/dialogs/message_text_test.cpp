@@ -7,7 +7,8 @@ using dialogs::MessageText;
 
 TEST(MessageText, EightLinesShowTheLastSix) {
   MessageText text(QStringLiteral("Zeile 1"));
-  for (int i = 2; i <= 8; ++i) text.Append(QStringLiteral("\n\rZeile %1").arg(i));
+  for (int i = 2; i <= 8; ++i)
+    text.Append(QStringLiteral("\n\rZeile %1").arg(i));
   EXPECT_EQ(text.Text(), QStringLiteral("Zeile 3\n\rZeile 4\n\rZeile 5\n\rZeile 6\n\rZeile 7\n\rZeile 8"));
   EXPECT_EQ(text.LineCounter(), 6);
 }
@@ -33,7 +34,8 @@ TEST(MessageText, LengthDropKeepsTheLineCount) {
   text.Append(QStringLiteral("\n\r") + QString(50, QLatin1Char('c')));
   text.Append(QString(50, QLatin1Char('d')));  // 154 + 50 > 200: the a line goes
   EXPECT_EQ(text.LineCounter(), 2);
-  for (int i = 1; i <= 5; ++i) text.Append(QStringLiteral("\n\r%1").arg(i));
+  for (int i = 1; i <= 5; ++i)
+    text.Append(QStringLiteral("\n\r%1").arg(i));
   EXPECT_EQ(text.Text(), QString(50, QLatin1Char('c')) + QString(50, QLatin1Char('d')) +
                              QStringLiteral("\n\r1\n\r2\n\r3\n\r4\n\r5"));
   EXPECT_EQ(text.LineCounter(), 6);

@@ -93,9 +93,9 @@ TEST_F(Panel, DeactivatedWhileHeldSendsNothing) {
 }
 
 TEST_F(Panel, MissesAndOtherMessagesWithoutCapture) {
-  EXPECT_FALSE(group_.MouseDown({55, 20}, false));   // between the buttons
-  EXPECT_FALSE(group_.MouseDown({50, 20}, false));   // right edge is outside
-  EXPECT_TRUE(group_.MouseDown({10, 10}, false));    // left and top edges inside
+  EXPECT_FALSE(group_.MouseDown({55, 20}, false));  // between the buttons
+  EXPECT_FALSE(group_.MouseDown({50, 20}, false));  // right edge is outside
+  EXPECT_TRUE(group_.MouseDown({10, 10}, false));   // left and top edges inside
   group_.MouseUp();
   EXPECT_FALSE(group_.MouseMove({20, 20}));
   EXPECT_FALSE(group_.MouseUp());

@@ -23,7 +23,8 @@ class DialogWindowsTest : public QObject {
     dialogs::InstallMessageWindow(ui);
     QApplication::setApplicationDisplayName(QStringLiteral("Gleisbildstellwerk"));
     auto window = dialogs::ShowMessageWindow(QStringLiteral("Zeile 1"));
-    for (int i = 2; i <= 8; ++i) dialogs::AppendMessage(*window, QStringLiteral("\n\rZeile %1").arg(i));
+    for (int i = 2; i <= 8; ++i)
+      dialogs::AppendMessage(*window, QStringLiteral("\n\rZeile %1").arg(i));
     auto* dialog = qobject_cast<dialogs::MessageWindow*>(QApplication::topLevelWidgets().value(0));
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QStringLiteral("MSG_DIALOG")) dialog = qobject_cast<dialogs::MessageWindow*>(w);
@@ -78,14 +79,15 @@ class DialogWindowsTest : public QObject {
     QWidget widget;
     widget.resize(200, 100);
     std::vector<int> commands;
-    dialogs::WidgetPanelOwner owner(&widget, QStringLiteral("MORANT.HLP"), [&](int id) { commands.push_back(id); });
+    dialogs::WidgetPanelOwner owner(&widget, QStringLiteral("MORANT.HLP"),
+                                    [&](int id) { commands.push_back(id); });
     dialogs::PanelButtonGroup group(QStringLiteral("haldotest"), 100);
     group.Add(std::make_unique<dialogs::PanelButton>(&owner, 42, 10, 10, 30, 20, 7, 0, 0));
     platform::RecordingDC dc;
     group.DrawButtons(dc);
     widget.show();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(15, 15), QPointF(15, 15), Qt::LeftButton, Qt::LeftButton,
-                      {});
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(15, 15), QPointF(15, 15), Qt::LeftButton,
+                      Qt::LeftButton, {});
     QVERIFY(owner.MousePress(group, &press, false));
     QCOMPARE(QWidget::mouseGrabber(), &widget);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(15, 15), QPointF(15, 15), Qt::LeftButton,

@@ -21,7 +21,8 @@ class ComDialogTest : public QObject {
       QCOMPARE(button->text(), QString::fromLatin1(texts[i]));
       QCOMPARE(button->isChecked(), i == 2);
     }
-    for (const char* id : {"id1", "id2", "id998"}) QVERIFY(dialog.findChild<QPushButton*>(QString::fromLatin1(id)));
+    for (const char* id : {"id1", "id2", "id998"})
+      QVERIFY(dialog.findChild<QPushButton*>(QString::fromLatin1(id)));
   }
 
   void OkReturnsTheChosenButton() {

@@ -22,7 +22,8 @@ TEST_F(LinkTest, FeedbackAnswerIsUnpackedHighByteFirstModuleOneFirst) {
 TEST_F(LinkTest, FullChainOf31ModulesReads62Bytes) {
   Open();
   std::vector<uint8_t> answer;
-  for (int i = 0; i < 62; ++i) answer.push_back(static_cast<uint8_t>(i));
+  for (int i = 0; i < 62; ++i)
+    answer.push_back(static_cast<uint8_t>(i));
   fake.SetAutoAnswer(answer);
   uint16_t words[31] = {};
   ASSERT_TRUE(link.RequestFeedback(31, words));
@@ -72,9 +73,10 @@ TEST_F(LinkTest, FailedFeedbackRequestAsksWithItsOwnLabel) {
   uint16_t words[1];
   EXPECT_FALSE(link.RequestFeedback(1, words));
   ASSERT_GE(env.ui.Boxes().size(), 1u);
-  EXPECT_EQ(env.ui.Boxes()[0].text,
-            QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Rückmeldung-Anfordern)\n\r\n\rSendeversuch "
-                           "wiederholen?"));
+  EXPECT_EQ(
+      env.ui.Boxes()[0].text,
+      QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Rückmeldung-Anfordern)\n\r\n\rSendeversuch "
+                     "wiederholen?"));
   EXPECT_EQ(fake.TransactionDepth(), 0);
 }
 

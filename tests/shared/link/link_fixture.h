@@ -77,7 +77,8 @@ class LinkTest : public ::testing::Test {
   std::vector<uint8_t> Sent() const { return fake.SentBytes(); }
   std::vector<QString> BoxTexts() const {
     std::vector<QString> texts;
-    for (const auto& box : env.ui.Boxes()) texts.push_back(box.text);
+    for (const auto& box : env.ui.Boxes())
+      texts.push_back(box.text);
     return texts;
   }
 };

@@ -16,8 +16,9 @@ TEST_F(LinkTest, OpeningConfiguresTestsAndReportsEachStep) {
   EXPECT_EQ(link.Handle(), 1);
   EXPECT_EQ(Sent(), (std::vector<uint8_t>{0x60, 0x00, 0x4F}));
   ASSERT_EQ(env.ui.ProgressTexts().size(), 1u);
-  EXPECT_EQ(env.ui.ProgressTexts()[0], QStringLiteral("COM2 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen "
-                                                      "...   ok\n\rTestbefehl senden   ...    ok"));
+  EXPECT_EQ(env.ui.ProgressTexts()[0],
+            QStringLiteral("COM2 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen "
+                           "...   ok\n\rTestbefehl senden   ...    ok"));
   EXPECT_TRUE(env.ui.Boxes().empty());
   EXPECT_TRUE(link.LinkLamp());
   EXPECT_TRUE(link.FeedbackLamp());
@@ -123,16 +124,21 @@ TEST_F(LinkTest, TestAtOpeningRetriedThenIgnoredLeavesThePortOpenWithoutTheByteP
   EXPECT_EQ(link.OpenPort(), 2);
   EXPECT_TRUE(link.LinkLamp());
   ASSERT_EQ(env.ui.Boxes().size(), 3u);
-  EXPECT_EQ(env.ui.Boxes()[0].text, QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(bei Initialisierung "
-                                                   "des Interface)\n\r\n\rSendeversuch wiederholen?"));
+  EXPECT_EQ(env.ui.Boxes()[0].text,
+            QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(bei Initialisierung "
+                           "des Interface)\n\r\n\rSendeversuch wiederholen?"));
   EXPECT_EQ(env.ui.Boxes()[0].caption, QStringLiteral("COM2"));
-  EXPECT_EQ(env.ui.Boxes()[2].text,
-            QStringLiteral("Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
+  EXPECT_EQ(
+      env.ui.Boxes()[2].text,
+      QStringLiteral(
+          "Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
   EXPECT_EQ(env.ui.Beeps(), 2);
-  EXPECT_EQ(env.ui.ProgressTexts()[0],
-            QStringLiteral("COM2 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen ...   ok\n\rTestbefehl "
-                           "senden   ... \n\r2. Testbefehl senden   ... "));
-  for (const auto& w : fake.Writes()) EXPECT_EQ(w.bytes, (std::vector<uint8_t>{0x60}));
+  EXPECT_EQ(
+      env.ui.ProgressTexts()[0],
+      QStringLiteral("COM2 wird geöffnet  ...   ok\n\rÜbertragungsparameter setzen ...   ok\n\rTestbefehl "
+                     "senden   ... \n\r2. Testbefehl senden   ... "));
+  for (const auto& w : fake.Writes())
+    EXPECT_EQ(w.bytes, (std::vector<uint8_t>{0x60}));
   EXPECT_EQ(fake.Writes().size(), 8u);  // two tests, each with its three silent retries
 }
 

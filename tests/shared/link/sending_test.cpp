@@ -168,8 +168,9 @@ TEST_F(LinkTest, AbortAndNoCloseThePortAndSayNothingMoreIsSent) {
     EXPECT_EQ(link.OpenPort(), 0);
     EXPECT_FALSE(link.LinkLamp());
     ASSERT_EQ(env.ui.Boxes().size(), 2u);
-    EXPECT_EQ(env.ui.Boxes()[1].text, QStringLiteral("Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle "
-                                                      "mehr an das Interface gesendet!"));
+    EXPECT_EQ(env.ui.Boxes()[1].text,
+              QStringLiteral("Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle "
+                             "mehr an das Interface gesendet!"));
     EXPECT_EQ(env.ui.Boxes()[1].caption, QStringLiteral("COM2"));
     fake.ClearWrites();
     link.SendSwitchCommand(33, 3);  // nothing goes out any more
@@ -185,8 +186,10 @@ TEST_F(LinkTest, IgnoreKeepsThePortAndLeavesTheCommandUndone) {
   EXPECT_EQ(link.OpenPort(), 2);
   ASSERT_EQ(env.ui.Boxes().size(), 2u);
   EXPECT_EQ(env.ui.Boxes()[0].text.section(QStringLiteral("\n\r"), 1, 1), QStringLiteral("(Stellbefehl)"));
-  EXPECT_EQ(env.ui.Boxes()[1].text,
-            QStringLiteral("Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
+  EXPECT_EQ(
+      env.ui.Boxes()[1].text,
+      QStringLiteral(
+          "Sendefehler wurde ignoriert.\n\r\n\rSehr wahrscheinlich werden aber weitere Fehler folgen!"));
   EXPECT_EQ(env.ui.Boxes()[1].caption, QStringLiteral("COM2"));
 }
 
@@ -282,7 +285,8 @@ TEST(LinkBusy, EveryWaitOfAnOperationHappensWithBusySet) {
   EXPECT_EQ(clock.busyWaits, clock.waits);
   EXPECT_FALSE(link.Busy());
   // Only the operations' own bytes went out, none of a nested cycle.
-  for (const auto& w : fake.Writes()) EXPECT_NE(w.bytes[0], 0x81);
+  for (const auto& w : fake.Writes())
+    EXPECT_NE(w.bytes[0], 0x81);
 }
 
 TEST_F(LinkTest, WritesHoldTheDeviceForTheOtherProgramOnlyWhileWriting) {

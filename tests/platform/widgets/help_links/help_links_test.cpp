@@ -56,15 +56,17 @@ class HelpLinksTest : public QObject {
     Write(folder_ + "/topic.html", "<html><head><title>Thema</title></head><body>THEMA</body></html>");
     const QString secret = QUrl::fromLocalFile(dir_.path() + "/book/secret.html").toString();
     QVERIFY(QFile::link(dir_.path() + "/book/secret.html", folder_ + "/alias.html"));
-    Write(folder_ + "/index.html",
-          ("<html><head><title>Inhalt</title></head><body>"
-           "<p><a href=\"topic.html\">Nachbarthema</a></p>"
-           "<p><a href=\"../secret.html\">Hinauf</a></p>"
-           "<p><a href=\"" + secret + "\">Absolut</a></p>"
-           "<p><a href=\"alias.html\">Verknuepft</a></p>"
-           "<p><a href=\"https://example.org/fahrplan\">Netz</a></p>"
-           "<p><a href=\"x-run:rm\">Befehl</a></p>"
-           "</body></html>").toUtf8());
+    Write(folder_ + "/index.html", ("<html><head><title>Inhalt</title></head><body>"
+                                    "<p><a href=\"topic.html\">Nachbarthema</a></p>"
+                                    "<p><a href=\"../secret.html\">Hinauf</a></p>"
+                                    "<p><a href=\"" +
+                                    secret +
+                                    "\">Absolut</a></p>"
+                                    "<p><a href=\"alias.html\">Verknuepft</a></p>"
+                                    "<p><a href=\"https://example.org/fahrplan\">Netz</a></p>"
+                                    "<p><a href=\"x-run:rm\">Befehl</a></p>"
+                                    "</body></html>")
+                                       .toUtf8());
     QDesktopServices::setUrlHandler("https", &browser_, "open");
     QDesktopServices::setUrlHandler("x-run", &browser_, "open");
   }
@@ -76,12 +78,18 @@ class HelpLinksTest : public QObject {
   void linksStayInTheBook_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("shown");  // file name of the topic afterwards
-    QTest::newRow("topic beside it") << "Nachbarthema" << "topic.html";
-    QTest::newRow("up out of the folder") << "Hinauf" << "index.html";
-    QTest::newRow("absolute file url") << "Absolut" << "index.html";
-    QTest::newRow("symlink leading out") << "Verknuepft" << "index.html";
-    QTest::newRow("web page") << "Netz" << "index.html";
-    QTest::newRow("other scheme") << "Befehl" << "index.html";
+    QTest::newRow("topic beside it") << "Nachbarthema"
+                                     << "topic.html";
+    QTest::newRow("up out of the folder") << "Hinauf"
+                                          << "index.html";
+    QTest::newRow("absolute file url") << "Absolut"
+                                       << "index.html";
+    QTest::newRow("symlink leading out") << "Verknuepft"
+                                         << "index.html";
+    QTest::newRow("web page") << "Netz"
+                              << "index.html";
+    QTest::newRow("other scheme") << "Befehl"
+                                  << "index.html";
   }
 
   void linksStayInTheBook() {
