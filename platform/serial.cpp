@@ -54,7 +54,9 @@ constexpr int kCloseDrainMs = 1000;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-SteadyTime Now() { return std::chrono::steady_clock::now(); }
+SteadyTime Now() {
+  return std::chrono::steady_clock::now();
+}
 
 int MsLeft(SteadyTime deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Now()).count();
@@ -86,7 +88,8 @@ bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int poll
 }
 
 std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -106,9 +109,13 @@ int PortIndex(const std::string& name) {
   return n[3] - '1';
 }
 
-bool IsTcp(const std::string& device) { return device.size() > 4 && Upper(device.substr(0, 4)) == "TCP:"; }
+bool IsTcp(const std::string& device) {
+  return device.size() > 4 && Upper(device.substr(0, 4)) == "TCP:";
+}
 
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+QString Q(const std::string& s) {
+  return QString::fromLocal8Bit(s.c_str());
+}
 
 bool ProcessAlive(pid_t pid) {
   if (pid <= 0) return false;
@@ -133,7 +140,7 @@ pid_t ReadLockPid(int fd) {
 int OpenLockFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     errno = EINVAL;
@@ -145,7 +152,7 @@ int OpenLockFile(const std::string& path) {
 // True when something other than a plain file (a symlink, a FIFO, a device)
 // sits at path: it names no owner and may be removed.
 bool IsBogusLock(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
@@ -158,8 +165,9 @@ pid_t ReadLockPid(const std::string& path) {
 }
 
 bool DirWritable(const std::string& dir) {
-  struct stat st{};
-  return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+  struct stat st {};
+  return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 // The folders where owners of ports are named, the one to write into first.
@@ -186,7 +194,8 @@ std::string LockName(const std::string& device) {
   for (char& c : key) {
     if (c == '/' || c == ':' || c == '[' || c == ']') c = '_';
   }
-  while (!key.empty() && key.front() == '_') key.erase(0, 1);
+  while (!key.empty() && key.front() == '_')
+    key.erase(0, 1);
   return "LCK.." + key;
 }
 
@@ -263,9 +272,10 @@ LockResult TakeLock(const std::string& name, std::string& lockPath) {
       ::poll(nullptr, 0, 20);
       continue;
     }
-    struct stat held{}, named{};
-    bool same = ::fstat(lfd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-                held.st_dev == named.st_dev;
+    struct stat held {
+    }, named{};
+    bool same = ::fstat(lfd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                held.st_ino == named.st_ino && held.st_dev == named.st_dev;
     pid_t pid = ReadLockPid(lfd);
     if (same && ProcessAlive(pid)) {
       ::close(lfd);
@@ -291,7 +301,7 @@ std::string WritableLockDir() {
 int OpenTransactionFile(const std::string& path) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat st{};
+    struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
     if (fd >= 0) ::close(fd);
     if (!IsBogusLock(path) || ::unlink(path.c_str()) != 0) break;
@@ -330,15 +340,17 @@ bool BaudToSpeed(uint32_t baud, speed_t& speed) {
 
 // "id" of the hint texts: the name of the group that owns the device, and the user.
 QString GroupHint(const std::string& device) {
-  struct stat st{};
+  struct stat st {};
   QString group = "dialout";
   if (::stat(device.c_str(), &st) == 0) {
     if (struct group* g = ::getgrgid(st.st_gid)) group = QString::fromLocal8Bit(g->gr_name);
   }
   QString user;
   if (struct passwd* pw = ::getpwuid(::getuid())) user = QString::fromLocal8Bit(pw->pw_name);
-  QString text = QString("Keine Berechtigung für %1. Der Benutzer muss der Gruppe „%2“ angehören").arg(Q(device), group);
-  if (!user.isEmpty()) text += QString(" (zum Beispiel: sudo usermod -aG %1 %2, danach neu anmelden)").arg(group, user);
+  QString text =
+      QString("Keine Berechtigung für %1. Der Benutzer muss der Gruppe „%2“ angehören").arg(Q(device), group);
+  if (!user.isEmpty())
+    text += QString(" (zum Beispiel: sudo usermod -aG %1 %2, danach neu anmelden)").arg(group, user);
   return text + ".";
 }
 
@@ -603,7 +615,8 @@ class SystemCommDriver : public CommDriver {
     // most, so that a hung waiter costs little.
     if (want >= 0 && OthersWaiting(want)) {
       SteadyTime giveWay = std::min(deadline, Now() + std::chrono::milliseconds(kGiveWayMs));
-      WaitUntil(giveWay, [&] { return closed() || !OthersWaiting(want); }, -1, 0, kLockSliceMs);
+      WaitUntil(
+          giveWay, [&] { return closed() || !OthersWaiting(want); }, -1, 0, kLockSliceMs);
       if (closed()) return;
     }
     bool announced = false;
@@ -672,9 +685,11 @@ class SystemCommDriver : public CommDriver {
       switch (err) {
         case ENOENT:
         case ENOTDIR:
-          hint_ = QString("Das Gerät %1 gibt es nicht. In WIN.INI, Abschnitt [ports], kann %2 einem anderen Gerät "
-                          "zugeordnet werden (zum Beispiel %2:=/dev/ttyUSB0).")
-                      .arg(Q(p.device), Q(portName));
+          hint_ =
+              QString(
+                  "Das Gerät %1 gibt es nicht. In WIN.INI, Abschnitt [ports], kann %2 einem anderen Gerät "
+                  "zugeordnet werden (zum Beispiel %2:=/dev/ttyUSB0).")
+                  .arg(Q(p.device), Q(portName));
           return IE_BADID;
         case EISDIR:
           hint_ = QString("%1 ist keine serielle Schnittstelle.").arg(Q(p.device));
@@ -777,7 +792,9 @@ class SystemCommDriver : public CommDriver {
       hint_ = QString("Die Verbindung zu %1:%2 wurde abgelehnt.").arg(Q(host), Q(service));
       return IE_HARDWARE;
     }
-    hint_ = QString("%1:%2 antwortet nicht (%3 s gewartet).").arg(Q(host), Q(service)).arg(kConnectTimeoutMs / 1000);
+    hint_ = QString("%1:%2 antwortet nicht (%3 s gewartet).")
+                .arg(Q(host), Q(service))
+                .arg(kConnectTimeoutMs / 1000);
     return IE_NOPEN;
   }
 
@@ -787,12 +804,20 @@ class SystemCommDriver : public CommDriver {
 
 // Baud rates abbreviated to two digits, as the MODE command wrote them.
 uint32_t ParseBaud(const std::string& text) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+  if (text.empty() || !std::all_of(text.begin(), text.end(),
+                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     return 0;
   if (text.size() > 7) return 0;
   uint32_t value = static_cast<uint32_t>(std::stoul(text));
-  static constexpr std::array<std::pair<uint32_t, uint32_t>, 9> shortForms{
-      {{11, 110}, {15, 150}, {30, 300}, {60, 600}, {12, 1200}, {24, 2400}, {48, 4800}, {96, 9600}, {19, 19200}}};
+  static constexpr std::array<std::pair<uint32_t, uint32_t>, 9> shortForms{{{11, 110},
+                                                                            {15, 150},
+                                                                            {30, 300},
+                                                                            {60, 600},
+                                                                            {12, 1200},
+                                                                            {24, 2400},
+                                                                            {48, 4800},
+                                                                            {96, 9600},
+                                                                            {19, 19200}}};
   for (const auto& [abbr, baud] : shortForms) {
     if (value == abbr) return baud;
   }
@@ -810,7 +835,8 @@ int BuildCommDCB(const std::string& settings, DCB& dcb) {
   size_t start = sep + 1;
   for (;;) {
     size_t comma = settings.find(',', start);
-    fields.push_back(Trim(settings.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    fields.push_back(
+        Trim(settings.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -824,7 +850,8 @@ int BuildCommDCB(const std::string& settings, DCB& dcb) {
   out.stopBits = 1;
   if (fields.size() > 1 && !fields[1].empty()) {
     char parity = static_cast<char>(std::tolower(static_cast<unsigned char>(fields[1][0])));
-    if (fields[1].size() != 1 || std::string_view("neoms").find(parity) == std::string_view::npos) return IE_DEFAULT;
+    if (fields[1].size() != 1 || std::string_view("neoms").find(parity) == std::string_view::npos)
+      return IE_DEFAULT;
     out.parity = parity;
   }
   if (fields.size() > 2 && !fields[2].empty()) {
@@ -860,7 +887,8 @@ std::string DeviceForPort(const std::string& portName) {
   if (index < 0) return {};
   std::string name = "COM" + std::to_string(index + 1);
   QString value = GetProfileString("ports", QString::fromStdString(name + ":"), QString(), 256).trimmed();
-  if (value.isEmpty()) value = GetProfileString("ports", QString::fromStdString(name), QString(), 256).trimmed();
+  if (value.isEmpty())
+    value = GetProfileString("ports", QString::fromStdString(name), QString(), 256).trimmed();
   std::string device = QFile::encodeName(value).toStdString();
   // A Windows-style entry ("9600,n,8,1") names no device: keep the default.
   if (device.empty() || device.find(',') != std::string::npos) return "/dev/ttyS" + std::to_string(index);
@@ -868,6 +896,8 @@ std::string DeviceForPort(const std::string& portName) {
   return "/dev/" + device;
 }
 
-std::unique_ptr<CommDriver> CreateSystemCommDriver() { return std::make_unique<SystemCommDriver>(); }
+std::unique_ptr<CommDriver> CreateSystemCommDriver() {
+  return std::make_unique<SystemCommDriver>();
+}
 
 }  // namespace platform

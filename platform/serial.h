@@ -24,14 +24,14 @@
 namespace platform {
 
 // OpenComm error codes.
-inline constexpr int IE_BADID = -1;     // invalid or unsupported device
-inline constexpr int IE_OPEN = -2;      // already open (by another program of the suite)
-inline constexpr int IE_NOPEN = -3;     // device not open / not ready
-inline constexpr int IE_MEMORY = -4;    // cannot allocate the queues
-inline constexpr int IE_DEFAULT = -5;   // error in default parameters
-inline constexpr int IE_HARDWARE = -10; // hardware not present (locked by another device)
-inline constexpr int IE_BYTESIZE = -11; // invalid byte size
-inline constexpr int IE_BAUDRATE = -12; // unsupported baud rate
+inline constexpr int IE_BADID = -1;      // invalid or unsupported device
+inline constexpr int IE_OPEN = -2;       // already open (by another program of the suite)
+inline constexpr int IE_NOPEN = -3;      // device not open / not ready
+inline constexpr int IE_MEMORY = -4;     // cannot allocate the queues
+inline constexpr int IE_DEFAULT = -5;    // error in default parameters
+inline constexpr int IE_HARDWARE = -10;  // hardware not present (locked by another device)
+inline constexpr int IE_BYTESIZE = -11;  // invalid byte size
+inline constexpr int IE_BAUDRATE = -12;  // unsupported baud rate
 
 // GetCommError bits.
 inline constexpr int CE_RXOVER = 0x0001;
@@ -48,8 +48,8 @@ struct DCB {
   int id = -1;  // port index (0 = COM1), filled by BuildCommDCB
   uint32_t baudRate = 0;
   uint8_t byteSize = 8;
-  char parity = 'n';  // 'n', 'e', 'o', 'm', 's'
-  uint8_t stopBits = 1;  // 1 or 2
+  char parity = 'n';        // 'n', 'e', 'o', 'm', 's'
+  uint8_t stopBits = 1;     // 1 or 2
   uint16_t rlsTimeout = 0;  // receive-line-signal time-out, ms
   uint16_t ctsTimeout = 0;  // ms a write waits for CTS before CE_CTSTO
   uint16_t dsrTimeout = 0;  // ms a write waits for DSR before CE_DSRTO

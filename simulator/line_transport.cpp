@@ -291,7 +291,8 @@ void LineTransport::Pump() {
     Answer(sim_.Receive(byte));
     nextInUs_ += kByteMicros;
   }
-  if (readNotifier_ && !readNotifier_->isEnabled() && in_.size() < kMaxPendingInput) readNotifier_->setEnabled(true);
+  if (readNotifier_ && !readNotifier_->isEnabled() && in_.size() < kMaxPendingInput)
+    readNotifier_->setEnabled(true);
   while (!out_.empty() && nextOutUs_ <= now) {
     const size_t before = out_.size();
     WritePending(false);

@@ -18,13 +18,13 @@
 #include "line_fixture.h"
 #include "locos/shell/loco_frame.h"
 #include "locos/shell/morant_menu.h"
-#include "platform/widgets/menu_resource.h"
 #include "locos/shell/side_column.h"
 #include "locos/throttle/throttle.h"
 #include "platform/broadcast.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "platform/widgets/menu_resource.h"
 #include "shared/dialogs/model/panel_button.h"
 #include "shared/link/interface_link.h"
 #include "signalbox/frame/control_panel.h"
@@ -40,7 +40,8 @@ std::vector<QJsonObject> LocoRecords(sim::SimHarness& sim, int address, size_t f
   const std::vector<QJsonObject> all = sim.Records();
   for (size_t i = from; i < all.size(); ++i) {
     const QString kind = all[i]["kind"].toString();
-    if ((kind == "drive" || kind == "direction") && all[i]["address"].toInt() == address) out.push_back(all[i]);
+    if ((kind == "drive" || kind == "direction") && all[i]["address"].toInt() == address)
+      out.push_back(all[i]);
   }
   return out;
 }
@@ -48,8 +49,10 @@ std::vector<QJsonObject> LocoRecords(sim::SimHarness& sim, int address, size_t f
 QString Describe(const std::vector<QJsonObject>& records) {
   QStringList parts;
   for (const QJsonObject& r : records)
-    parts << QStringLiteral("%1:%2%3").arg(r["kind"].toString()).arg(r["speed"].toInt()).arg(
-                 r["light"].toBool() ? "L" : "");
+    parts << QStringLiteral("%1:%2%3")
+                 .arg(r["kind"].toString())
+                 .arg(r["speed"].toInt())
+                 .arg(r["light"].toBool() ? "L" : "");
   return parts.join(' ');
 }
 
@@ -80,7 +83,8 @@ class TwoFramesTest : public QObject {
     qputenv("TAVIRO_LOCK_DIR", line_->LockDir().toLocal8Bit());
 
     taviroDriver_ = platform::CreateSystemCommDriver();
-    taviroLink_ = std::make_unique<comlink::InterfaceLink>(*taviroDriver_, QStringLiteral("Gleisbildstellwerk"));
+    taviroLink_ =
+        std::make_unique<comlink::InterfaceLink>(*taviroDriver_, QStringLiteral("Gleisbildstellwerk"));
     taviroLink_->InitLink();
     taviro::FrameOptions taviroOptions;
     taviroOptions.splash = false;
@@ -110,7 +114,8 @@ class TwoFramesTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(morant_->Queue().IsEmpty(), 5000);
     QVERIFY(Sim().WaitForLog("drive", 1));
     recordsAtStart_ = Sim().Records().size();
-    for (const auto& box : ui_.Boxes()) qWarning() << "message box:" << box.caption << box.text;
+    for (const auto& box : ui_.Boxes())
+      qWarning() << "message box:" << box.caption << box.text;
     QVERIFY(ui_.Boxes().empty());
   }
 
@@ -279,7 +284,8 @@ class TwoFramesTest : public QObject {
 
     QTRY_COMPARE_WITH_TIMEOUT(LocoRecords(Sim(), e2e::kLocoAddress, mark).size(), size_t(14), 3000);
     QStringList expected;
-    for (int s = 1; s <= 14; ++s) expected << QStringLiteral("drive:%1").arg(s);
+    for (int s = 1; s <= 14; ++s)
+      expected << QStringLiteral("drive:%1").arg(s);
     QCOMPARE(Describe(LocoRecords(Sim(), e2e::kLocoAddress, mark)), expected.join(' '));
     QVERIFY2(polls.load() >= 10, qPrintable(QString::number(polls.load())));
     QCOMPARE(wrong.load(), 0);
@@ -296,7 +302,8 @@ class TwoFramesTest : public QObject {
       QCOMPARE(r["answer"].toString(), QStringLiteral("0000200000000000"));
     }
     QVERIFY2(between >= 5, qPrintable(QString::number(between)));
-    for (const QJsonObject& r : Sim().Records("broken")) qWarning() << r;
+    for (const QJsonObject& r : Sim().Records("broken"))
+      qWarning() << r;
     QVERIFY(Sim().Records("broken").empty());
     QVERIFY(Sim().Records("ignored").empty());
   }

@@ -87,7 +87,8 @@ TEST(LineTransportTest, AFloodWaitsInTheKernelAndReadingResumesAsRoomIsMade) {
   // Nothing of the flood is lost: at the end every command is decoded, in order.
   if (written % 2) {
     const uint8_t rest = flood[written % flood.size()];
-    while (::write(program, &rest, 1) != 1) App().processEvents(QEventLoop::AllEvents, 5);
+    while (::write(program, &rest, 1) != 1)
+      App().processEvents(QEventLoop::AllEvents, 5);
     ++written;
   }
   line.Drain();

@@ -153,7 +153,8 @@ Bytes Burst() {
 }
 
 // Every command of the burst is in the log, in order, before the record that ends it.
-void ExpectBurstLogged(const std::vector<QJsonObject>& log, const QString& endKind, const QString& endEvent = {}) {
+void ExpectBurstLogged(const std::vector<QJsonObject>& log, const QString& endKind,
+                       const QString& endEvent = {}) {
   std::vector<int> addresses;
   size_t stopAt = 0;
   size_t brokenAt = 0;
@@ -166,7 +167,8 @@ void ExpectBurstLogged(const std::vector<QJsonObject>& log, const QString& endKi
     }
     if (kind == "stop") stopAt = i;
     if (kind == "broken" && log[i]["bytes"].toString() == "22") brokenAt = i;
-    if (kind == endKind && (endEvent.isEmpty() || log[i]["event"].toString() == endEvent) && endAt == 0) endAt = i;
+    if (kind == endKind && (endEvent.isEmpty() || log[i]["event"].toString() == endEvent) && endAt == 0)
+      endAt = i;
   }
   std::vector<int> expected;
   for (int a = 1; a <= 40; ++a)

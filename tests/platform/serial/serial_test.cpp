@@ -179,13 +179,14 @@ TEST_F(SerialTest, OpenErrorsMapFromErrno) {
     const char* port;
     int code;
   };
-  for (Case c : {Case{"COM1", IE_BADID}, Case{"COM3", IE_BADID}, Case{"COM4", IE_BADID}, Case{"COM7", IE_BADID},
-                 Case{"AUX", IE_BADID}}) {
+  for (Case c : {Case{"COM1", IE_BADID}, Case{"COM3", IE_BADID}, Case{"COM4", IE_BADID},
+                 Case{"COM7", IE_BADID}, Case{"AUX", IE_BADID}}) {
     EXPECT_EQ(driver->OpenComm(c.port, 64, 128), c.code) << c.port;
     EXPECT_FALSE(driver->LastOpenHint().isEmpty()) << c.port;
   }
   EXPECT_TRUE(driver->LastOpenHint().contains("COM1 bis COM4"));
-  EXPECT_TRUE(QDir(locks_.path()).entryList({"LCK..*"}, QDir::Files).isEmpty()) << "no lock for a failed open";
+  EXPECT_TRUE(QDir(locks_.path()).entryList({"LCK..*"}, QDir::Files).isEmpty())
+      << "no lock for a failed open";
 }
 
 TEST_F(SerialTest, DeviceWithoutPermissionNamesTheOwningGroup) {
@@ -194,11 +195,12 @@ TEST_F(SerialTest, DeviceWithoutPermissionNamesTheOwningGroup) {
   ::chmod(name_, 0);
   auto driver = CreateSystemCommDriver();
   EXPECT_EQ(driver->OpenComm("COM2", 64, 128), IE_NOPEN);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(name_, &st), 0);
   group* g = ::getgrgid(st.st_gid);
   ASSERT_NE(g, nullptr);
-  EXPECT_TRUE(driver->LastOpenHint().contains(QString("„%1“").arg(g->gr_name))) << driver->LastOpenHint().toStdString();
+  EXPECT_TRUE(driver->LastOpenHint().contains(QString("„%1“").arg(g->gr_name)))
+      << driver->LastOpenHint().toStdString();
   ::chmod(name_, 0620);
 }
 
@@ -257,8 +259,10 @@ TEST_F(SerialTest, BadSettingsAreRefused) {
     void (*change)(DCB&);
     int code;
   };
-  for (Case c : {Case{[](DCB& d) { d.baudRate = 2401; }, IE_BAUDRATE}, Case{[](DCB& d) { d.byteSize = 9; }, IE_BYTESIZE},
-                 Case{[](DCB& d) { d.parity = 'x'; }, IE_DEFAULT}, Case{[](DCB& d) { d.stopBits = 3; }, IE_DEFAULT}}) {
+  for (Case c :
+       {Case{[](DCB& d) { d.baudRate = 2401; }, IE_BAUDRATE},
+        Case{[](DCB& d) { d.byteSize = 9; }, IE_BYTESIZE}, Case{[](DCB& d) { d.parity = 'x'; }, IE_DEFAULT},
+        Case{[](DCB& d) { d.stopBits = 3; }, IE_DEFAULT}}) {
     DCB bad = dcb;
     c.change(bad);
     EXPECT_EQ(driver->SetCommState(1, bad), c.code);
@@ -371,7 +375,8 @@ TEST_F(SerialTest, TransactionsOfTwoProcessesNeverInterleave) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  for (int fd : {ready[0], ready[1], go[0], go[1]})
+    ::close(fd);
 }
 
 // A listening socket on the loopback; port() is where it listens.
@@ -447,7 +452,8 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
         auto start = std::chrono::steady_clock::now();
         driver->BeginTransaction(handle);
         auto waited = std::chrono::steady_clock::now() - start;
-        longest = std::max(longest, int(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+        longest =
+            std::max(longest, int(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
         bool ok = transaction();
         driver->EndTransaction(handle);
         if (!ok) ::_exit(3);
@@ -482,7 +488,8 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
       pacedDone = ::waitpid(paced, &status, WNOHANG) == paced;
       if (pacedDone) {
         int report[2];
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ::read(result[0], report, sizeof report) == sizeof report) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+            ::read(result[0], report, sizeof report) == sizeof report) {
           out.longestWaitMs = report[0];
           out.pacedTransactions = report[1];
         }
@@ -495,8 +502,10 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
   int status = 0;
   ::waitpid(busy, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.longestWaitMs = -1;
-  for (int i = 0; i < 200; ++i) out.line += drain();  // the last bytes on their way
-  for (int fd : {events[0], stop[0], stop[1], result[0]}) ::close(fd);
+  for (int i = 0; i < 200; ++i)
+    out.line += drain();  // the last bytes on their way
+  for (int fd : {events[0], stop[0], stop[1], result[0]})
+    ::close(fd);
   return out;
 }
 
@@ -529,7 +538,8 @@ TEST_F(SerialTest, BackToBackTransactionsLeaveTheLineToTheOtherProgram) {
       return got;
     };
     Contention r = Contend(c.port, c.handle, drain);
-    for (int fd : peers) ::close(fd);
+    for (int fd : peers)
+      ::close(fd);
     SCOPED_TRACE(c.what);
     ASSERT_EQ(r.pacedTransactions, 25) << "a program failed";
     EXPECT_LT(r.longestWaitMs, 200) << "the paced program waited for its transaction";
@@ -540,7 +550,8 @@ TEST_F(SerialTest, BackToBackTransactionsLeaveTheLineToTheOtherProgram) {
       bool whole = (rest[pos] == 'a' && rest[pos + 1] == 'A') || (rest[pos] == 'b' && rest[pos + 1] == 'B');
       if (!whole) break;
     }
-    EXPECT_EQ(pos, rest.size()) << "interleaved at " << pos << ": " << rest.substr(pos > 10 ? pos - 10 : 0, 30);
+    EXPECT_EQ(pos, rest.size()) << "interleaved at " << pos << ": "
+                                << rest.substr(pos > 10 ? pos - 10 : 0, 30);
     // The busy program really ran between the paced one's transactions.
     size_t first = r.events.find('b'), last = r.events.rfind('B');
     ASSERT_NE(first, std::string::npos);
@@ -637,7 +648,8 @@ TEST_F(SerialTest, TcpErrorsAreExplained) {
 // lock's name neither holds the program up (a FIFO nobody writes), nor makes
 // it write or remove anything elsewhere (a symlink), nor keeps the port locked.
 TEST_F(SerialTest, PlantedLockNamesNeitherHangNorReachElsewhere) {
-  const std::string outside = LockDir() + "/../" + QDir(QString::fromStdString(LockDir())).dirName().toStdString() + ".outside";
+  const std::string outside =
+      LockDir() + "/../" + QDir(QString::fromStdString(LockDir())).dirName().toStdString() + ".outside";
   std::ofstream(outside, std::ios::trunc) << "         1\n";
   struct Case {
     const char* what;
@@ -662,18 +674,21 @@ TEST_F(SerialTest, PlantedLockNamesNeitherHangNorReachElsewhere) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << c.what << ": hung or crashed";
     EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": port not opened as its owner";
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat(LockFile().c_str(), &st), 0) << c.what;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what << ": our own lock replaced it";
     char expected[16];
     std::snprintf(expected, sizeof expected, "%10d\n", static_cast<int>(child));
     EXPECT_EQ(ReadFile(LockFile()), expected) << c.what;
     EXPECT_EQ(ReadFile(outside), "         1\n") << c.what << ": the file behind the link is untouched";
-    EXPECT_NE(::access((LockDir() + "/nothing").c_str(), F_OK), 0) << c.what << ": nothing created behind the link";
+    EXPECT_NE(::access((LockDir() + "/nothing").c_str(), F_OK), 0)
+        << c.what << ": nothing created behind the link";
   }
   ::unlink(outside.c_str());
   // Temporary lock names end in six random characters.
-  EXPECT_EQ(QDir(QString::fromStdString(LockDir())).entryList({"LCK..*.??????"}, QDir::Files | QDir::System).size(), 0)
+  EXPECT_EQ(
+      QDir(QString::fromStdString(LockDir())).entryList({"LCK..*.??????"}, QDir::Files | QDir::System).size(),
+      0)
       << "no temporary lock file left behind";
 }
 
@@ -689,7 +704,7 @@ TEST_F(SerialTest, PlantedTransactionFileOfATcpPortIsNotFollowed) {
   ASSERT_EQ(driver->OpenComm("COM3", 64, 128), 2) << driver->LastOpenHint().toStdString();
   int peer = server.Accept();
   EXPECT_NE(::access(behind.c_str(), F_OK), 0) << "the link made us create a file elsewhere";
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(txFile.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(driver->CloseComm(2), 0);
