@@ -8,7 +8,6 @@
 // start-up and ends the program (for documentation and checks of the look).
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,13 +18,9 @@
 #include "locos/shell/vehicle_listing.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
-#include "platform/termination.h"
 #include "platform/ui.h"
-#include "platform/widgets/qt_ui.h"
-#include "platform/widgets/translations.h"
-#include "shared/dialogs/message_window.h"
 #include "shared/link/interface_link.h"
-#include "shared/link/widgets/com_dialog.h"
+#include "shared/link/widgets/program_session.h"
 
 namespace {
 
@@ -81,30 +76,8 @@ int main(int argc, char** argv) {
   const QString grabFile = TakeValue(argc, argv, "--grab");
 
   QApplication app(argc, argv);
-  // A terminating signal closes the program as its close box does (the questions
-  // about unsaved work included); before the main window exists it just ends.
-  // A signal during start-up (a message box open in a nested event loop) ends those
-  // loops too, and the main loop is then not entered at all.
-  QPointer<QWidget> mainWindow;
-  bool terminating = false;
-  platform::HandleTerminationSignals([&mainWindow, &terminating] {
-    if (mainWindow && !mainWindow->close()) return;  // the user chose to go on working
-    terminating = true;
-    QCoreApplication::exit(0);
-  });
-  QApplication::setApplicationName(QStringLiteral("Loksteuerung"));
-  QApplication::setOrganizationName(QStringLiteral("taviro"));
-  platform::widgets::InstallGermanTranslations(app);
-
-  platform::QtUi ui;
-  ui.SetProgramHelpFile(morant::LocoFrame::HelpFileName());
-  platform::SetCurrentUi(&ui);
-  dialogs::InstallMessageWindow(ui);
-  comlink::InstallWidgetPortDialog();
-
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Loksteuerung"));
-  link.InitLink();
+  comlink::ProgramSession session(app, QStringLiteral("Loksteuerung"), morant::LocoFrame::HelpFileName());
+  comlink::InterfaceLink& link = session.Link();
 
   morant::FrameOptions options;
   options.splash = !noSplash;
@@ -112,9 +85,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     morant::LocoFrame frame(link, options);
-    ui.SetOwner(&frame);
+    session.SetMainWindow(&frame);
     frame.show();
-    mainWindow = &frame;
     frame.StartUp();
     if (!grabFile.isEmpty()) {
       QTimer::singleShot(500, &frame, [&frame, grabFile] {
@@ -122,8 +94,7 @@ int main(int argc, char** argv) {
         frame.close();
       });
     }
-    status = terminating ? 0 : app.exec();
+    status = session.Exec();
   }
-  platform::SetCurrentUi(nullptr);
   return status;
 }

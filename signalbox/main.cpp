@@ -10,7 +10,6 @@
 // (for documentation and checks of the look).
 #include <QApplication>
 #include <QIcon>
-#include <QPointer>
 #include <QTimer>
 
 #include <QCoreApplication>
@@ -30,13 +29,9 @@
 #include "platform/gdi.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
-#include "platform/termination.h"
 #include "platform/ui.h"
-#include "platform/widgets/qt_ui.h"
-#include "platform/widgets/translations.h"
-#include "shared/dialogs/message_window.h"
 #include "shared/link/interface_link.h"
-#include "shared/link/widgets/com_dialog.h"
+#include "shared/link/widgets/program_session.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
 
@@ -87,30 +82,9 @@ int main(int argc, char** argv) {
     }
   }
   QApplication app(argc, argv);
-  // A terminating signal closes the program as its close box does (the questions
-  // about unsaved work included); before the main window exists it just ends.
-  // A signal during start-up (a message box open in a nested event loop) ends those
-  // loops too, and the main loop is then not entered at all.
-  QPointer<QWidget> mainWindow;
-  bool terminating = false;
-  platform::HandleTerminationSignals([&mainWindow, &terminating] {
-    if (mainWindow && !mainWindow->close()) return;  // the user chose to go on working
-    terminating = true;
-    QCoreApplication::exit(0);
-  });
-  QApplication::setApplicationName(QStringLiteral("Gleisbildstellwerk"));
-  QApplication::setOrganizationName(QStringLiteral("taviro"));
-  platform::widgets::InstallGermanTranslations(app);
-
-  platform::QtUi ui;
-  ui.SetProgramHelpFile(taviro::SignalBoxFrame::HelpFile());
-  platform::SetCurrentUi(&ui);
-  dialogs::InstallMessageWindow(ui);
-  comlink::InstallWidgetPortDialog();
-
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-  link.InitLink();
+  comlink::ProgramSession session(app, QStringLiteral("Gleisbildstellwerk"),
+                                  taviro::SignalBoxFrame::HelpFile());
+  comlink::InterfaceLink& link = session.Link();
 
   taviro::LayoutParticipants layout(link);
   taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
@@ -120,7 +94,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     taviro::SignalBoxFrame frame(link, options);
-    ui.SetOwner(&frame);
+    session.SetMainWindow(&frame);
     dialogs::ScopedFileDialogChooser chooser(&frame);
     taviro::PageWindows pages(frame);
     taviro::widgets::ElementDialogs elementDialogs(&frame, frame.Settings().MaxMagAdr(),
@@ -131,7 +105,6 @@ int main(int argc, char** argv) {
     frame.setWindowIcon(QIcon(QPixmap::fromImage(
         platform::LoadBitmapResource(QStringLiteral("taviro"), frame.Settings().ProgIcon()))));
     frame.show();
-    mainWindow = &frame;
     frame.StartUp();
     QStringList files;
     for (int i = 1; i < argc; ++i)
@@ -143,13 +116,12 @@ int main(int argc, char** argv) {
         frame.close();
       });
     }
-    status = terminating ? 0 : app.exec();
+    status = session.Exec();
     // The page windows use the page services: they go first.
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);
     taviro::window::DiagramClient::SetPropertyDialogService(nullptr);
   }
   taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
-  platform::SetCurrentUi(nullptr);
   return status;
 }
