@@ -146,14 +146,7 @@ void LocoFrame::StartUp() {
     picture.reset();
   }
 
-  int port = settings_->Port();
-  if (port == -1) {
-    bool changed = false;
-    port = 0;
-    link_.ChoosePort(this, port, changed);
-  }
-  port = link_.OpenLink(port);
-  settings_->SetPort(port);
+  settings_->SetPort(link_.OpenAtStart(this, settings_->Port()));
   column_->Redraw();
 
   RestoreThrottles();

@@ -433,6 +433,16 @@ bool InterfaceLink::TestAtOpening(int& port, platform::ProgressWindow& window) {
   }
 }
 
+int InterfaceLink::OpenAtStart(void* parent, int configured) {
+  int port = configured;
+  if (port == -1) {
+    bool changed = false;
+    port = 0;
+    ChoosePort(parent, port, changed);
+  }
+  return OpenLink(port);
+}
+
 int InterfaceLink::OpenLink(int& port) {
   if (port > 0) {
     BusyScope busy(*this);

@@ -57,6 +57,9 @@ class InterfaceLink : public morant::DriveOutput {
   // The port dialog; returns IDOK or IDCANCEL.
   int ChoosePort(void* parent, int& port, bool& changed);
   int OpenLink(int& port);
+  // At program start: the configured port (-1 when none was ever chosen, so the port
+  // dialog asks first) is opened; returns the port open now, 0 for none.
+  int OpenAtStart(void* parent, int configured);
   int CloseLink();
   void ReopenLink(int port);
   void SendStop() override;

@@ -166,14 +166,7 @@ void SignalBoxFrame::StartUp() {
     splash = std::make_unique<SplashScreen>(QStringLiteral("taviro"));
     splash->ShowFor(options_.splashMilliseconds);
   }
-  int port = settings_->Port();
-  if (port == -1) {
-    bool changed = false;
-    port = 0;
-    link_.ChoosePort(this, port, changed);
-  }
-  port = link_.OpenLink(port);
-  settings_->SetPort(port);
+  settings_->SetPort(link_.OpenAtStart(this, settings_->Port()));
   RestorePages();
   splash.reset();
   timer_.start(settings_->TimerInterval());

@@ -49,6 +49,21 @@ TEST_F(LinkTest, NoPortOpensNothing) {
   }
 }
 
+TEST_F(LinkTest, AtStartAPortNeverChosenIsAskedForFirst) {
+  // Never chosen: the dialog asks; its cancel leaves no port.
+  EXPECT_EQ(link.OpenAtStart(nullptr, -1), 0);
+  EXPECT_EQ(env.dialog.Calls(), 1);
+  EXPECT_EQ(fake.OpenCalls(), 0);
+  // Never chosen, and the user picks COM3: it is opened.
+  env.dialog.Answer(platform::IDOK, 3);
+  EXPECT_EQ(link.OpenAtStart(nullptr, -1), 3);
+  EXPECT_EQ(link.OpenPort(), 3);
+  link.CloseLink();
+  // Chosen before: opened without asking.
+  EXPECT_EQ(link.OpenAtStart(nullptr, 2), 2);
+  EXPECT_EQ(env.dialog.Calls(), 2);
+}
+
 TEST_F(LinkTest, EachOpeningErrorShowsItsTextThenThePortDialog) {
   const std::vector<std::pair<int, QString>> cases = {
       {-1, QStringLiteral("Ungültige Schnittstelle")},
