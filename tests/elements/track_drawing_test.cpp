@@ -6,56 +6,16 @@
 
 #include "elements/line_routines.h"
 #include "elements/track.h"
+#include "recording_line_routines.h"
 
 namespace taviro {
 namespace {
 
+using linerecording::kRecordingRoutines;
+using linerecording::LineCall;
+using linerecording::Recorded;
 using platform::Point;
 using platform::RecordingDC;
-
-struct LineCall {
-  std::string routine;
-  std::vector<int> args;
-  platform::COLORREF penColour;
-  friend bool operator==(const LineCall&, const LineCall&) = default;
-};
-
-std::vector<LineCall>& Recorded() {
-  static std::vector<LineCall> calls;
-  return calls;
-}
-
-int Record(const char* name, platform::DeviceContext& dc, std::vector<int> args) {
-  Recorded().push_back({name, std::move(args), dc.CurrentPen().color});
-  return 1;
-}
-
-const LineRoutines kRecordingRoutines{
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
-      return Record("LINEHOR3", dc, {a, b, c});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
-      return Record("LINEVER3", dc, {a, b, c});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE2DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE3DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE4DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE5DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("DRAWELEMENTFRAME", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
-      return Record("MARKGREENPOINT", dc, {a, b, c});
-    },
-};
 
 class RecordedLines : public ::testing::Test {
  protected:

@@ -6,66 +6,22 @@
 #include <QPainter>
 #include <string>
 
+#include "../recording_line_routines.h"
 #include "elements/line_routines.h"
 #include "turnout_fixture.h"
 
 namespace turnouts {
 namespace {
 
+using linerecording::kRecordingRoutines;
+using linerecording::LineCall;
+using linerecording::Recorded;
 using platform::Point;
 using platform::RecordingDC;
 using taviro::DoubleSlip;
 using taviro::DoubleSlipTwoDrives;
 using taviro::ThreeWayTurnout;
 using taviro::TwoWayTurnout;
-
-struct LineCall {
-  std::string routine;
-  std::vector<int> args;
-  platform::COLORREF penColour;
-  friend bool operator==(const LineCall&, const LineCall&) = default;
-};
-std::ostream& operator<<(std::ostream& os, const LineCall& c) {
-  os << c.routine << "(";
-  for (int a : c.args)
-    os << a << " ";
-  return os << ") pen " << std::hex << c.penColour << std::dec;
-}
-
-std::vector<LineCall>& Recorded() {
-  static std::vector<LineCall> calls;
-  return calls;
-}
-int Record(const char* name, platform::DeviceContext& dc, std::vector<int> args) {
-  Recorded().push_back({name, std::move(args), dc.CurrentPen().color});
-  return 1;
-}
-const taviro::LineRoutines kRecordingRoutines{
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
-      return Record("LINEHOR3", dc, {a, b, c});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
-      return Record("LINEVER3", dc, {a, b, c});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE2DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE3DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE4DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("LINE5DIAG3", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c, int16_t d) {
-      return Record("DRAWELEMENTFRAME", dc, {a, b, c, d});
-    },
-    [](platform::DeviceContext& dc, int16_t a, int16_t b, int16_t c) {
-      return Record("MARKGREENPOINT", dc, {a, b, c});
-    },
-};
 
 constexpr platform::COLORREF kBlack = platform::RGB(0, 0, 0);
 constexpr platform::COLORREF kGrey = platform::RGB(127, 127, 127);
