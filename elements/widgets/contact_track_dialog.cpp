@@ -19,6 +19,7 @@
 #include "elements/track.h"
 #include "elements/widgets/number_spin.h"
 #include "platform/ui.h"
+#include "shared/dialogs/model/field_rules.h"
 
 namespace taviro::widgets {
 namespace {
@@ -93,7 +94,7 @@ void ContactTrackDialog::Load() {
 
 bool ContactTrackDialog::Store() {
   if (!decoder_->Acceptable()) {
-    platform::CurrentUi().MessageBox(QStringLiteral("Die Decodernummer muss zwischen 0 und 31 liegen."),
+    platform::CurrentUi().MessageBox(::dialogs::NumberRangeMessage(0, kHighestModule),
                                      QStringLiteral("Decodernummer"),
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
     decoder_->Edit()->selectAll();
@@ -101,7 +102,7 @@ bool ContactTrackDialog::Store() {
     return false;
   }
   if (!contact_->Acceptable()) {
-    platform::CurrentUi().MessageBox(QStringLiteral("Die Kontaktnummer muss zwischen 0 und 16 liegen."),
+    platform::CurrentUi().MessageBox(::dialogs::NumberRangeMessage(0, kHighestContact),
                                      QStringLiteral("Kontaktnummer"),
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
     contact_->Edit()->selectAll();

@@ -20,6 +20,7 @@
 #include "elements/switching_track.h"
 #include "elements/widgets/number_spin.h"
 #include "platform/ui.h"
+#include "shared/dialogs/model/field_rules.h"
 
 namespace taviro::widgets {
 namespace {
@@ -75,8 +76,7 @@ void SwitchingTrackDialog::accept() {
       if (field->Acceptable()) continue;
       const bool isDecoder = field == decoders_[i];
       platform::CurrentUi().MessageBox(
-          isDecoder ? QStringLiteral("Die Decodernummer muss zwischen 0 und 31 liegen.")
-                    : QStringLiteral("Die Kontaktnummer muss zwischen 0 und 16 liegen."),
+          ::dialogs::NumberRangeMessage(0, isDecoder ? kHighestModule : kHighestContact),
           isDecoder ? QStringLiteral("Decodernummer") : QStringLiteral("Kontaktnummer"),
           platform::MB_OK | platform::MB_ICONEXCLAMATION);
       field->Edit()->selectAll();

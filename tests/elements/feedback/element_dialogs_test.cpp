@@ -104,6 +104,8 @@ class ElementDialogsTest : public QObject {
     Item<QLineEdit>(dialog, 150)->setText(QString());
     Item<QPushButton>(dialog, 1)->click();
     QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Eingabefehler: Zahl muß zwischen 0 und 31 liegen"));
+    QCOMPARE(ui_.Boxes()[0].caption, QStringLiteral("Decodernummer"));
     QVERIFY(editor.IsOpen());
     QVERIFY(dialog->isVisible());
 
@@ -122,11 +124,17 @@ class ElementDialogsTest : public QObject {
     widgets::ElementDialogs dialogs(nullptr);
     QString title;
     QString decoderA;
+    bool refusedOpen = false;
     QTimer::singleShot(0, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       if (!dialog) return;
       title = dialog->windowTitle();
       decoderA = Item<QLineEdit>(dialog, 150)->text();
+      // A contact number above 16 keeps the dialog open with the fields' message.
+      Item<QLineEdit>(dialog, 152)->setText(QStringLiteral("17"));
+      Item<QPushButton>(dialog, 1)->click();
+      refusedOpen = dialog->isVisible();
+      Item<QLineEdit>(dialog, 152)->setText(QStringLiteral("4"));
       Item<QCheckBox>(dialog, 160)->setChecked(true);
       Item<QLineEdit>(dialog, 154)->setText(QStringLiteral("9"));
       Item<QScrollBar>(dialog, 157)->setValue(16);
@@ -137,6 +145,10 @@ class ElementDialogsTest : public QObject {
     track.EditProperties(&dialogs, changed);
     QCOMPARE(title, QStringLiteral("Schaltgleis"));
     QCOMPARE(decoderA, QStringLiteral("3"));
+    QVERIFY(refusedOpen);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Eingabefehler: Zahl muß zwischen 0 und 16 liegen"));
+    QCOMPARE(ui_.Boxes()[0].caption, QStringLiteral("Kontaktnummer"));
     QVERIFY(changed);
     QCOMPARE(track.Contacts[0], (SwitchContact{3, 4, 1, kContactFree}));
     QCOMPARE(track.Contacts[1], (SwitchContact{9, 16, 1, kContactFree}));
