@@ -51,9 +51,18 @@ function(taviro_gtest name)
     TAVIRO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
     TAVIRO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   taviro_warnings(${name})
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1;${TAVIRO_TEST_ENV_SANITIZE}"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The discovery script flattens a list handed to it as PROPERTIES, so only the first
+  # variable would reach the tests; the environment is set on the discovered tests instead,
+  # by a file CTest reads after the discovered list.
+  set(environment "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1;${TAVIRO_TEST_ENV_SANITIZE}")
+  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(CONFIGURE OUTPUT "${environment_file}" @ONLY CONTENT
+"if(DEFINED @name@_TESTS)
+  set_tests_properties(\${@name@_TESTS} PROPERTIES ENVIRONMENT [==[@environment@]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()
 
 # taviro_qtest(NAME SOURCES ... LIBS ...): one Qt Test binary for windows and dialogs.
