@@ -164,7 +164,10 @@ class FailuresTest : public QObject {
   platform::ScriptedUi ui_;
   CancelledPortDialog portDialog_;
 
-  QString DemoFile() const { return QStringLiteral(TAVIRO_DEMO_PAGE); }
+  // The program saves the positions into its page on leaving, so it works on a copy: the
+  // build tree's page is shared with the other tests and must stay as it was written.
+  QByteArray builtDemo_;
+  QString DemoFile() const { return dir_.filePath(QStringLiteral("demo.tvr")); }
   QString IniPath() const { return dir_.filePath(QStringLiteral("TAVIRO.INI")); }
 
   // COM1 on device, configured in the program's settings; a fresh script.
@@ -220,9 +223,12 @@ class FailuresTest : public QObject {
     platform::SetCurrentBus(&bus_);
     platform::SetCurrentUi(&ui_);
     comlink::SetPortDialog(&portDialog_);
-    QVERIFY2(!ReadAll(DemoFile()).isEmpty(), TAVIRO_DEMO_PAGE);
+    builtDemo_ = ReadAll(QStringLiteral(TAVIRO_DEMO_PAGE));
+    QVERIFY2(!builtDemo_.isEmpty(), TAVIRO_DEMO_PAGE);
+    QVERIFY(QFile::copy(QStringLiteral(TAVIRO_DEMO_PAGE), DemoFile()));
   }
   void cleanupTestCase() {
+    QCOMPARE(ReadAll(QStringLiteral(TAVIRO_DEMO_PAGE)), builtDemo_);
     comlink::SetPortDialog(nullptr);
     platform::SetCurrentBus(nullptr);
     platform::SetCurrentUi(nullptr);
