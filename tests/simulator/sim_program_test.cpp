@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim_process.h"
+
 #include "simulator/sim_harness.h"
 
 namespace sim {
@@ -65,40 +67,15 @@ void Write(int fd, const Bytes& bytes) {
 class Program {
  public:
   explicit Program(std::vector<std::string> args) {
-    args.insert(args.begin(), std::string(TAVIRO_BIN_DIR) + "/taviro-sim");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    out_ = out[0];
+    const testing::SimProcess process = testing::SpawnSimulator(std::move(args));
+    pid_ = process.pid;
+    out_ = process.out;
   }
   ~Program() {
     Stop();
     if (out_ >= 0) ::close(out_);
   }
-  std::string Line(int timeoutMs = 5000) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      char ch;
-      if (::read(out_, &ch, 1) != 1) break;
-      if (ch == '\n') return line;
-      line += ch;
-    }
-    return line;
-  }
+  std::string Line(int timeoutMs = 5000) { return testing::ReadLine(out_, timeoutMs); }
   int Stop() {
     if (pid_ <= 0) return status_;
     ::kill(pid_, SIGTERM);

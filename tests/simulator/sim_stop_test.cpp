@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim_process.h"
+
 namespace sim {
 namespace {
 
@@ -33,23 +35,11 @@ class PacedProgram {
     char name[] = "/tmp/taviro-sim-stop-XXXXXX";
     if (::mkdtemp(name)) folder_ = name;
     logPath_ = folder_ + "/sim.log";
-    std::vector<std::string> args = {std::string(TAVIRO_BIN_DIR) + "/taviro-sim", "--log", logPath_};
+    std::vector<std::string> args = {"--log", logPath_};
     if (tcp) args.insert(args.end(), {"--tcp", "0"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    out_ = out[0];
+    const testing::SimProcess process = testing::SpawnSimulator(std::move(args));
+    pid_ = process.pid;
+    out_ = process.out;
   }
   ~PacedProgram() {
     if (pid_ > 0) {
@@ -63,19 +53,7 @@ class PacedProgram {
   PacedProgram& operator=(const PacedProgram&) = delete;
 
   // The first line of stdout: the slave path or "tcp:127.0.0.1:PORT".
-  std::string Endpoint() {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (out_ >= 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      char ch;
-      if (::read(out_, &ch, 1) != 1) break;
-      if (ch == '\n') return line;
-      line += ch;
-    }
-    return line;
-  }
+  std::string Endpoint() { return testing::ReadLine(out_, 5000); }
 
   // Sends the signal and waits for the exit; the exit status, or -1 when killed.
   int Signal(int signal) {
