@@ -219,9 +219,13 @@ class PagesTest : public QObject {
     Start();
     taviro::LayoutParticipants layout(*link_);
     frame_->SetCycleParticipants(&layout);
-    QFile demo(QStringLiteral(TAVIRO_DEMO_PAGE));
-    if (!demo.exists()) QSKIP("the demo page with its turnouts is not built");
-    QVERIFY(pages_->OpenPage(demo.fileName(), false));
+    if (!QFile::exists(QStringLiteral(TAVIRO_DEMO_PAGE)))
+      QSKIP("the demo page with its turnouts is not built");
+    // A copy: the page saves its operating state when it closes, and the built one is shared.
+    const QString demo = dir_.filePath("demo.tvr");
+    QFile::remove(demo);
+    QVERIFY(QFile::copy(QStringLiteral(TAVIRO_DEMO_PAGE), demo));
+    QVERIFY(pages_->OpenPage(demo, false));
     const auto articles = [this] {
       int count = 0;
       for (int i = 0; i < 40; ++i) {  // the queue sends one command per tick
