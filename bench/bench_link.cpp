@@ -29,7 +29,7 @@ void BM_FeedbackRoundTrip(benchmark::State& state) {
     link.SetLinkDelays(0, 0, QString(), 0);
     int port = 1;
     link.OpenLink(port);
-    uint16_t words[comlink::kMaxModules];
+    uint16_t words[comlink::protocol::kMaxModules];
     int64_t decoded = 0;
     for (auto _ : state) {
       if (!link.RequestFeedback(static_cast<uint8_t>(modules), words)) state.SkipWithError("feedback failed");

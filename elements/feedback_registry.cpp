@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "elements/element.h"
-#include "shared/link/interface_link.h"
 
 namespace taviro {
 namespace {
@@ -21,15 +20,15 @@ bool Before(const ContactRegistration& a, const ContactRegistration& b) {
 
 }  // namespace
 
-FeedbackRegistry::FeedbackRegistry(comlink::InterfaceLink* link) : link_(link) {
+FeedbackRegistry::FeedbackRegistry(comlink::FeedbackSource* source) : source_(source) {
   entries_.reserve(kInitialCapacity);
   ResetTables();
-  if (link_) link_->SetModuleCount(moduleCount_);
+  if (source_) source_->SetModuleCount(moduleCount_);
 }
 
-void FeedbackRegistry::SetLink(comlink::InterfaceLink* link) {
-  link_ = link;
-  if (link_) link_->SetModuleCount(moduleCount_);
+void FeedbackRegistry::SetSource(comlink::FeedbackSource* source) {
+  source_ = source;
+  if (source_) source_->SetModuleCount(moduleCount_);
 }
 
 uint16_t FeedbackRegistry::ContactMask(int contact) {
@@ -50,7 +49,7 @@ bool FeedbackRegistry::Register(Element& element, uint16_t decoderContact, bool 
   entries_.insert(at, entry);
   if (decoder > moduleCount_) {
     moduleCount_ = decoder;
-    if (link_) link_->SetModuleCount(moduleCount_);
+    if (source_) source_->SetModuleCount(moduleCount_);
   }
   return true;
 }
@@ -77,13 +76,13 @@ void FeedbackRegistry::UpdateModuleCount() {
     highest = std::max(highest, r.decoder);
   if (highest == moduleCount_) return;
   moduleCount_ = highest;
-  if (link_) link_->SetModuleCount(moduleCount_);
+  if (source_) source_->SetModuleCount(moduleCount_);
 }
 
 bool FeedbackRegistry::PollFeedback(uint16_t& count) {
-  if (suspended_ || moduleCount_ == 0 || link_ == nullptr) return false;
+  if (suspended_ || moduleCount_ == 0 || source_ == nullptr) return false;
   std::array<uint16_t, kHighestModule> words{};
-  if (!link_->RequestFeedback(moduleCount_, words.data())) return false;
+  if (!source_->RequestFeedback(moduleCount_, words.data())) return false;
   ++count;
   if (!Decode(words.data(), moduleCount_)) return false;
   Notify();

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "elements/element_owner.h"
-
-namespace comlink {
-class InterfaceLink;
-}
+#include "shared/link/link_outputs.h"
+#include "shared/link/protocol.h"
 
 namespace taviro {
 
@@ -22,8 +20,8 @@ inline constexpr int kContactDecoders = 33;
 inline constexpr int kContactsPerDecoder = 17;
 inline constexpr int kContactTableSize = kContactDecoders * kContactsPerDecoder;
 // The interface reads at most 31 modules in one request.
-inline constexpr uint8_t kHighestModule = 31;
-inline constexpr uint8_t kHighestContact = 16;
+inline constexpr uint8_t kHighestModule = comlink::protocol::kMaxModules;
+inline constexpr uint8_t kHighestContact = comlink::protocol::kContactsPerModule;
 
 // The decoder travels in the low byte, the contact in the high byte.
 constexpr uint16_t MakeDecoderContact(uint8_t decoder, uint8_t contact) {
@@ -45,12 +43,14 @@ struct ContactRegistration {
 
 class FeedbackRegistry {
  public:
-  explicit FeedbackRegistry(comlink::InterfaceLink* link = nullptr);
+  explicit FeedbackRegistry(comlink::FeedbackSource* source = nullptr);
   FeedbackRegistry(const FeedbackRegistry&) = delete;
   FeedbackRegistry& operator=(const FeedbackRegistry&) = delete;
 
-  // The link whose module count the registry keeps up to date (may be null).
-  void SetLink(comlink::InterfaceLink* link);
+  // Where the module words come from (the interface link; may be null). The registry
+  // keeps its module count up to date.
+  void SetSource(comlink::FeedbackSource* source);
+  comlink::FeedbackSource* Source() const { return source_; }
 
   // Adds (element, decoder, contact); decoder 0, contact 0 and numbers beyond the
   // modules' range are never registered, an identical registration is kept once.
@@ -96,7 +96,7 @@ class FeedbackRegistry {
   static int Index(uint8_t decoder, uint8_t contact) { return decoder * kContactsPerDecoder + contact; }
   void UpdateModuleCount();
 
-  comlink::InterfaceLink* link_ = nullptr;
+  comlink::FeedbackSource* source_ = nullptr;
   std::vector<ContactRegistration> entries_;
   std::array<uint8_t, kContactTableSize> current_{};
   std::array<uint8_t, kContactTableSize> remembered_{};

@@ -24,8 +24,8 @@ inline constexpr int kCurrentPosition = 255;
 inline constexpr int kMaxImpulses = 10;
 
 // The command bytes of the interface's two outputs of an address.
-inline constexpr uint8_t kCommandGreen = 33;
-inline constexpr uint8_t kCommandRed = 34;
+inline constexpr uint8_t kCommandGreen = comlink::protocol::kSwitchGreen;
+inline constexpr uint8_t kCommandRed = comlink::protocol::kSwitchRed;
 
 // What the parameter dialogs edit, as plain data.
 struct ArticleParameters {

@@ -7,38 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "shared/link/link_outputs.h"
+#include "shared/link/protocol.h"
+
 namespace taviro {
 
 class SolenoidArticle;
 
-// What the queue sends through: the interface link satisfies it (see LinkSwitchOutput).
-class SwitchOutput {
- public:
-  virtual ~SwitchOutput() = default;
-  // Sends the command byte and the address; the link sends only for 1..256 and then
-  // records the byte as energised.
-  virtual void SendSwitchCommand(uint8_t command, uint16_t address) = 0;
-  // Sends the switch-off byte; nothing is energised afterwards.
-  virtual void SendSwitchOff() = 0;
-  // The command byte now energised on the interface, 0 for none.
-  virtual uint8_t Energised() const = 0;
-};
-
-// Adapts any link with those three operations (comlink::InterfaceLink) without the
-// elements having to link the interface library.
-template <class Link>
-class LinkSwitchOutput : public SwitchOutput {
- public:
-  explicit LinkSwitchOutput(Link& link) : link_(link) {}
-  void SendSwitchCommand(uint8_t command, uint16_t address) override {
-    link_.SendSwitchCommand(command, address);
-  }
-  void SendSwitchOff() override { link_.SendSwitchOff(); }
-  uint8_t Energised() const override { return link_.Energised(); }
-
- private:
-  Link& link_;
-};
+// What the queue sends through: the interface link, or a recorder in tests.
+using comlink::SwitchOutput;
 
 // Redraw after a command was sent.
 inline constexpr uint8_t kRedrawNone = 0;
@@ -57,9 +34,9 @@ struct SwitchCommand {
 class SwitchQueue {
  public:
   // The least distance between two transmissions, in milliseconds.
-  static constexpr uint32_t kMinimumGap = 50;
+  static constexpr uint32_t kMinimumGap = comlink::protocol::kSwitchGapMs;
   // The wait after a switch-off that precedes a repeated command byte.
-  static constexpr uint32_t kSwitchOffPause = 10;
+  static constexpr uint32_t kSwitchOffPause = comlink::protocol::kSwitchOffPauseMs;
 
   SwitchQueue();
   ~SwitchQueue();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/link/protocol.h"
+
 namespace sim {
 
 enum class CommandKind {
@@ -21,22 +23,21 @@ enum class CommandKind {
   Broken,           // anything the interface cannot take
 };
 
-// The two outputs of a solenoid-decoder address. The signal box sends 34 for
-// a signal's stop aspect and for the socket it labels "rot", 33 for "grün".
-inline constexpr uint8_t kSwitchRed = 34;
-inline constexpr uint8_t kSwitchGreen = 33;
-inline constexpr uint8_t kSwitchOff = 32;
-inline constexpr uint8_t kGo = 96;
-inline constexpr uint8_t kStop = 97;
-inline constexpr uint8_t kFeedbackBase = 128;    // + n: modules 1..n
-inline constexpr uint8_t kFeedbackSingle = 192;  // + n: module n alone
-inline constexpr uint8_t kFunctionBase = 64;
-inline constexpr uint8_t kLightBit = 16;
-inline constexpr uint8_t kDirectionChange = 15;
-inline constexpr int kModuleCount = 31;
-inline constexpr int kContactsPerModule = 16;
-inline constexpr int kLocoAddressMax = 80;
-inline constexpr int kSolenoidAddressMax = 256;
+// The interface's bytes, as the programs send them.
+using comlink::protocol::kDirectionChange;
+using comlink::protocol::kFeedbackBase;
+using comlink::protocol::kFeedbackSingle;
+using comlink::protocol::kFunctionBase;
+using comlink::protocol::kGo;
+using comlink::protocol::kLightBit;
+using comlink::protocol::kLocoAddressMax;
+using comlink::protocol::kSolenoidAddressMax;
+using comlink::protocol::kStop;
+using comlink::protocol::kSwitchGreen;
+using comlink::protocol::kSwitchOff;
+using comlink::protocol::kSwitchRed;
+inline constexpr int kModuleCount = comlink::protocol::kMaxModules;
+inline constexpr int kContactsPerModule = comlink::protocol::kContactsPerModule;
 
 struct Command {
   CommandKind kind = CommandKind::Broken;

@@ -231,7 +231,7 @@ bool PageDocument::Read(platform::InStream& in) {
     in.Fail();
     return false;
   }
-  auto* read = dynamic_cast<DiagramClient*>(children[clientIndex - 1].get());
+  auto* read = dynamic_cast<DiagramClientRecord*>(children[clientIndex - 1].get());
   if (read == nullptr) {
     in.Fail();
     return false;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "diagrams/model/diagram_client.h"
+#include "diagrams/model/diagram_client_record.h"
 #include "diagrams/model/page_host.h"
 #include "elements/element_owner.h"
 #include "platform/stream.h"
@@ -74,7 +74,7 @@ class PageDocument : public dialogs::FileDocument, public platform::Streamable {
   uint16_t id = 0;
   int16_t gridSize = 20;
   std::array<uint8_t, 10> reserve;
-  DiagramClient client;
+  DiagramClientRecord client;
 
   // --- window state, not stored apart from the style bits ---
   bool minimised = false;

@@ -47,7 +47,7 @@ class ConvertHost : public PageHost {
 void RegisterPageTypes(platform::TypeRegistry& registry) {
   RegisterElementTypes(registry);
   registry.Register(kDiagramWindowStreamType, [] { return std::make_unique<PageDocument>(); });
-  registry.Register(kDiagramClientStreamType, [] { return std::make_unique<DiagramClient>(); });
+  registry.Register(kDiagramClientStreamType, [] { return std::make_unique<DiagramClientRecord>(); });
   registry.Register(kElementListStreamType, [] { return std::make_unique<ElementList>(); });
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "locos/model/drive_output.h"
 #include "locos/model/vehicle.h"
+#include "shared/link/link_outputs.h"
 
 namespace morant {
 namespace {
@@ -47,7 +47,7 @@ int SendQueue::CountOf(const Vehicle* vehicle) const {
 }
 
 bool SendQueue::Serve(DriveOutput& out, uint32_t now) {
-  if (out.IsBusy() || out.IsStopActive()) return false;
+  if (out.Busy() || out.StopActive()) return false;
   for (const Entry& entry : entries_) {
     if (entry.vehicle == nullptr || !entry.vehicle->IsDue(now)) continue;
     const uint64_t serial = entry.serial;

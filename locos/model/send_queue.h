@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <deque>
 
+#include "shared/link/link_outputs.h"
+
 namespace morant {
 
-class DriveOutput;
+using comlink::DriveOutput;  // the interface link, or a recorder in tests
 class Vehicle;
 
 class SendQueue {

@@ -4,11 +4,11 @@
 #include <typeinfo>
 
 #include "libs/utility/haldo.h"
-#include "locos/model/drive_output.h"
 #include "locos/model/send_queue.h"
 #include "platform/clock.h"
 #include "platform/codepages.h"
 #include "platform/stream.h"
+#include "shared/link/link_outputs.h"
 
 namespace morant {
 namespace {

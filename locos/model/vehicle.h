@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "shared/link/link_outputs.h"
+
 namespace platform {
 class InStream;
 class OutStream;
@@ -19,7 +21,7 @@ class OutStream;
 
 namespace morant {
 
-class DriveOutput;
+using comlink::DriveOutput;  // the interface link, or a recorder in tests
 class SendQueue;
 
 // Stream type numbers of the vehicle file.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "locos/model/drive_output.h"
 #include "locos/model/send_queue.h"
+#include "shared/link/link_outputs.h"
 
 namespace morant {
 

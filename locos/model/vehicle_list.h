@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "locos/model/vehicle.h"
+#include "shared/link/link_outputs.h"
 
 namespace morant {
 
-class DriveOutput;
+using comlink::DriveOutput;  // the interface link, or a recorder in tests
 class SendQueue;
 
 class VehicleList {

@@ -162,7 +162,7 @@ void LocoFrame::StartUp() {
 void LocoFrame::OnTimer() {
   // A send that waits or shows an error box lets ticks through; they must not
   // start another one.
-  if (!link_.IsBusy() && !link_.IsStopActive()) queue_.Serve(link_, platform::GetTickCount());
+  if (!link_.Busy() && !link_.StopActive()) queue_.Serve(link_, platform::GetTickCount());
   if (column_->LampsChanged()) column_->Redraw();
 }
 

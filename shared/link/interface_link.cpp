@@ -19,6 +19,7 @@ static void InitLinkResources() {
 }
 
 namespace comlink {
+using namespace protocol;
 namespace {
 
 constexpr uint16_t kInputQueue = 64;
@@ -152,7 +153,7 @@ int InterfaceLink::WriteByte(uint8_t byte) {
   if (openPort_ <= 0) return 1;
   Delay(sendDelay_);
   int written = WriteOnce(&byte, 1);
-  for (int pause : {5, 10, 30}) {
+  for (int pause : kByteRetryPauses) {
     if (written >= 1 || openPort_ <= 0) break;
     Delay(pause);
     written = WriteOnce(&byte, 1);
@@ -166,7 +167,7 @@ int InterfaceLink::WritePair(uint8_t first, uint8_t second) {
   Delay(sendDelay_);
   int written = WriteOnce(bytes, 2);
   if (written < 2 && openPort_ > 0) {
-    Delay(10);
+    Delay(kPairRetryPause);
     written = WriteOnce(bytes, 2);
   }
   return written;
@@ -224,7 +225,7 @@ SendErrorAnswer InterfaceLink::SendErrorDialog() {
         uint8_t discard[64];
         ReadBytes(discard, 64);
       }
-      Delay(50);
+      Delay(kRetryAfterErrorPause);
       break;
     case SendErrorAnswer::Abort:
       CloseLink();

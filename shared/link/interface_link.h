@@ -12,9 +12,10 @@
 
 #include <QString>
 
-#include "locos/model/drive_output.h"
 #include "platform/serial.h"
+#include "shared/link/link_outputs.h"
 #include "shared/link/port_dialog.h"
+#include "shared/link/protocol.h"
 
 namespace platform {
 class DeviceContext;
@@ -22,13 +23,6 @@ class ProgressWindow;
 }  // namespace platform
 
 namespace comlink {
-
-// Command bytes of the interface.
-inline constexpr uint8_t kSwitchOff = 0x20;
-inline constexpr uint8_t kGo = 0x60;
-inline constexpr uint8_t kStop = 0x61;
-inline constexpr uint8_t kFeedbackBase = 0x80;
-inline constexpr int kMaxModules = 31;
 
 // The private message the link sends its own main window after closing the port.
 inline constexpr unsigned kPortClosedMessage = 601;
@@ -41,8 +35,10 @@ inline constexpr int kFeedbackLampBitmap = 102;
 // Answers of the send-error dialog after Yes/No were folded into Retry/Abort.
 enum class SendErrorAnswer { Abort, Retry, Ignore };
 
-// The loco control sends its vehicles' commands through DriveOutput.
-class InterfaceLink : public morant::DriveOutput {
+// The loco control sends its vehicles' commands through DriveOutput, the signal box
+// its switching commands through SwitchOutput and its feedback requests through
+// FeedbackSource.
+class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSource {
  public:
   // applicationTitle is the caption prefix of the send-error box
   // ("Gleisbildstellwerk" or "Loksteuerung").
@@ -67,16 +63,14 @@ class InterfaceLink : public morant::DriveOutput {
   void DrawLinkLamps(platform::DeviceContext& dc, int x, int y) const;
 
   // --- signal box ---
-  void SendSwitchCommand(uint8_t command, uint16_t address);
-  void SendSwitchOff();
-  bool RequestFeedback(uint8_t n, uint16_t* words);
+  void SendSwitchCommand(uint8_t command, uint16_t address) override;
+  void SendSwitchOff() override;
+  bool RequestFeedback(uint8_t n, uint16_t* words) override;
   bool ProbeInterface(bool send);
   void FlushInput();
 
   // --- loco control ---
   void SendDriveCommand(uint8_t value, uint16_t address) override;
-  bool IsBusy() const override { return busy_; }
-  bool IsStopActive() const override { return stopActive_; }
 
   // --- the broadcast messages ---
   unsigned CloseMessage() const { return closeMessage_; }
@@ -99,16 +93,16 @@ class InterfaceLink : public morant::DriveOutput {
   int OpenPort() const { return openPort_; }
   int Handle() const { return handle_; }
   QString PortName() const { return portName_; }
-  bool Busy() const { return busy_; }
+  bool Busy() const override { return busy_; }
   bool LinkLamp() const { return linkLamp_; }
   bool FeedbackLamp() const { return feedbackLamp_; }
-  bool StopActive() const { return stopActive_; }
+  bool StopActive() const override { return stopActive_; }
   bool ProgrammingActive() const { return programmingActive_; }
   void SetProgrammingActive(bool active) { programmingActive_ = active; }
   uint8_t ModuleCount() const { return moduleCount_; }
   // Kept up to date by the feedback registry; the feedback lamp follows it.
-  void SetModuleCount(uint8_t count);
-  uint8_t Energised() const { return energised_; }
+  void SetModuleCount(uint8_t count) override;
+  uint8_t Energised() const override { return energised_; }
   int SendDelay() const { return sendDelay_; }
   int GoDelay() const { return goDelay_; }
   QString OperationLabel() const { return operationLabel_; }

@@ -4,8 +4,8 @@
 // value changed. Most keys are for tuning by hand and never written.
 #include <QString>
 
-#include "signalbox/model/settings_rules.h"
-#include "signalbox/model/window_placement.h"
+#include "shared/settings/settings_rules.h"
+#include "shared/settings/window_placement.h"
 
 namespace taviro {
 

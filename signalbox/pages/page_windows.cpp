@@ -1,5 +1,6 @@
 #include "signalbox/pages/page_windows.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
 
@@ -11,9 +12,7 @@
 
 namespace taviro {
 
-PageWindows::PageWindows(SignalBoxFrame& frame)
-    : frame_(frame), frameAlive_(&frame), host_(frame), dialogs_(&frame) {
-  host_.windowCreated = [this](window::DiagramWindow& window) { Attach(window); };
+PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), frameAlive_(&frame), dialogs_(&frame) {
   // The dialog tells the frame when it opened (tool 8) and closed (tool 9).
   dialogs_.toolRequest = [this](int tool) {
     frame_.HandleFrameMessage(WM_SETTOOL, static_cast<uint16_t>(tool), 0);
@@ -95,7 +94,7 @@ window::DiagramWindow* PageWindows::WindowForFile(const QString& fileName) const
 }
 
 bool PageWindows::NewPage() {
-  return taviro::NewPage(host_) != nullptr;
+  return taviro::NewPage(*this) != nullptr;
 }
 
 bool PageWindows::OpenPage(const QString& fileName, bool quiet) {
@@ -104,7 +103,7 @@ bool PageWindows::OpenPage(const QString& fileName, bool quiet) {
     frame_.Client().setActiveSubWindow(open);
     return true;
   }
-  if (!taviro::OpenPage(host_, fileName, quiet)) return false;
+  if (!taviro::OpenPage(*this, fileName, quiet)) return false;
   // A page opened while the link is on tells the layout where its articles stand.
   if (frame_.Link().LinkLamp()) {
     if (window::DiagramWindow* opened = WindowForFile(fileName)) {
@@ -119,7 +118,7 @@ bool PageWindows::RestorePage(const QString& stateText, bool& maximise) {
   maximise = false;
   const dialogs::WindowState state = dialogs::ParseWindowStateText(stateText);
   if (state.name.isEmpty() || !QFileInfo::exists(state.name)) return false;
-  if (!taviro::OpenPage(host_, state.name, true)) return false;
+  if (!taviro::OpenPage(*this, state.name, true)) return false;
   window::DiagramWindow* window = WindowForFile(state.name);
   if (!window) return false;
   if (state.minimised) {
@@ -169,6 +168,86 @@ void PageWindows::InterfaceOpened() {
   for (window::DiagramWindow* w : Windows())
     for (const auto& element : w->Page().Elements().Elements())
       element->OnInterfaceOpened();
+}
+
+// --- PageHost ---
+
+window::DiagramWindow* PageWindows::CreateWindow() {
+  window::FrameConnection connection;
+  connection.message = [this](unsigned message, uint16_t wParam, int32_t lParam) {
+    return frame_.HandleFrameMessage(message, wParam, lParam);
+  };
+  connection.menu = &frame_.Menu();
+  connection.emergencyKey = [this] { emit frame_.Client().SpaceTyped(); };
+  connection.host = this;
+  auto* window = new window::DiagramWindow(connection);
+  frame_.Client().addSubWindow(window);
+  Attach(*window);
+  return window;
+}
+
+window::DiagramWindow* PageWindows::WindowOf(const PageDocument& page) const {
+  for (QMdiSubWindow* w : frame_.Client().subWindowList())
+    if (window::DiagramWindow* d = window::DiagramWindow::Of(w); d != nullptr && &d->Page() == &page)
+      return d;
+  return nullptr;
+}
+
+PageDocument* PageWindows::CreatePageWindow() {
+  return &CreateWindow()->Page();
+}
+
+void PageWindows::PageReady(PageDocument& page) {
+  window::DiagramWindow* window = WindowOf(page);
+  if (window == nullptr) return;
+  if (page.width > 0 && page.height > 0 && page.x != kDefaultPlacement)
+    window->setGeometry(page.x, page.y, page.width, page.height);
+  window->Client().UpdateExtent();
+  window->Refresh();
+  if (page.minimised)
+    window->showMinimized();
+  else if (page.maximised)
+    window->showMaximized();
+  else
+    window->show();
+  frame_.EnableDocumentCommands();
+  window->UpdateCommands();
+}
+
+int PageWindows::CurrentTool() const {
+  for (QMdiSubWindow* w : frame_.Client().subWindowList())
+    if (window::DiagramWindow* d = window::DiagramWindow::Of(w)) return d->Client().Tool();
+  return 0;
+}
+
+bool PageWindows::SaveOperatingStateOnClose() const {
+  return frame_.HandleFrameMessage(WM_SAVESWITCHESQUERY, 0, 0) == 1;
+}
+
+void PageWindows::SyncPageState(PageDocument& page) {
+  window::DiagramWindow* window = WindowOf(page);
+  if (window == nullptr) return;
+  const QRect restored =
+      window->isMinimized() || window->isMaximized() ? window->normalGeometry() : window->geometry();
+  if (restored.isValid()) {
+    page.x = static_cast<int16_t>(restored.x());
+    page.y = static_cast<int16_t>(restored.y());
+    page.width = static_cast<int16_t>(restored.width());
+    page.height = static_cast<int16_t>(restored.height());
+  }
+  page.minimised = window->isMinimized();
+  page.maximised = window->isMaximized();
+  // Order numbers follow the stacking order, the bottom window first.
+  const QList<QMdiSubWindow*> stack = frame_.Client().subWindowList(QMdiArea::StackingOrder);
+  page.childOrder = static_cast<uint16_t>(stack.indexOf(window) + 1);
+}
+
+void PageWindows::SetBusy(bool busy) {
+  if (busy) {
+    if (busy_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (busy_ > 0 && --busy_ == 0) {
+    QApplication::restoreOverrideCursor();
+  }
 }
 
 }  // namespace taviro

@@ -1,10 +1,13 @@
 #pragma once
-// The signal box's page windows as its frame sees them: new and opened pages in
-// the frame's MDI client, the pages of the last run, the page commands, the
-// editing tool of every page and the modeless contact-track assignment.
+// The signal box's page windows in its frame. To the frame (FramePages) they are
+// new and opened pages in its MDI client, the pages of the last run, the page
+// commands, the editing tool of every page and the modeless contact-track
+// assignment. To a page document (PageHost) they make its window, tell the frame of
+// its state, and turn the space bar typed on a page into the frame's emergency key.
 #include <QPointer>
 
-#include "diagrams/window/frame_page_host.h"
+#include "diagrams/model/page_host.h"
+#include "diagrams/window/diagram_window.h"
 #include "elements/contact_track_editor.h"
 #include "elements/widgets/contact_track_dialog.h"
 #include "signalbox/frame/frame_pages.h"
@@ -13,7 +16,7 @@ namespace taviro {
 
 class SignalBoxFrame;
 
-class PageWindows : public FramePages {
+class PageWindows : public FramePages, public PageHost {
  public:
   explicit PageWindows(SignalBoxFrame& frame);
   // Closes the assignment while the pages still exist and lets go of them.
@@ -36,18 +39,29 @@ class PageWindows : public FramePages {
   ContactTrackEditor& ContactEditor() { return editor_; }
   widgets::ContactTrackDialogHost& ContactDialogs() { return dialogs_; }
 
-  window::FramePageHost& Host() { return host_; }
   // The page windows in the frame's order (the order they were made in).
   QList<window::DiagramWindow*> Windows() const;
+  // The page window that shows a document, or null.
+  window::DiagramWindow* WindowOf(const PageDocument& page) const;
+
+  // --- PageHost ---
+  PageDocument* CreatePageWindow() override;
+  void PageReady(PageDocument& page) override;
+  int CurrentTool() const override;
+  bool SaveOperatingStateOnClose() const override;
+  void SyncPageState(PageDocument& page) override;
+  void SetBusy(bool busy) override;
 
  private:
+  // A new, empty page window in the frame (shown once the page is ready).
+  window::DiagramWindow* CreateWindow();
   window::DiagramWindow* WindowForFile(const QString& fileName) const;
   void Attach(window::DiagramWindow& window);
   void ContactDialogRequested(window::DiagramWindow& window, Element* element);
 
   SignalBoxFrame& frame_;
   QPointer<SignalBoxFrame> frameAlive_;  // the frame may go first (its windows with it)
-  window::FramePageHost host_;
+  int busy_ = 0;
   QPointer<window::DiagramWindow> toMaximise_;
   // The dialog shows the editor: it goes first.
   ContactTrackEditor editor_;

@@ -5,15 +5,14 @@
 
 namespace taviro {
 
-LayoutParticipants::LayoutParticipants(comlink::InterfaceLink& link)
-    : output_(std::make_unique<LinkSwitchOutput<comlink::InterfaceLink>>(link)), feedback_(&link) {
-  CurrentSwitchQueue().SetOutput(output_.get());
+LayoutParticipants::LayoutParticipants(comlink::InterfaceLink& link) : link_(link), feedback_(&link) {
+  CurrentSwitchQueue().SetOutput(&link_);
 }
 
 LayoutParticipants::~LayoutParticipants() {
   // The queue outlives this object (it belongs to the run); it must not send
   // through a link that is going away.
-  if (CurrentSwitchQueue().Output() == output_.get()) CurrentSwitchQueue().SetOutput(nullptr);
+  if (CurrentSwitchQueue().Output() == &link_) CurrentSwitchQueue().SetOutput(nullptr);
 }
 
 bool LayoutParticipants::SwitchQueueSuspended() const {

@@ -35,7 +35,7 @@ class LayoutParticipants : public CycleParticipants {
   void RunAutomation() override;
 
  private:
-  std::unique_ptr<SwitchOutput> output_;
+  comlink::InterfaceLink& link_;
   FeedbackRegistry feedback_;
   std::function<void()> automation_;
 };

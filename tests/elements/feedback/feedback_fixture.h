@@ -44,7 +44,7 @@ class LinkFixture : public ::testing::Test {
     int port = 1;
     link.OpenLink(port);
     fake.ClearWrites();
-    registry.SetLink(&link);
+    registry.SetSource(&link);
     page.SetFeedbackRegistry(&registry);
   }
   ~LinkFixture() override { platform::SetCurrentBus(nullptr); }

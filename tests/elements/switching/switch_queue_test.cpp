@@ -9,7 +9,7 @@ namespace {
 
 using taviro::kCommandGreen;
 using taviro::kCommandRed;
-constexpr uint8_t kOff = comlink::kSwitchOff;
+constexpr uint8_t kOff = comlink::protocol::kSwitchOff;
 
 TEST_F(SwitchingTest, TwoClicksInOneTickGoOutMoreThan50msApartAndTheSecondPositionWins) {
   TestTurnout& t = Place(5);
@@ -198,7 +198,7 @@ TEST_F(SwitchingTest, AnElementDeletedWhileItsCommandIsOnTheWireIsNotTouchedAfte
   deleting.onSend = nullptr;
   Tick(110);
   EXPECT_EQ(b.sentPosition, 1);
-  doubles.queue.SetOutput(&output);
+  doubles.queue.SetOutput(&link);
 }
 
 TEST_F(SwitchingTest, ACommandWhoseSendFailedCountsAsTransmittedWhateverTheUserAnswers) {

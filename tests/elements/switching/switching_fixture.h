@@ -103,7 +103,6 @@ class SwitchingTest : public ::testing::Test {
   Doubles doubles;
   platform::FakeCommDriver port;
   comlink::InterfaceLink link{port, QStringLiteral("Gleisbildstellwerk")};
-  taviro::LinkSwitchOutput<comlink::InterfaceLink> output{link};
   RecordingPage page;
   RecordingPage secondPage;
   // Declared last: the articles die before the queue and directory they are in.
@@ -116,7 +115,7 @@ class SwitchingTest : public ::testing::Test {
     ASSERT_EQ(link.OpenLink(p), 2);
     port.ClearWrites();
     doubles.ui.Clear();
-    doubles.queue.SetOutput(&output);
+    doubles.queue.SetOutput(&link);
   }
   void TearDown() override { articles.clear(); }
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "locos/model/drive_output.h"
 #include "platform/clock.h"
+#include "shared/link/link_outputs.h"
 
 namespace morant::test {
 
@@ -30,8 +30,8 @@ class RecordingOutput : public DriveOutput {
     if (onGo) onGo();
     stopActive = false;
   }
-  bool IsBusy() const override { return busy; }
-  bool IsStopActive() const override { return stopActive; }
+  bool Busy() const override { return busy; }
+  bool StopActive() const override { return stopActive; }
 
   std::vector<uint8_t> Values() const {
     std::vector<uint8_t> v;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "locos/model/drive_output.h"
 #include "locos/throttle/throttle.h"
 #include "platform/clock.h"
+#include "shared/link/link_outputs.h"
 #include "throttle_fakes.h"
 
 namespace morant {
@@ -20,8 +20,8 @@ class RecordingOutput : public DriveOutput {
   void SendDriveCommand(uint8_t value, uint16_t address) override { commands.push_back({value, address}); }
   void SendStop() override {}
   void SendGo() override {}
-  bool IsBusy() const override { return false; }
-  bool IsStopActive() const override { return false; }
+  bool Busy() const override { return false; }
+  bool StopActive() const override { return false; }
   std::vector<std::pair<int, int>> commands;
 };
 

@@ -297,13 +297,13 @@ TEST_F(LinkTest, WritesHoldTheDeviceForTheOtherProgramOnlyWhileWriting) {
 
 TEST_F(LinkTest, LinkServesTheVehiclesAsTheirDriveOutput) {
   Open();
-  morant::DriveOutput& out = link;
+  comlink::DriveOutput& out = link;
   out.SendDriveCommand(0x45, 12);
   out.SendStop();
-  EXPECT_TRUE(out.IsStopActive());
+  EXPECT_TRUE(out.StopActive());
   out.SendGo();
-  EXPECT_FALSE(out.IsStopActive());
-  EXPECT_FALSE(out.IsBusy());
+  EXPECT_FALSE(out.StopActive());
+  EXPECT_FALSE(out.Busy());
   EXPECT_EQ(Sent(), (std::vector<uint8_t>{0x45, 12, 0x61, 0x60}));
 }
 

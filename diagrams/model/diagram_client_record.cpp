@@ -1,4 +1,4 @@
-#include "diagrams/model/diagram_client.h"
+#include "diagrams/model/diagram_client_record.h"
 
 #include "elements/element.h"
 
@@ -18,12 +18,12 @@ constexpr int16_t kMadeUpFontHeight = 13;
 
 }  // namespace
 
-DiagramClient::DiagramClient() : elements(std::make_unique<ElementList>()) {
+DiagramClientRecord::DiagramClientRecord() : elements(std::make_unique<ElementList>()) {
   reserve.fill(255);
   ResetFonts(20);
 }
 
-PageFont DiagramClient::DefaultFont(int index, int16_t height) {
+PageFont DiagramClientRecord::DefaultFont(int index, int16_t height) {
   PageFont entry;
   entry.colour = kDefaultColours[index];
   Element::DefaultFont(entry.font);
@@ -31,12 +31,12 @@ PageFont DiagramClient::DefaultFont(int index, int16_t height) {
   return entry;
 }
 
-void DiagramClient::ResetFonts(int16_t gridSize) {
+void DiagramClientRecord::ResetFonts(int16_t gridSize) {
   for (int i = 0; i < kPageFontCount; ++i)
     fonts[static_cast<size_t>(i)] = DefaultFont(i, gridSize / 2 + 3);
 }
 
-void DiagramClient::Write(platform::OutStream& out) const {
+void DiagramClientRecord::Write(platform::OutStream& out) const {
   out.PutObject(elements.get());
   out.PutInt16(kPageFontCount);
   for (const PageFont& entry : fonts) {
@@ -49,7 +49,7 @@ void DiagramClient::Write(platform::OutStream& out) const {
   out.PutBytes(reserve.data(), static_cast<int>(reserve.size()));
 }
 
-bool DiagramClient::Read(platform::InStream& in) {
+bool DiagramClientRecord::Read(platform::InStream& in) {
   uint16_t type = 0;
   std::unique_ptr<platform::Streamable> list = in.GetObject(&type);
   if (in.Failed()) return false;

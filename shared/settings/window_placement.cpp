@@ -1,9 +1,9 @@
-#include "signalbox/model/window_placement.h"
+#include "shared/settings/window_placement.h"
 
 #include <algorithm>
 
 #include "platform/profile.h"
-#include "signalbox/model/settings_rules.h"
+#include "shared/settings/settings_rules.h"
 
 namespace taviro {
 namespace {

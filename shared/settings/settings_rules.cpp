@@ -1,4 +1,4 @@
-#include "signalbox/model/settings_rules.h"
+#include "shared/settings/settings_rules.h"
 
 #include "platform/profile.h"
 

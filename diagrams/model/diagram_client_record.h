@@ -31,9 +31,9 @@ struct PageFont {
   friend bool operator==(const PageFont&, const PageFont&) = default;
 };
 
-class DiagramClient : public platform::Streamable {
+class DiagramClientRecord : public platform::Streamable {
  public:
-  DiagramClient();
+  DiagramClientRecord();
 
   // The default colour of entry index and the default font at a height.
   static PageFont DefaultFont(int index, int16_t height);

@@ -1,4 +1,4 @@
-// Pages in the signal-box frame: a new page becomes a window of the frame's MDI
+// The page windows as the host of their documents: a new page becomes a window of the frame's MDI
 // client and enables the page commands, zoom greys the frame's own menu items, the
 // space bar on a page stops the layout, and closing the last page greys them again.
 #include <QTemporaryDir>
@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
-#include "diagrams/window/frame_page_host.h"
 #include "elements/track.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
@@ -19,10 +18,11 @@
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/frame/taviro_menu.h"
+#include "signalbox/pages/page_windows.h"
 
 using namespace taviro;
 
-class FramePageHostTest : public QObject {
+class PageHostTest : public QObject {
   Q_OBJECT
 
  private:
@@ -32,7 +32,7 @@ class FramePageHostTest : public QObject {
   std::unique_ptr<platform::FakeCommDriver> driver_;
   std::unique_ptr<comlink::InterfaceLink> link_;
   std::unique_ptr<SignalBoxFrame> frame_;
-  std::unique_ptr<window::FramePageHost> host_;
+  std::unique_ptr<PageWindows> host_;
 
  private slots:
   void initTestCase() {
@@ -59,7 +59,7 @@ class FramePageHostTest : public QObject {
     frame_->show();
     frame_->StartUp();
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
-    host_ = std::make_unique<window::FramePageHost>(*frame_);
+    host_ = std::make_unique<PageWindows>(*frame_);
     driver_->ClearWrites();
   }
   void cleanup() {
@@ -117,7 +117,7 @@ class FramePageHostTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(link_->StopActive());
     const std::vector<uint8_t> sent = driver_->SentBytes();
-    QVERIFY(std::find(sent.begin(), sent.end(), comlink::kStop) != sent.end());
+    QVERIFY(std::find(sent.begin(), sent.end(), comlink::protocol::kStop) != sent.end());
   }
 
   void closingTheLastPageGreysThePageCommands() {
@@ -165,5 +165,5 @@ class FramePageHostTest : public QObject {
   }
 };
 
-QTEST_MAIN(FramePageHostTest)
-#include "frame_page_host_test.moc"
+QTEST_MAIN(PageHostTest)
+#include "page_host_test.moc"
