@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "diagrams/model/page_file.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 namespace {
 

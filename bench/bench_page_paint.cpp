@@ -9,7 +9,7 @@
 
 #include "diagrams/model/page_document.h"
 #include "diagrams/window/page_painter.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "elements/element_types.h"
 
 #include "elements/element.h"
-#include "elements/switching_track.h"
-#include "elements/track.h"
-#include "elements/track_element.h"
-#include "elements/turnout_types.h"
+#include "elements/feedback/switching_track.h"
+#include "elements/solenoid/turnout_types.h"
+#include "elements/tracks/track.h"
+#include "elements/tracks/track_element.h"
 
 namespace taviro {
 

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "elements/switching_track.h"
-#include "elements/track.h"
-#include "elements/turnouts.h"
+#include "elements/feedback/switching_track.h"
+#include "elements/solenoid/turnouts.h"
+#include "elements/tracks/track.h"
 
 namespace taviro::demo {
 namespace {

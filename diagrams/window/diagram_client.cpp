@@ -12,10 +12,10 @@
 #include <typeinfo>
 
 #include "diagrams/window/page_painter.h"
-#include "elements/contact_track_editor.h"
-#include "elements/feedback_registry.h"
-#include "elements/solenoid_article.h"
-#include "elements/track.h"
+#include "elements/feedback/contact_track_editor.h"
+#include "elements/feedback/feedback_registry.h"
+#include "elements/solenoid/solenoid_article.h"
+#include "elements/tracks/track.h"
 #include "platform/ui.h"
 
 namespace taviro::window {

@@ -14,9 +14,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 #include "elements/property_dialog.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "elements/widgets/number_spin.h"
 #include "platform/ui.h"
 #include "shared/dialogs/model/field_rules.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "elements/contact_track_editor.h"
+#include "elements/feedback/contact_track_editor.h"
 
 class QCheckBox;
 class QRadioButton;

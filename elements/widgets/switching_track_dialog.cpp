@@ -16,8 +16,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "elements/feedback_registry.h"
-#include "elements/switching_track.h"
+#include "elements/feedback/feedback_registry.h"
+#include "elements/feedback/switching_track.h"
 #include "elements/widgets/number_spin.h"
 #include "platform/ui.h"
 #include "shared/dialogs/model/field_rules.h"

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "elements/turnouts.h"
+#include "elements/solenoid/turnouts.h"
 #include "platform/ui.h"
 
 namespace taviro::widgets {

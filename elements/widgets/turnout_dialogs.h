@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "elements/property_dialog.h"
-#include "elements/turnout_parameters.h"
+#include "elements/solenoid/turnout_parameters.h"
 #include "shared/dialogs/help_dialog.h"
 
 class QCheckBox;

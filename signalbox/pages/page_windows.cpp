@@ -5,7 +5,7 @@
 #include <QMdiArea>
 
 #include "diagrams/model/page_file.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "shared/dialogs/model/file_helpers.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"

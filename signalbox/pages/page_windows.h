@@ -8,7 +8,7 @@
 
 #include "diagrams/model/page_host.h"
 #include "diagrams/window/diagram_window.h"
-#include "elements/contact_track_editor.h"
+#include "elements/feedback/contact_track_editor.h"
 #include "elements/widgets/contact_track_dialog.h"
 #include "signalbox/frame/frame_pages.h"
 

@@ -1,6 +1,6 @@
 #include "signalbox/shell/layout_participants.h"
 
-#include "elements/address_directory.h"
+#include "elements/solenoid/address_directory.h"
 #include "shared/link/interface_link.h"
 
 namespace taviro {

@@ -3,8 +3,8 @@
 // ticks), the feedback registry (on every cycle) and the element switched last.
 #include <memory>
 
-#include "elements/feedback_registry.h"
-#include "elements/switch_queue.h"
+#include "elements/feedback/feedback_registry.h"
+#include "elements/solenoid/switch_queue.h"
 #include "signalbox/shell/signal_box_cycle.h"
 
 namespace comlink {

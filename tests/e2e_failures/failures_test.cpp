@@ -18,7 +18,7 @@
 
 #include "diagrams/demo/demo_page.h"
 #include "diagrams/window/diagram_window.h"
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/profile.h"

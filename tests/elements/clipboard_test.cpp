@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "elements/element_types.h"
-#include "elements/track.h"
-#include "fake_owner.h"
+#include "elements/tracks/track.h"
+#include "tests/elements/fake_owner.h"
 
 namespace taviro {
 namespace {

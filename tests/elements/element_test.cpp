@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "elements/property_dialog.h"
-#include "fake_owner.h"
 #include "platform/ui.h"
+#include "tests/elements/fake_owner.h"
 
 namespace taviro {
 namespace {

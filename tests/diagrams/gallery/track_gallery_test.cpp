@@ -10,7 +10,7 @@
 
 #include "diagrams/model/page_document.h"
 #include "diagrams/window/page_painter.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 namespace taviro {
 namespace {

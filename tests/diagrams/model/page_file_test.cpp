@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "diagrams/model/page_file.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "page_fixture.h"
 #include "platform/ui.h"
 

@@ -15,8 +15,8 @@
 
 #include "diagrams/window/diagram_window.h"
 #include "diagrams/window/page_painter.h"
-#include "elements/contact_track_editor.h"
-#include "elements/track.h"
+#include "elements/feedback/contact_track_editor.h"
+#include "elements/tracks/track.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
 

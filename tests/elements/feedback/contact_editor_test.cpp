@@ -1,10 +1,10 @@
 // The contact-track assignment: opening shows the section, clicks add and remove
 // tracks, OK stores the numbers, registers the tracks and sets the travel directions.
-#include "elements/contact_track_editor.h"
+#include "elements/feedback/contact_track_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "feedback_fixture.h"
 
 namespace taviro::test {

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "elements/contact_track_editor.h"
-#include "elements/switching_track.h"
-#include "elements/track.h"
+#include "elements/feedback/contact_track_editor.h"
+#include "elements/feedback/switching_track.h"
+#include "elements/tracks/track.h"
 #include "elements/widgets/contact_track_dialog.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "feedback_fixture.h"

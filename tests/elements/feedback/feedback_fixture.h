@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/fake_serial.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "elements/element.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "feedback_fixture.h"
 
 namespace taviro::test {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "elements/element.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "feedback_fixture.h"
 #include "platform/profile.h"
 #include "platform/serial.h"

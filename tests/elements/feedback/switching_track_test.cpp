@@ -1,6 +1,6 @@
 // The switching track: its shapes, its record, its two contacts on the registry,
 // the marks and what a contact change or a manual toggle does.
-#include "elements/switching_track.h"
+#include "elements/feedback/switching_track.h"
 
 #include <gtest/gtest.h>
 

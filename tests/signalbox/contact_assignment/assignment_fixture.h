@@ -8,7 +8,7 @@
 
 #include "diagrams/window/diagram_client.h"
 #include "diagrams/window/diagram_window.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/pages/page_windows.h"

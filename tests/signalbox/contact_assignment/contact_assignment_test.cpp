@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "assignment_fixture.h"
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
 #include "platform/profile.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 #include "platform/broadcast.h"
 #include "platform/fake_serial.h"
 #include "platform/profile.h"

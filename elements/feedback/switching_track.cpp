@@ -1,8 +1,8 @@
-#include "elements/switching_track.h"
+#include "elements/feedback/switching_track.h"
 
 #include <algorithm>
 
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 #include "elements/property_dialog.h"
 #include "platform/ui.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 namespace taviro {
 

@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "elements/solenoid_article.h"
-#include "elements/turnout_parameters.h"
+#include "elements/solenoid/solenoid_article.h"
+#include "elements/solenoid/turnout_parameters.h"
 
 namespace taviro {
 

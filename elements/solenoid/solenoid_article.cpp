@@ -1,9 +1,9 @@
-#include "elements/solenoid_article.h"
+#include "elements/solenoid/solenoid_article.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "elements/address_directory.h"
+#include "elements/solenoid/address_directory.h"
 
 namespace taviro {
 

@@ -1,8 +1,8 @@
-#include "elements/address_directory.h"
+#include "elements/solenoid/address_directory.h"
 
 #include <algorithm>
 
-#include "elements/solenoid_article.h"
+#include "elements/solenoid/solenoid_article.h"
 
 namespace taviro {
 namespace {

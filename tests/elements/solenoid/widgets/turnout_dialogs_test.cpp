@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "elements/address_directory.h"
-#include "elements/switch_queue.h"
-#include "elements/turnouts.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/switch_queue.h"
+#include "elements/solenoid/turnouts.h"
 #include "elements/widgets/turnout_dialogs.h"
 #include "platform/ui.h"
 

@@ -1,11 +1,11 @@
-#include "elements/contact_track_editor.h"
+#include "elements/feedback/contact_track_editor.h"
 
 #include <algorithm>
 
 #include "elements/element.h"
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 #include "elements/property_dialog.h"
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 namespace taviro {
 namespace {

@@ -1,8 +1,8 @@
-#include "elements/switch_queue.h"
+#include "elements/solenoid/switch_queue.h"
 
 #include <algorithm>
 
-#include "elements/solenoid_article.h"
+#include "elements/solenoid/solenoid_article.h"
 #include "platform/clock.h"
 
 namespace taviro {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "elements/line_routines.h"
-#include "elements/track.h"
-#include "recording_line_routines.h"
+#include "elements/tracks/track.h"
+#include "tests/elements/recording_line_routines.h"
 
 namespace taviro {
 namespace {

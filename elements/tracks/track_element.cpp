@@ -1,4 +1,4 @@
-#include "elements/track_element.h"
+#include "elements/tracks/track_element.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "elements/turnouts.h"
+#include "elements/solenoid/turnouts.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "elements/address_directory.h"
 #include "elements/line_routines.h"
+#include "elements/solenoid/address_directory.h"
 
 namespace taviro {
 namespace {

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <string>
 
-#include "../recording_line_routines.h"
 #include "elements/line_routines.h"
+#include "tests/elements/recording_line_routines.h"
 #include "turnout_fixture.h"
 
 namespace turnouts {

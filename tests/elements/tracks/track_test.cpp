@@ -1,6 +1,6 @@
 // Tracks: the 14 shapes, their connection points and ways through, hit testing,
 // connecting, occupancy, route release, block borders and the records.
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "elements/element_types.h"
-#include "fake_owner.h"
+#include "tests/elements/fake_owner.h"
 
 namespace taviro {
 namespace {

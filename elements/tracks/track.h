@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "elements/track_element.h"
+#include "elements/tracks/track_element.h"
 
 namespace taviro {
 

@@ -1,6 +1,6 @@
 // The turnouts' records in a diagram file, byte for byte, through the type registry,
 // and what a damaged record leaves behind.
-#include "elements/turnout_types.h"
+#include "elements/solenoid/turnout_types.h"
 #include "turnout_fixture.h"
 
 namespace turnouts {

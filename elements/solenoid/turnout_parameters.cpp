@@ -1,10 +1,10 @@
-#include "elements/turnout_parameters.h"
+#include "elements/solenoid/turnout_parameters.h"
 
 #include <algorithm>
 
-#include "elements/address_directory.h"
 #include "elements/property_dialog.h"
-#include "elements/turnouts.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/turnouts.h"
 #include "platform/ui.h"
 
 namespace taviro {

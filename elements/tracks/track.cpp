@@ -1,4 +1,4 @@
-#include "elements/track.h"
+#include "elements/tracks/track.h"
 
 #include "elements/line_routines.h"
 

@@ -2,7 +2,7 @@
 // right drive, clicks, the route hooks and the address directory.
 #include "turnout_fixture.h"
 
-#include "elements/turnout_parameters.h"
+#include "elements/solenoid/turnout_parameters.h"
 
 namespace turnouts {
 namespace {

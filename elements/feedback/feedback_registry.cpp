@@ -1,4 +1,4 @@
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 
 #include <algorithm>
 #include <functional>

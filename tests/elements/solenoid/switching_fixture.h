@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "elements/address_directory.h"
-#include "elements/solenoid_article.h"
-#include "elements/switch_queue.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/solenoid_article.h"
+#include "elements/solenoid/switch_queue.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/fake_serial.h"

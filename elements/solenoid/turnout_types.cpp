@@ -1,6 +1,6 @@
-#include "elements/turnout_types.h"
+#include "elements/solenoid/turnout_types.h"
 
-#include "elements/turnouts.h"
+#include "elements/solenoid/turnouts.h"
 
 namespace taviro {
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "elements/property_dialog.h"
-#include "elements/track.h"
-#include "elements/turnout_parameters.h"
+#include "elements/solenoid/turnout_parameters.h"
+#include "elements/tracks/track.h"
 #include "platform/ui.h"
 #include "turnout_fixture.h"
 

@@ -13,8 +13,8 @@
 
 #include <QString>
 
-#include "elements/switch_queue.h"
-#include "elements/track_element.h"
+#include "elements/solenoid/switch_queue.h"
+#include "elements/tracks/track_element.h"
 
 namespace taviro {
 
