@@ -65,7 +65,17 @@ bool SolenoidArticle::IsInPosition(uint16_t /*address*/, int position) const {
 
 void SolenoidArticle::SetRoutePosition(int16_t entry, int16_t mode) {
   TrackElement::SetRoutePosition(entry, mode);
-  if (sentPosition != setPosition) Switch(0, kCurrentPosition, kRedrawNone);
+  // A route calls this twice, once per pass; the commands of the first pass are
+  // still waiting in the queue then and are not queued a second time.
+  if (sentPosition != setPosition && !Queued(decoderAddress, setPosition))
+    Switch(0, kCurrentPosition, kRedrawNone);
+}
+
+bool SolenoidArticle::Queued(uint16_t address, int8_t position) const {
+  const std::vector<SwitchCommand>& commands = CurrentSwitchQueue().Commands();
+  for (auto it = commands.rbegin(); it != commands.rend(); ++it)
+    if (it->element == this && it->address == address) return it->position == position;
+  return false;
 }
 
 void SolenoidArticle::FlashWhite(platform::DeviceContext* dc) {
@@ -98,8 +108,14 @@ void SolenoidArticle::ShowState(platform::DeviceContext* dc, uint8_t state) {
       shownPosition = setPosition;
     }
   }
-  // Unlike the base, the state is not remembered: a released route shows the article plain.
-  State = state;
+  // A route shown and then dropped gives the article back its state from before
+  // (an occupied turnout stays red); a route set keeps it green.
+  if (state != kStateNormal) {
+    SavedState = State;
+    State = state;
+  } else {
+    State = SavedState == kStateLocked || SavedState == kStateHighlighted ? kStateNormal : SavedState;
+  }
   RedrawOn(dc);
   Mark = kMarkNone;
 }

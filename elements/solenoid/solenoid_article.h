@@ -96,6 +96,8 @@ class SolenoidArticle : public TrackElement {
   int8_t PicturePosition() const { return shownPosition; }
   // setPosition, or the given position when it is not 255 (-1).
   int8_t Resolve(int position) const;
+  // The last command queued for this element at `address` establishes `position`.
+  bool Queued(uint16_t address, int8_t position) const;
 
   // --- fields added here, in declaration order ---
   uint16_t decoderAddress = 0;

@@ -855,18 +855,29 @@ void DoubleSlipTwoDrives::SetStoredPosition(char which, uint16_t address, int8_t
 
 void DoubleSlipTwoDrives::SetRoutePosition(int16_t entry, int16_t mode) {
   TrackElement::SetRoutePosition(entry, mode);
-  if (sentPosition != setPosition) Switch(0, kCurrentPosition, kRedrawNone);
-  if (driveBSentPosition != driveBSetPosition) Switch(0, kCurrentPosition, kRedrawNone);
+  // Commands still queued from the route's first pass are not queued again.
+  const bool aDue = sentPosition != setPosition && !Queued(decoderAddress, setPosition);
+  const bool bDue = driveBSentPosition != driveBSetPosition && !Queued(driveBAddress, driveBSetPosition);
+  if (aDue) Switch(0, kCurrentPosition, kRedrawNone);
+  if (bDue) Switch(0, kCurrentPosition, kRedrawNone);
 }
 
 void DoubleSlipTwoDrives::ShowState(platform::DeviceContext* dc, uint8_t state) {
-  if (state == kStateNormal) UndoTrialPosition();
-  if (shownPosition != setPosition || driveBShownPosition != driveBSetPosition) {
+  // A dropped route shows the drives where they were sent, but leaves their trial
+  // positions alone: the search may still go on from them to the next way.
+  const int8_t a = state == kStateNormal ? sentPosition : setPosition;
+  const int8_t b = state == kStateNormal ? driveBSentPosition : driveBSetPosition;
+  if (shownPosition != a || driveBShownPosition != b) {
     FlashWhite(dc);
-    shownPosition = setPosition;
-    driveBShownPosition = driveBSetPosition;
+    shownPosition = a;
+    driveBShownPosition = b;
   }
-  State = state;
+  if (state != kStateNormal) {
+    SavedState = State;
+    State = state;
+  } else {
+    State = SavedState == kStateLocked || SavedState == kStateHighlighted ? kStateNormal : SavedState;
+  }
   RedrawOn(dc);
   Mark = kMarkNone;
 }

@@ -286,14 +286,19 @@ TEST_F(SwitchingTest, ASetRouteJoinsTheEndsItWasEnteredAndLeftBy) {
   }
 }
 
-TEST_F(SwitchingTest, AReleasedRouteShowsTheSentPositionAndForgetsTheSavedState) {
+TEST_F(SwitchingTest, ADroppedRouteShowsTheSentPositionAndTheStateFromBefore) {
   TestTurnout t(&page);
   t.sentPosition = 0;
   t.setPosition = t.shownPosition = 1;
-  t.State = taviro::kStateLocked;
-  t.SavedState = taviro::kStateOccupied;
+  t.State = taviro::kStateOccupied;
+  t.ShowState(nullptr, taviro::kStateLocked);
+  EXPECT_EQ(t.State, taviro::kStateLocked);
   t.ShowState(nullptr, taviro::kStateNormal);
   EXPECT_EQ(t.shownPosition, 0);
+  EXPECT_EQ(t.State, taviro::kStateOccupied);
+  t.State = taviro::kStateNormal;
+  t.ShowState(nullptr, taviro::kStateLocked);
+  t.ShowState(nullptr, taviro::kStateNormal);
   EXPECT_EQ(t.State, taviro::kStateNormal);
   t.ShowState(nullptr, taviro::kStateHighlighted);
   EXPECT_EQ(t.State, taviro::kStateHighlighted);

@@ -400,11 +400,14 @@ TEST_F(TurnoutTest, TwoDriveRouteHooksWorkOnTheServingDrive) {
   s.SetRoutePosition(1, 401);
   EXPECT_TRUE(queue.Empty());
 
-  // Released: back to what was sent, the picture follows.
+  // Dropped: the picture shows what was sent; the trial position stays for the
+  // search, which goes on from it to the next way.
   s.setPosition = 0;
+  s.shownPosition = 0;
   s.ShowState(nullptr, taviro::kStateNormal);
-  EXPECT_EQ(s.setPosition, 1);
+  EXPECT_EQ(s.setPosition, 0);
   EXPECT_EQ(s.shownPosition, 1);
+  EXPECT_EQ(s.driveBShownPosition, 1);
   EXPECT_EQ(s.State, taviro::kStateNormal);
   EXPECT_EQ(s.Mark, taviro::kMarkNone);
 }
