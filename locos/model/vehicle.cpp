@@ -54,6 +54,12 @@ void ReadSpeed(platform::InStream& in, uint8_t& speed) {
   if (ReadByte(in, v)) speed = std::min(v, kMaxSpeed);
 }
 
+// The dialog offers 1 to 10: 0 would take all pacing away, 255 make every step 25 s.
+void ReadAcceleration(platform::InStream& in, uint8_t& acceleration) {
+  uint8_t v = 0;
+  if (ReadByte(in, v)) acceleration = std::clamp<uint8_t>(v, kMinAcceleration, kMaxAcceleration);
+}
+
 void ReadFlag(platform::InStream& in, bool& flag) {
   uint8_t v = 0;
   if (ReadByte(in, v)) flag = v != 0;
@@ -331,7 +337,8 @@ std::unique_ptr<Vehicle> DeltaLoco::Clone() const {
 
 uint16_t DeltaLoco::FromDialog(const VehicleDialogData& data) {
   uint16_t flags = Vehicle::FromDialog(data);
-  const auto value = static_cast<uint8_t>(std::clamp(data.acceleration, 1, 10));
+  const auto value =
+      static_cast<uint8_t>(std::clamp<int>(data.acceleration, kMinAcceleration, kMaxAcceleration));
   if (value != acceleration) {
     acceleration = value;
     flags |= change::kAcceleration;
@@ -361,7 +368,7 @@ void DeltaLoco::StopNow(SendQueue& queue) {
 void DeltaLoco::ReadBody(platform::InStream& in, FileVersion version) {
   ReadVehiclePart(in, version);
   if (HasSpeed(version)) ReadSpeed(in, targetSpeed);
-  ReadByte(in, acceleration);
+  ReadAcceleration(in, acceleration);
 }
 
 void DeltaLoco::Write(platform::OutStream& out, bool storeSpeed) const {
@@ -474,7 +481,7 @@ void FunctionLoco::ReadBody(platform::InStream& in, FileVersion version) {
   if (HasSpeed(version)) ReadSpeed(in, targetSpeed);
   ReadAuxBit(in, auxBit);
   ReadText(in, kLabelLength, auxName);
-  ReadByte(in, acceleration);
+  ReadAcceleration(in, acceleration);
   if (HasHardwareDelay(version)) ReadFlag(in, hardwareDelay);
 }
 
@@ -574,7 +581,7 @@ void MultiFunctionLoco::ReadBody(platform::InStream& in, FileVersion version) {
   ReadAuxBit(in, auxBit);
   ReadText(in, kLabelLength, auxName);
   ReadFunctions(in, functions);
-  ReadByte(in, acceleration);
+  ReadAcceleration(in, acceleration);
   if (HasHardwareDelay(version)) ReadFlag(in, hardwareDelay);
 }
 

@@ -32,8 +32,10 @@ inline constexpr uint16_t kTypeFunctionCar = 3002;
 inline constexpr uint16_t kTypeMultiFunctionLoco = 3003;
 
 // Drive command values.
-inline constexpr uint8_t kAuxBit = 16;           // added to a speed: light on
-inline constexpr uint8_t kMaxSpeed = 14;         // speed steps 0 (stand) to 14
+inline constexpr uint8_t kAuxBit = 16;          // added to a speed: light on
+inline constexpr uint8_t kMaxSpeed = 14;        // speed steps 0 (stand) to 14
+inline constexpr uint8_t kMinAcceleration = 1;  // the acceleration factors the dialog offers
+inline constexpr uint8_t kMaxAcceleration = 10;
 inline constexpr uint8_t kDirectionChange = 15;  // auxBit + 15 reverses
 inline constexpr uint8_t kFunctionBase = 64;     // 64 + f1 + 2 f2 + 4 f3 + 8 f4
 

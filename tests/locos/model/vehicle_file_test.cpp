@@ -209,6 +209,10 @@ TEST(VehicleFileRead, ValuesNoCommandMayCarryAreBroughtIntoRange) {
   EXPECT_EQ(loco->auxBit, 16);
   EXPECT_TRUE(loco->hardwareDelay);
   EXPECT_EQ(As<FunctionCar>(list, 1)->functions.CommandValue(), 65);
+  // An acceleration of 0 would send every step at once, 255 one step every 25 seconds.
+  EXPECT_EQ(loco->acceleration, 3);
+  EXPECT_EQ(As<DeltaLoco>(list, 2)->acceleration, kMinAcceleration);
+  EXPECT_EQ(As<MultiFunctionLoco>(list, 3)->acceleration, kMaxAcceleration);
 }
 
 TEST(PrintableListTest, SortedDistinctLinesWithTheirCount) {
@@ -403,6 +407,40 @@ TEST_F(VehicleFileDisk, AWriteErrorKeepsTheOldFileAndTheChangesAndWritesNoList) 
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("FAHRZEUG.DAT")}) << count;
   }
+}
+
+TEST_F(VehicleFileDisk, AListThatCannotBeWrittenIsReportedAndTheVehiclesStaySaved) {
+  const QString name = Path("FAHRZEUG.DAT");
+  const QString prn = Path("FAHRZEUG.PRN");
+  WriteFile(prn, "list of an earlier save");
+  VehicleList list;
+  for (int i = 1; i <= 10; ++i) {
+    auto loco = std::make_unique<DeltaLoco>();
+    loco->address = static_cast<uint8_t>(i);
+    list.Append(std::move(loco));
+  }
+  // Room for the vehicle file (264 bytes) but not for the list beside it.
+  struct ::sigaction ignore = {};
+  struct ::sigaction previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  struct ::rlimit limit = {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const struct ::rlimit small = {400, limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = file.Save(name, list);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ReadFile(name), WriteVehicles(list, false));
+  EXPECT_FALSE(list.IsModified());
+  EXPECT_EQ(ReadFile(prn), "list of an earlier save");
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Fahrzeugliste ") + prn +
+                                    QStringLiteral(" konnte nicht geschrieben werden!\n\rDie vorhandene "
+                                                   "Liste zeigt noch den alten Stand."));
+  EXPECT_EQ(ui.Boxes()[0].caption, QStringLiteral("Loksteuerung"));
 }
 
 TEST_F(VehicleFileDisk, ChangeFileAsksAboutChangesAndKeepsEverythingOnCancel) {
