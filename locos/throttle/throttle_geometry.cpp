@@ -114,7 +114,15 @@ platform::Size WindowSize(const ThrottleStyle& style, bool coupled) {
 }
 
 QString ThrottleCaption(const Vehicle& vehicle, const Vehicle* partner) {
-  if (partner == nullptr) return platform::OemToUnicode(vehicle.name).trimmed();
+  if (partner == nullptr) {
+    // The dialogs pad names at the end; blanks at the start are the user's own.
+    QString caption = platform::OemToUnicode(vehicle.name);
+    qsizetype end = caption.size();
+    while (end > 0 && caption.at(end - 1) == QLatin1Char(' '))
+      --end;
+    caption.truncate(end);
+    return caption;
+  }
   const QByteArray both = PadOem(vehicle.name, kNameLength) + "+" + PadOem(partner->name, kNameLength);
   return platform::OemToUnicode(both.left(33));
 }

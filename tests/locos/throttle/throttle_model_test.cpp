@@ -81,6 +81,14 @@ TEST(ThrottleGeometry, LabelsLoseTheirPaddingAndGiveMnemonics) {
   EXPECT_TRUE(Mnemonic(QStringLiteral("Ende&")).isNull());
 }
 
+TEST(ThrottleGeometry, CaptionDropsOnlyThePaddingAtTheEnd) {
+  Vehicle v;
+  v.name = "  BR 01 \x81     ";  // a u-umlaut in the OEM code page
+  EXPECT_EQ(ThrottleCaption(v, nullptr), QStringLiteral("  BR 01 \u00fc"));
+  v.name = "                ";
+  EXPECT_EQ(ThrottleCaption(v, nullptr), QString());
+}
+
 TEST_F(ThrottleModelTest, ButtonsDependOnClassAndScreen) {
   auto* delta = AddVehicle<DeltaLoco>("Delta");
   auto* light = AddVehicle<FunctionLoco>("Licht");
