@@ -77,8 +77,15 @@ ProfileFile Load(const QString& path) {
     file.readable = false;
     return file;
   }
-  QByteArray bytes = in.read(kMaxProfileSize + 1);
-  if (in.error() != QFileDevice::NoError || bytes.size() > kMaxProfileSize) {
+  // What the file holds, not the most it may hold: every lookup reads the file anew.
+  // It may grow while it is read, so the limit still holds for what arrives.
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(st.st_size));
+  char chunk[16 * 1024];
+  qint64 got = 0;
+  while (bytes.size() <= kMaxProfileSize && (got = in.read(chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<qsizetype>(got));
+  if (got < 0 || in.error() != QFileDevice::NoError || bytes.size() > kMaxProfileSize) {
     file.readable = false;
     return file;
   }
