@@ -22,22 +22,6 @@ void Inform(const QString& text) {
   platform::CurrentUi().MessageBox(text, kAppTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-// Writes data in full to a temporary file beside name; replaceOld runs between
-// writing and the rename, so the old file is touched only once the new one is
-// complete.
-bool WriteWhole(const QString& name, const QByteArray& data, const std::function<void()>& replaceOld) {
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // The buffered rest goes out here: a full disk cut it short, and commit() alone
-  // would still rename the cut file over the old one and answer true.
-  if (file.write(data) != data.size() || !file.flush() || file.size() != data.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  if (replaceOld) replaceOld();
-  return file.commit();
-}
-
 }  // namespace
 
 bool VersionFromString(const QByteArray& text, FileVersion* version) {
@@ -191,13 +175,8 @@ LoadResult VehicleFile::Load(const QString& name, VehicleList& list, SendQueue* 
 bool VehicleFile::Save(const QString& name, VehicleList& list) {
   if (name.isEmpty()) return false;
   const QByteArray data = WriteVehicles(list, speedStore);
-  bool backedUp = false;
-  const QString backup = dialogs::BackupName(name, QStringLiteral(".BAK"));
-  const bool written = WriteWhole(
-      name, data, [&] { backedUp = QFileInfo::exists(name) && dialogs::MakeBackup(name, ".BAK"); });
-  if (!written) {
-    // The old file stays where it was, or comes back from its backup.
-    if (backedUp && !QFileInfo::exists(name)) QFile::rename(backup, name);
+  if (dialogs::WriteFileReplacing(name, data, QStringLiteral(".BAK")) != dialogs::WriteOutcome::Written) {
+    // The old file and its backup are as they were.
     Inform(QStringLiteral("Fahrzeugdatei ") + name + QStringLiteral(" konnte nicht gespeichert werden!"));
     return false;
   }
@@ -205,7 +184,14 @@ bool VehicleFile::Save(const QString& name, VehicleList& list) {
   list.ClearVehicleFlags();
   list.SetModified(false);
   const QString prn = PrintableListName(name);
-  WriteWhole(prn, PrintableList(list, QFileInfo(prn).absoluteFilePath()), nullptr);
+  const bool hadList = QFileInfo::exists(prn);
+  if (dialogs::WriteFileReplacing(prn, PrintableList(list, QFileInfo(prn).absoluteFilePath()), QString()) !=
+      dialogs::WriteOutcome::Written) {
+    // The vehicles are saved; only the printable list lags behind, and a list left from
+    // before must not pass for the current one.
+    Inform(QStringLiteral("Fahrzeugliste ") + prn + QStringLiteral(" konnte nicht geschrieben werden!") +
+           (hadList ? QStringLiteral("\n\rDie vorhandene Liste zeigt noch den alten Stand.") : QString()));
+  }
   return true;
 }
 

@@ -79,29 +79,17 @@ bool FileDocument::SaveTo(const QString& name, const QString& backupExtension) {
   WriteRecord(out);
   WriteTrailer(out);
 
-  // The new file is written beside the old one and only then takes its name.
-  QSaveFile file(name);
-  if (name.isEmpty() || QFileInfo(name).isDir() || !file.open(QIODevice::WriteOnly)) {
-    Inform(QStringLiteral("Ungültiger Dateiname"), caption);
-    return false;
-  }
-  const QString writeError =
-      QStringLiteral("Fehler:\n\r\rDatei ") + name + QStringLiteral("\n\rkonnte nicht geschrieben werden!");
-  // Everything must be on the disk before the old file is touched: a full disk can
-  // take part of a write without reporting an error, so the size is checked as well.
-  if (file.write(out.Data()) != out.Size() || !file.flush() || file.size() != out.Size()) {
-    file.cancelWriting();
-    Inform(writeError, caption);
-    return false;
-  }
-  bool backedUp = false;
-  const QString backup = BackupName(name, backupExtension);
-  if (!backupExtension.isEmpty() && backup != name && QFileInfo::exists(name))
-    backedUp = MakeBackup(name, backupExtension);  // a backup that cannot be made does not stop the save
-  if (!file.commit()) {
-    if (backedUp && !QFileInfo::exists(name)) QFile::rename(backup, name);
-    Inform(writeError, caption);
-    return false;
+  switch (WriteFileReplacing(name, out.Data(), backupExtension)) {
+    case WriteOutcome::Written:
+      break;
+    case WriteOutcome::NotCreated:
+      Inform(QStringLiteral("Ungültiger Dateiname"), caption);
+      return false;
+    case WriteOutcome::NotWritten:
+      Inform(QStringLiteral("Fehler:\n\r\rDatei ") + name +
+                 QStringLiteral("\n\rkonnte nicht geschrieben werden!"),
+             caption);
+      return false;
   }
   fileName = name;
   hasFile = true;

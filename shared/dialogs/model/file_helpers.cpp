@@ -1,11 +1,17 @@
 #include "shared/dialogs/model/file_helpers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -28,8 +34,52 @@ bool MakeBackup(const QString& name, const QString& extension) {
   if (!QFileInfo::exists(name)) return true;
   const QString backup = BackupName(name, extension);
   if (backup == name) return true;
-  QFile::remove(backup);
-  return QFile::rename(name, backup);
+  return ::rename(QFile::encodeName(name).constData(), QFile::encodeName(backup).constData()) == 0;
+}
+
+namespace {
+
+// A second name for the old file beside its backup, so that the old file survives
+// the new one taking its name; a copy where the file system has no links. Empty
+// when neither works.
+QString StageBackup(const QString& name, const QString& backup) {
+  const QByteArray from = QFile::encodeName(name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString staged =
+        backup + QStringLiteral(".~") + QString::number(QRandomGenerator::global()->generate(), 36);
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(staged).constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+      return staged;
+    if (errno == EEXIST) continue;
+    // QFile::copy keeps the permissions and never overwrites.
+    if (QFile::copy(name, staged)) return staged;
+    if (QFileInfo::exists(staged)) continue;
+    return QString();
+  }
+  return QString();
+}
+
+}  // namespace
+
+WriteOutcome WriteFileReplacing(const QString& name, const QByteArray& data, const QString& backupExtension) {
+  if (name.isEmpty() || QFileInfo(name).isDir()) return WriteOutcome::NotCreated;
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly)) return WriteOutcome::NotCreated;
+  // A full disk can take part of a write without reporting an error, so the size is checked too.
+  if (file.write(data) != data.size() || !file.flush() || file.size() != data.size()) {
+    file.cancelWriting();
+    return WriteOutcome::NotWritten;
+  }
+  const QString backup = backupExtension.isEmpty() ? name : BackupName(name, backupExtension);
+  const QString staged = backup != name && QFileInfo::exists(name) ? StageBackup(name, backup) : QString();
+  if (!file.commit()) {
+    if (!staged.isEmpty()) QFile::remove(staged);
+    return WriteOutcome::NotWritten;
+  }
+  if (!staged.isEmpty() &&
+      ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(backup).constData()) != 0)
+    QFile::remove(staged);  // no backup this time; the new file is in place
+  return WriteOutcome::Written;
 }
 
 QString WindowStateText(const QString& fileName, int left, int top, int right, int bottom, bool minimised,
@@ -176,21 +226,7 @@ bool WriteCollectionFile(const QString& fileName, const QByteArray& kindText, co
     out.PutObject(*object);
   out.PutText(endText);
 
-  // The old file is touched only once the new one is written in full.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // A full disk can take part of a write without reporting an error, so the size is checked too.
-  if (file.write(out.Data()) != out.Size() || !file.flush() || file.size() != out.Size()) {
-    file.cancelWriting();
-    return false;
-  }
-  const QString backup = BackupName(fileName, QStringLiteral(".BAK"));
-  const bool backedUp = QFileInfo::exists(fileName) && MakeBackup(fileName, QStringLiteral(".BAK"));
-  if (!file.commit()) {
-    if (backedUp && !QFileInfo::exists(fileName)) QFile::rename(backup, fileName);
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(fileName, out.Data(), QStringLiteral(".BAK")) == WriteOutcome::Written;
 }
 
 }  // namespace dialogs

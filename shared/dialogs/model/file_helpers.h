@@ -20,9 +20,22 @@ namespace dialogs {
 // name with the extension of its last component replaced by extension (".BAK");
 // a last component without an extension gets it appended.
 QString BackupName(const QString& name, const QString& extension);
-// The file called name becomes its backup, replacing an older backup. Nothing
-// happens when there is no such file; false when the rename failed.
+// The file called name becomes its backup, replacing an older backup in one step
+// (the older backup stays until then). Nothing happens when there is no such file;
+// false when the rename failed.
 bool MakeBackup(const QString& name, const QString& extension);
+
+enum class WriteOutcome {
+  Written,
+  NotCreated,  // the name cannot be a file here
+  NotWritten,  // the disk took less than all of it, or the new file could not take the name
+};
+// Replaces the file called name by data. The new file is complete on the disk before
+// the old one is touched, and name never stops naming one or the other. With a
+// backup extension the old file becomes the backup, and an older backup is replaced
+// only once the new file has taken the name; a backup that cannot be made does not
+// stop the write. On failure the old file and the older backup are as they were.
+WriteOutcome WriteFileReplacing(const QString& name, const QByteArray& data, const QString& backupExtension);
 
 struct WindowState {
   QString name;  // empty when the text was not a valid entry

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <csignal>
@@ -13,6 +15,33 @@
 #include "platform/stream.h"
 #include "platform/ui.h"
 #include "shared/dialogs/model/file_helpers.h"
+
+// The last step of a save gives the new file its name; a test can make that step fail
+// as a dying disk would.
+namespace {
+QByteArray g_failNaming;
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  using Rename = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+  if (!g_failNaming.isEmpty() && g_failNaming == to) {
+    errno = EIO;
+    return -1;
+  }
+  return real(from, to);
+}
+
+// A new file with no old one to replace may be given its name by a link instead.
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  using Link = int (*)(int, const char*, int, const char*, int);
+  static const auto real = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "linkat"));
+  if (!g_failNaming.isEmpty() && g_failNaming == to) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fromDir, from, toDir, to, flags);
+}
 
 namespace dialogs {
 namespace {
@@ -55,6 +84,75 @@ TEST(MakeBackupTest, TheFileReplacesAnOlderBackup) {
   // A file that already has the backup's name is its own backup and stays.
   EXPECT_TRUE(MakeBackup(backup, QStringLiteral(".BAK")));
   EXPECT_EQ(ReadAll(backup), "new");
+}
+
+// Every way a save ends, with an old file and an older backup beside it.
+TEST(WriteFileReplacingTest, TheOlderBackupStaysUntilTheNewFileHasItsName) {
+  enum Fault { kNone, kDiskFull, kCommitFails };
+  struct Row {
+    const char* what;
+    bool oldFile;
+    const char* extension;
+    Fault fault;
+    WriteOutcome outcome;
+    const char* file;    // afterwards; nullptr: absent
+    const char* backup;  // afterwards
+  };
+  const Row rows[] = {
+      {"saved", true, ".BAK", kNone, WriteOutcome::Written, "new contents", "old"},
+      {"first save", false, ".BAK", kNone, WriteOutcome::Written, "new contents", "older"},
+      {"no backup asked", true, "", kNone, WriteOutcome::Written, "new contents", "older"},
+      {"disk full", true, ".BAK", kDiskFull, WriteOutcome::NotWritten, "old", "older"},
+      {"commit fails", true, ".BAK", kCommitFails, WriteOutcome::NotWritten, "old", "older"},
+      {"commit of a first save fails", false, ".BAK", kCommitFails, WriteOutcome::NotWritten, nullptr,
+       "older"},
+  };
+  for (const Row& row : rows) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("anlage.tvr"));
+    const QString backup = dir.filePath(QStringLiteral("anlage.BAK"));
+    if (row.oldFile) Write(name, "old");
+    Write(backup, "older");
+    if (row.oldFile) ::chmod(QFile::encodeName(name).constData(), 0640);
+
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (row.fault == kDiskFull) {
+      struct rlimit small = old;
+      small.rlim_cur = 5;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    if (row.fault == kCommitFails) g_failNaming = QFile::encodeName(name);
+    const WriteOutcome outcome = WriteFileReplacing(name, "new contents", QString::fromUtf8(row.extension));
+    g_failNaming.clear();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(outcome, row.outcome) << row.what;
+    EXPECT_EQ(QFileInfo::exists(name), row.file != nullptr) << row.what;
+    if (row.file != nullptr) {
+      EXPECT_EQ(ReadAll(name), row.file) << row.what;
+    }
+    EXPECT_EQ(ReadAll(backup), row.backup) << row.what;
+    // The backup is the old file itself, with its permissions; nothing else is left behind.
+    struct stat st {};
+    if (row.outcome == WriteOutcome::Written && row.oldFile && *row.extension != 0) {
+      ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0640u) << row.what;
+    }
+    QStringList expected{QStringLiteral("anlage.BAK")};
+    if (row.file != nullptr) expected << QStringLiteral("anlage.tvr");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected) << row.what;
+  }
+}
+
+TEST(WriteFileReplacingTest, ANameThatCannotBeAFileIsRefused) {
+  QTemporaryDir dir;
+  EXPECT_EQ(WriteFileReplacing(QString(), "x", QString()), WriteOutcome::NotCreated);
+  EXPECT_EQ(WriteFileReplacing(dir.path(), "x", QString()), WriteOutcome::NotCreated);
+  EXPECT_EQ(WriteFileReplacing(dir.filePath(QStringLiteral("fehlt/a.tvr")), "x", QString()),
+            WriteOutcome::NotCreated);
 }
 
 TEST(WindowStateTest, TextAndParseAgree) {
