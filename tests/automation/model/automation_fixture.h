@@ -1,0 +1,50 @@
+#pragma once
+// Automation under test: a fresh address directory, switch queue and manual clock,
+// two-way turnouts at chosen addresses, and a scripted user interface.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "automation/model/automation_commands.h"
+#include "elements/address_directory.h"
+#include "elements/switch_queue.h"
+#include "elements/turnouts.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace automation_tests {
+
+class AutomationFixture : public ::testing::Test {
+ protected:
+  AutomationFixture() : scopedUi(ui) {
+    platform::SetCurrentClock(&clock);
+    taviro::SetCurrentSwitchQueue(&queue);
+    taviro::SetCurrentAddressDirectory(&directory);
+  }
+  ~AutomationFixture() override {
+    turnouts.clear();
+    taviro::SetCurrentAddressDirectory(nullptr);
+    taviro::SetCurrentSwitchQueue(nullptr);
+    platform::SetCurrentClock(nullptr);
+  }
+
+  taviro::TwoWayTurnout& AddTurnout(uint16_t address) {
+    auto turnout = std::make_unique<taviro::TwoWayTurnout>();
+    turnout->decoderAddress = address;
+    // Every turnout starts at "LINKS", as the layout was told.
+    turnout->setPosition = turnout->sentPosition = turnout->shownPosition = taviro::kTurnoutLeft;
+    directory.Add(*turnout);
+    turnouts.push_back(std::move(turnout));
+    return *turnouts.back();
+  }
+
+  platform::ManualClock clock{1000};
+  taviro::SwitchQueue queue;
+  taviro::AddressDirectory directory;
+  platform::ScriptedUi ui;
+  platform::ScopedUi scopedUi;
+  std::vector<std::unique_ptr<taviro::TwoWayTurnout>> turnouts;
+};
+
+}  // namespace automation_tests
