@@ -1,0 +1,1 @@
+set(bench_automation_LIBS automation_model elements platform)
