@@ -32,8 +32,8 @@ struct PassState {
   static int Index(uint8_t decoder, uint8_t contact) { return decoder * kContactsPerDecoder + contact; }
   // contactsChanged false: the last poll brought no change (or did not read at all),
   // so no contact counts as changed whatever the registry still remembers.
-  static PassState Take(const FeedbackRegistry* feedback, bool contactsChanged, const AddressDirectory& directory,
-                        const SolenoidArticle* lastSwitched);
+  static PassState Take(const FeedbackRegistry* feedback, bool contactsChanged,
+                        const AddressDirectory& directory, const SolenoidArticle* lastSwitched);
 };
 
 // What the actions need of the program.

@@ -251,8 +251,8 @@ class Reader {
       Error(kErrSwitchKeyword, why);
       return;
     }
-    command_->actions.push_back(
-        std::make_unique<SwitchAction>(static_cast<uint16_t>(address), static_cast<uint8_t>(position), delay_));
+    command_->actions.push_back(std::make_unique<SwitchAction>(static_cast<uint16_t>(address),
+                                                               static_cast<uint8_t>(position), delay_));
   }
 
   void ReadMessage() {
@@ -281,7 +281,9 @@ class Reader {
     return word;
   }
 
-  void WordError(const QByteArray& word) { Error(kErrWord, QStringLiteral("\n\r") + platform::AnsiToUnicode(word)); }
+  void WordError(const QByteArray& word) {
+    Error(kErrWord, QStringLiteral("\n\r") + platform::AnsiToUnicode(word));
+  }
 
   void ReadHalt() {
     const QByteArray word = ReadLetters('H', 3);

@@ -35,8 +35,8 @@ class PassTest : public AutomationFixture {
     Pass(changed);
   }
   void Pass(bool contactsChanged) {
-    list.AutomationPass(taviro::PassState::Take(&feedback, contactsChanged, directory, taviro::LastSwitched()),
-                        environment);
+    list.AutomationPass(
+        taviro::PassState::Take(&feedback, contactsChanged, directory, taviro::LastSwitched()), environment);
   }
   // One step of the queue, then the pass as the cycle runs it when an article moved.
   void SendOne() {
@@ -98,7 +98,7 @@ TEST_F(PassTest, TwoContactsFireWhicheverClosesSecond) {
 TEST_F(PassTest, ArticleConditionFiresEachTimeItsCommandIsSent) {
   Load("W(12 RECHTS) \"rechts\". NICHT W(12 RECHTS) \"nicht rechts\".");
   article12->SetPosition(12, taviro::kTurnoutRight, 0, true);  // as a click or a route would
-  EXPECT_EQ(Messages(), 0);  // wanted, not yet sent
+  EXPECT_EQ(Messages(), 0);                                    // wanted, not yet sent
   SendOne();
   ASSERT_EQ(Messages(), 1);
   EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("rechts"));

@@ -30,7 +30,8 @@ std::string Describe(const taviro::AutomationCommand& command) {
   }
   for (const auto& a : command.actions) {
     if (auto* s = dynamic_cast<const SwitchAction*>(a.get()))
-      add("S" + std::to_string(s->address) + "=" + std::to_string(s->position) + "+" + std::to_string(s->delay));
+      add("S" + std::to_string(s->address) + "=" + std::to_string(s->position) + "+" +
+          std::to_string(s->delay));
     if (auto* m = dynamic_cast<const MessageAction*>(a.get())) add("M'" + m->Text().toStdString() + "'");
     if (dynamic_cast<const HaltAction*>(a.get())) add("HALT");
   }
@@ -79,7 +80,8 @@ const Case kCases[] = {
     {"greenUtf8", "K(1,1) (30 gr\xC3\xBCn) (30 GR\xC3\x9CN).", "K1,1 S30=1+0 S30=1+0"},
     {"whiteInEveryCodePage", "K(1,1) (30 WEISS) (30 wei\xDF) (30 wei\xE1) (30 WEI\xC3\x9F).",
      "K1,1 S30=1+0 S30=1+0 S30=1+0 S30=1+0"},
-    {"tableKeywords", "K(1,1) (30 LINKS)(31 RECHTS)(32 ROT)(33 GRUEN)(34 GELB)(35 ABZWEIG)(36 KREUZEN)(37 MITTE).",
+    {"tableKeywords",
+     "K(1,1) (30 LINKS)(31 RECHTS)(32 ROT)(33 GRUEN)(34 GELB)(35 ABZWEIG)(36 KREUZEN)(37 MITTE).",
      "K1,1 S30=0+0 S31=1+0 S32=0+0 S33=1+0 S34=2+0 S35=0+0 S36=1+0 S37=2+0"},
     {"switchAddressZero", "K(1,1) (0 ROT).", "", 16001, 1},
     {"switchAddressAboveMaximum", "K(1,1) (257 ROT).", "", 16001, 1},
@@ -95,11 +97,13 @@ const Case kCases[] = {
     {"articleWithoutAddress", "W() (30 ROT).", "", 16012, 1},
     {"articleOpenAtTheEnd", "(30 ROT) W(12 LINKS", "", 16013, 1},
     {"articleWithoutKeyword", "W(12,) (30 ROT).", "", 16014, 1},
-    {"articleKeywordRefused", "W(12 ROT) (30 ROT).", "", 16015, 1, "\n\rUngültige Stellung bei Weiche 12  (ROT?) !"},
+    {"articleKeywordRefused", "W(12 ROT) (30 ROT).", "", 16015, 1,
+     "\n\rUngültige Stellung bei Weiche 12  (ROT?) !"},
     // words
     {"negationNot", "NOT K(1,1) (30 ROT).", "!K1,1 S30=0+0"},
     {"negationNicht", "nicht W(12 LINKS) K(1,2) (30 ROT).", "!A12=0 K1,2 S30=0+0"},
-    {"negationOnlyForTheNextCondition", "NICHT K(1,1) NOT (30 ROT) K(1,2) (31 ROT).", "!K1,1 !K1,2 S30=0+0 S31=0+0"},
+    {"negationOnlyForTheNextCondition", "NICHT K(1,1) NOT (30 ROT) K(1,2) (31 ROT).",
+     "!K1,1 !K1,2 S30=0+0 S31=0+0"},
     {"negationClearedByFullStop", "NOT (30 ROT). K(1,1) (31 ROT).", "K1,1 S31=0+0"},
     {"negationMisspelt", "NO K(1,1) (30 ROT).", "", 16099, 1, "\n\rNO "},
     {"negationNichts", "NICHS K(1,1) (30 ROT).", "", 16099, 1, "\n\rNICHS"},
@@ -119,15 +123,21 @@ const Case kCases[] = {
     {"messageKeepsFullStopsAndParentheses", "K(1,1) \"Halt. (Gleis 3) K(9) {x}\" (30 ROT).",
      "K1,1 M'Halt. (Gleis 3) K(9) {x}' S30=0+0"},
     {"messageKeepsLineBreaks", "K(1,1) \"eins\r\nzwei\".", "K1,1 M'eins\r\nzwei'"},
-    {"messageInUtf8", "K(1,1) \"Gr\xC3\xBC\xC3\x9F" "e\".", "K1,1 M'Grüße'"},
-    {"messageInAnsi", "K(1,1) \"Gr\xFC\xDF" "e\".", "K1,1 M'Grüße'"},
+    {"messageInUtf8",
+     "K(1,1) \"Gr\xC3\xBC\xC3\x9F"
+     "e\".",
+     "K1,1 M'Grüße'"},
+    {"messageInAnsi",
+     "K(1,1) \"Gr\xFC\xDF"
+     "e\".",
+     "K1,1 M'Grüße'"},
     {"messageOpenNamesItsFirstLine", "K(1,1) (30 ROT).\r\nK(1,2) \"offen\r\nund weiter\r\n", "", 16030, 2},
     {"commentSkipped", "{ K( und . und \" }K(1,1) (30 ROT).{ offen", "K1,1 S30=0+0"},
     {"lastCommandWithoutFullStop", "K(1,1) (30 ROT). K(1,2) (31 ROT)", "K1,1 S30=0+0 / K1,2 S31=0+0"},
     {"commandsWithoutConditionOrActionDropped", "K(1,1). (30 ROT). \"nur Text\". K(1,2)(31 ROT).",
      "K1,2 S31=0+0"},
-    {"errorInLine7CrLf", "{1}\r\n{2}\r\nK(1,1)\r\n(30 ROT).\r\n\r\n{6}\r\nK(1,1) (30 BLAU).\r\n", "", 16005, 7,
-     "unmögliche Stellung!"},
+    {"errorInLine7CrLf", "{1}\r\n{2}\r\nK(1,1)\r\n(30 ROT).\r\n\r\n{6}\r\nK(1,1) (30 BLAU).\r\n", "", 16005,
+     7, "unmögliche Stellung!"},
     {"errorInLine7Lf", "{1}\n{2}\nK(1,1)\n(30 ROT).\n\n{6}\nK(1,1) (30 BLAU).\n", "", 16005, 7,
      "unmögliche Stellung!"},
     {"errorInLine7Cr", "{1}\r{2}\rK(1,1)\r(30 ROT).\r\r{6}\rK(1,1) (30 BLAU).\r", "", 16005, 7,
@@ -157,16 +167,18 @@ TEST_P(ReaderTable, ReadsAsWritten) {
     EXPECT_EQ(result.errorCode, c.error);
     EXPECT_EQ(result.errorLine, c.line);
     EXPECT_TRUE(result.commands.empty());
-    const QString expected = QStringLiteral("Fehler in Zeile %1:").arg(c.line) +
-                             (std::string(c.text).empty() ? taviro::CommandFileErrorText(c.error)
-                                                          : QString::fromUtf8(c.text));
+    const QString expected =
+        QStringLiteral("Fehler in Zeile %1:").arg(c.line) +
+        (std::string(c.text).empty() ? taviro::CommandFileErrorText(c.error) : QString::fromUtf8(c.text));
     EXPECT_EQ(taviro::ErrorMessage(result), expected);
     EXPECT_FALSE(taviro::CommandFileErrorText(c.error).isEmpty() && std::string(c.text).empty());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CommandFileErrors, EveryCodeHasItsText) {
   const std::pair<int, const char*> texts[] = {
@@ -213,7 +225,8 @@ class LoadCommandFileTest : public AutomationFixture {
 TEST_F(LoadCommandFileTest, SummaryAndWarningShownUnlessQuiet) {
   AddTurnout(12);
   const QByteArray example =
-      "{ Einfahrt Bahnhof }\r\nK(1,3) W(12 LINKS) (14 ROT) PAUSE(5) (14 GRUEN).\r\nNICHT K(2,1) (20 RECHTS).\r\n";
+      "{ Einfahrt Bahnhof }\r\nK(1,3) W(12 LINKS) (14 ROT) PAUSE(5) (14 GRUEN).\r\nNICHT K(2,1) (20 "
+      "RECHTS).\r\n";
   const auto name = Write("bahnhof.bef", example);
   EXPECT_EQ(taviro::LoadCommandFile(name, list, false, directory, 256), 2);
   ASSERT_EQ(ui.Boxes().size(), 2u);
@@ -238,7 +251,8 @@ TEST_F(LoadCommandFileTest, ErrorShownEvenWhenQuietAndNoCommandStays) {
   const auto name = Write("kaputt.bef", "K(1,1) (30 ROT).\nK(1,2) (30 ROT).\nK(1,17) (30 ROT).\n");
   EXPECT_EQ(taviro::LoadCommandFile(name, list, true, directory, 256), 0);
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Fehler in Zeile 3:Falsche Kontaktnummer in Kontaktbedingung!"));
+  EXPECT_EQ(ui.Boxes()[0].text,
+            QStringLiteral("Fehler in Zeile 3:Falsche Kontaktnummer in Kontaktbedingung!"));
   EXPECT_EQ(ui.Boxes()[0].caption, *name);
   EXPECT_EQ(list.Size(), 0u);
 }
