@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     taviro::window::DiagramClient::SetPropertyDialogService(&elementDialogs);
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
+    layout.SetAutomation([&frame, &layout](bool contactsChanged) {
+      frame.Automation().AutomationPass(&layout.Feedback(), contactsChanged);
+    });
     frame.setWindowIcon(QIcon(QPixmap::fromImage(
         platform::LoadBitmapResource(QStringLiteral("taviro"), frame.Settings().ProgIcon()))));
     frame.show();
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
       });
     }
     status = session.Exec();
+    layout.SetAutomation(nullptr);
     // The page windows use the page services: they go first.
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);

@@ -14,7 +14,8 @@ bool AutomationFiles::IsActive(const QString& fileName) const {
 
 int AutomationFiles::Activate(const QString& fileName, bool quiet) {
   auto name = std::make_shared<const QString>(fileName);
-  const int count = LoadCommandFile(name, commands_, quiet, CurrentAddressDirectory(), environment_.maxMagAdr);
+  const int count =
+      LoadCommandFile(name, commands_, quiet, CurrentAddressDirectory(), environment_.maxMagAdr);
   if (count > 0) names_.push_back(std::move(name));
   return count;
 }

@@ -136,7 +136,8 @@ bool TrainNumberList::AskSaveTrainNumbers() {
   // A list that never had a file would be lost on "Ja": ask for a name first.
   if (name.isEmpty()) {
     dialogs::FileNameChooser* chooser = dialogs::CurrentFileNameChooser();
-    if (chooser == nullptr || !chooser->ChooseSaveName(QStringLiteral("Zugnummern"), QStringLiteral("*.zgl"), name))
+    if (chooser == nullptr ||
+        !chooser->ChooseSaveName(QStringLiteral("Zugnummern"), QStringLiteral("*.zgl"), name))
       return false;
   }
   if (SaveTo(name)) return true;

@@ -13,6 +13,8 @@
 #include <QPrintDialog>
 #include <QScreen>
 
+#include "automation/widgets/automation_list_dialog.h"
+#include "automation/widgets/train_number_dialog.h"
 #include "libs/drawing/widgets/widget_window.h"
 #include "libs/utility/haldo.h"
 #include "platform/broadcast.h"
@@ -70,10 +72,13 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
   connect(menu_, &platform::MenuResource::Command, this, &SignalBoxFrame::Command);
   menu_->Check(CM_SAVESETTINGS, saveSettings_);
   menu_->Check(CM_SAVESWITCHES, saveSwitchPositions_);
-  // The diagram pages, their files, the automation and the DOS import are not
-  // part of this program yet: their commands stay greyed.
-  for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_AUTOMATION), int(CM_IMPORT)})
+  // The diagram pages, their files and the DOS import are not part of this
+  // program yet: their commands stay greyed.
+  for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_IMPORT)})
     menu_->Enable(id, false);
+  automation_.Environment().maxMagAdr = settings_->MaxMagAdr();
+  // HALT in a command file stops both programs, as the stop button does.
+  automation_.Environment().halt = [this] { link_.BroadcastEmergency(0); };
 
   auto* body = new QWidget(this);
   auto* row = new QHBoxLayout(body);
@@ -144,6 +149,26 @@ void SignalBoxFrame::RestorePages() {
   if (anyMaximised) pages_->MaximiseRestored();
 }
 
+void SignalBoxFrame::LoadCommandFiles() {
+  // Quietly: no summary and no warning, but a file that no longer reads says why.
+  const int count = std::min(settings_->AutoFileCount(), kMaxRestoredPages);
+  for (int i = 1; i <= count; ++i) {
+    const QString name = settings_->ReadAutoFileEntry(i);
+    if (!name.isEmpty()) automation_.Activate(name, true);
+  }
+}
+
+void SignalBoxFrame::EditAutomation() {
+  AutomationListDialog dialog(this, automation_, HelpFile());
+  dialog.exec();
+}
+
+void SignalBoxFrame::EditTrainNumbers() {
+  TrainNumberDialog dialog(this, trainNumbers_, HelpFile());
+  dialog.exec();
+  settings_->SetTrainLabels(trainNumbers_.fileName);
+}
+
 void SignalBoxFrame::Open() {
   if (!pages_) return;
   char fileName[256] = {};
@@ -166,9 +191,12 @@ void SignalBoxFrame::StartUp() {
     splash = std::make_unique<SplashScreen>(QStringLiteral("taviro"));
     splash->ShowFor(options_.splashMilliseconds);
   }
+  trainNumbers_.LoadTrainNumbers(settings_->TrainLabels());
+  settings_->SetTrainLabels(trainNumbers_.fileName);
   settings_->SetPort(link_.OpenAtStart(this, settings_->Port()));
   RestorePages();
   splash.reset();
+  LoadCommandFiles();
   timer_.start(settings_->TimerInterval());
   if (!timer_.isActive()) {
     platform::CurrentUi().MessageBox(
@@ -286,6 +314,12 @@ void SignalBoxFrame::Command(int id) {
     case CM_FILEOPEN:
       Open();
       break;
+    case CM_AUTOMATION:
+      EditAutomation();
+      break;
+    case CM_TRAINNUMBERS:
+      EditTrainNumbers();
+      break;
     case CM_PRINTERSETUP: {
       QPrintDialog dialog(printer_.get(), this);
       dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
@@ -376,6 +410,11 @@ bool SignalBoxFrame::CanClose() {
 }
 
 void SignalBoxFrame::closeEvent(QCloseEvent* event) {
+  if (!trainNumbers_.AskSaveTrainNumbers()) {
+    event->ignore();
+    return;
+  }
+  settings_->SetTrainLabels(trainNumbers_.fileName);
   QStringList pageTexts;
   if (pages_ ? !pages_->CloseAll(pageTexts) : !CanClose()) {
     event->ignore();
@@ -387,7 +426,10 @@ void SignalBoxFrame::closeEvent(QCloseEvent* event) {
   int files = 0;
   for (const QString& text : pageTexts)
     settings_->WriteFileEntry(++files, text);
-  settings_->SetFileCounts(files, 0);
+  int autoFiles = 0;
+  for (const QString& name : automation_.Names())
+    settings_->WriteAutoFileEntry(++autoFiles, name);
+  settings_->SetFileCounts(files, autoFiles);
   ShutDown();
   event->accept();
 }

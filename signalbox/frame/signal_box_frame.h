@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "automation/model/automation_files.h"
+#include "automation/model/train_numbers.h"
 #include "shared/link/interface_link.h"
 #include "signalbox/model/program_settings.h"
 #include "signalbox/shell/signal_box_cycle.h"
@@ -60,6 +62,9 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   platform::MenuResource& Menu() { return *menu_; }
   FrameClient& Client() { return *client_; }
   ControlPanel& Panel() { return *panel_; }
+  // The active command files and the train-number list, owned here for the whole run.
+  AutomationFiles& Automation() { return automation_; }
+  TrainNumberList& TrainNumbers() { return trainNumbers_; }
   bool SaveSettings() const { return saveSettings_; }
   bool SaveSwitchPositions() const { return saveSwitchPositions_; }
   bool TimerRunning() const { return timer_.isActive(); }
@@ -92,6 +97,9 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void ChangePort();
   void Open();
   void RestorePages();
+  void LoadCommandFiles();
+  void EditAutomation();
+  void EditTrainNumbers();
   void ShowAbout();
   void ShowSplash();
   void OnTimer();
@@ -120,6 +128,8 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool shutDown_ = false;
   int pageTool_ = 0;
   QPointer<QWidget> about_;
+  AutomationFiles automation_;
+  TrainNumberList trainNumbers_;
 };
 
 }  // namespace taviro

@@ -19,6 +19,7 @@ std::vector<MenuItem> TaviroMenu() {
                                  {CM_FILESAVEAS, "Speichern &unter...", MF_GRAYED},
                                  MenuItem::Separator(),
                                  {CM_AUTOMATION, "&Automatik..."},
+                                 {CM_TRAINNUMBERS, "&Zugnummern...\tF8"},
                                  MenuItem::Separator(),
                                  {CM_IMPORT, "&TAV-Datei importieren..."},
                                  MenuItem::Separator(),
@@ -66,6 +67,7 @@ std::vector<platform::Accelerator> TaviroAccelerators() {
   return {
       {Qt::Key_Delete, 0, CM_EDITDELETE},
       {Qt::Key_F1, 0, CM_HELPINDEX},
+      {Qt::Key_F8, 0, CM_TRAINNUMBERS},
       {Qt::Key_Minus, Qt::ControlModifier, CM_ZOOMOUT},
       {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, CM_ZOOMIN},
       {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, CM_ZOOMOUT},

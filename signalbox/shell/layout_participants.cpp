@@ -28,7 +28,8 @@ int LayoutParticipants::SwitchQueueLength() const {
 }
 
 bool LayoutParticipants::PollFeedback(uint16_t& pollCount) {
-  return feedback_.PollFeedback(pollCount);
+  pollChanged_ = feedback_.PollFeedback(pollCount);
+  return pollChanged_;
 }
 
 bool LayoutParticipants::LastSwitched() const {
@@ -40,7 +41,9 @@ void LayoutParticipants::ClearLastSwitched() {
 }
 
 void LayoutParticipants::RunAutomation() {
-  if (automation_) automation_();
+  // The registry keeps its changed flags until it reads again: after a poll that
+  // read nothing they are old news and must not fire a command a second time.
+  if (automation_) automation_(pollChanged_);
 }
 
 }  // namespace taviro

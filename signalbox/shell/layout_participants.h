@@ -23,8 +23,9 @@ class LayoutParticipants : public CycleParticipants {
   LayoutParticipants& operator=(const LayoutParticipants&) = delete;
 
   FeedbackRegistry& Feedback() { return feedback_; }
-  // The automation pass over the command files; until they exist nothing runs.
-  void SetAutomation(std::function<void()> run) { automation_ = std::move(run); }
+  // The automation pass over the command files, told whether the poll before it
+  // changed a contact; without one nothing runs.
+  void SetAutomation(std::function<void(bool contactsChanged)> run) { automation_ = std::move(run); }
 
   bool SwitchQueueSuspended() const override;
   void ProcessSwitchQueue() override;
@@ -37,7 +38,8 @@ class LayoutParticipants : public CycleParticipants {
  private:
   comlink::InterfaceLink& link_;
   FeedbackRegistry feedback_;
-  std::function<void()> automation_;
+  std::function<void(bool)> automation_;
+  bool pollChanged_ = false;  // the last poll changed a contact
 };
 
 }  // namespace taviro

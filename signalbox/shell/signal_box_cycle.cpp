@@ -39,7 +39,13 @@ void SignalBoxCycle::Run(bool timer) {
   }
   const bool changed = parts_.PollFeedback(pollsCounting_);
   UpdatePanel();
-  if (changed || parts_.LastSwitched()) parts_.RunAutomation();
+  if (changed || parts_.LastSwitched()) {
+    // A message of the automation stays open while the layout goes on: the cycles its
+    // box lets through may run, and the pass is made to be entered again.
+    running_ = false;
+    parts_.RunAutomation();
+    running_ = true;
+  }
   if (parts_.LastSwitched()) parts_.ClearLastSwitched();
   running_ = false;
 }

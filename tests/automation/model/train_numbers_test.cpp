@@ -62,8 +62,14 @@ TEST_F(TrainNumbersTest, FileLayoutIsKindVersionListAndEndMarker) {
   text("Zugnummern");
   text("1.2 ");
   expected += QByteArray("\x02\x00\x0a\x00\x0a\x00", 6);  // count, capacity, growth step
-  expected += QByteArray("\x8c\x0a" "IC 602\0\0\0", 11);   // type 2700, nine text bytes
-  expected += QByteArray("\x8c\x0a" "G\xFC 5\0\0\0\0\0", 11);
+  expected += QByteArray(
+      "\x8c\x0a"
+      "IC 602\0\0\0",
+      11);  // type 2700, nine text bytes
+  expected += QByteArray(
+      "\x8c\x0a"
+      "G\xFC 5\0\0\0\0\0",
+      11);
   text("Zugnummern_EOF");
   EXPECT_EQ(Read(Path("z.zgl")).toHex(' '), expected.toHex(' '));
 }
