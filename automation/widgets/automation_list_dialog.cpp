@@ -76,10 +76,12 @@ QPushButton* AutomationListDialog::Button(int id) const {
 
 void AutomationListDialog::Load() {
   QString name;
-  if (!choose_ || !choose_(this, 1, QStringLiteral("*.bef"), QStringLiteral("Befehlsdateien|*.bef"), name)) return;
+  if (!choose_ || !choose_(this, 1, QStringLiteral("*.bef"), QStringLiteral("Befehlsdateien|*.bef"), name))
+    return;
   if (files_.IsActive(name)) {
     platform::CurrentUi().MessageBox(
-        QStringLiteral("Datei ") + name + QStringLiteral(" ist schon geladen, kann kein zweites mal geladen werden!"),
+        QStringLiteral("Datei ") + name +
+            QStringLiteral(" ist schon geladen, kann kein zweites mal geladen werden!"),
         QStringLiteral("Gleisbildstellwerk"), platform::MB_OK | platform::MB_ICONINFORMATION);
     return;
   }

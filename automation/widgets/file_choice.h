@@ -11,8 +11,8 @@ namespace taviro {
 
 // mode 1 open, 2 save; pattern "*.bef"; filter "Befehlsdateien|*.bef". name holds the
 // starting name and, after true, the chosen path.
-using FileChoice = std::function<bool(QWidget* owner, int mode, const QString& pattern,
-                                      const QString& filter, QString& name)>;
+using FileChoice = std::function<bool(QWidget* owner, int mode, const QString& pattern, const QString& filter,
+                                      QString& name)>;
 
 bool ChooseWithFileDialog(QWidget* owner, int mode, const QString& pattern, const QString& filter,
                           QString& name);

@@ -19,8 +19,8 @@ const char* const kNotSaved = "nicht gesichert";
 
 TrainNumberDialog::TrainNumberDialog(QWidget* parent, TrainNumberList& list, const QString& helpFile,
                                      FileChoice choose)
-    : ListDialog(parent, QStringLiteral("ZUGLISTE"), helpFile, kHelpContext,
-                 Delete | Edit | Save | SaveAs, true, list.items),
+    : ListDialog(parent, QStringLiteral("ZUGLISTE"), helpFile, kHelpContext, Delete | Edit | Save | SaveAs,
+                 true, list.items),
       list_(list),
       choose_(std::move(choose)),
       fileName_(list.fileName),
@@ -61,7 +61,8 @@ void TrainNumberDialog::NewEntry() {
 
 void TrainNumberDialog::LoadFile() {
   QString name = fileName_;
-  if (!choose_ || !choose_(this, 1, QStringLiteral("*.zgl"), QStringLiteral("Zugnummern|*.zgl"), name)) return;
+  if (!choose_ || !choose_(this, 1, QStringLiteral("*.zgl"), QStringLiteral("Zugnummern|*.zgl"), name))
+    return;
   QByteArray version;
   if (!LoadList(name, kTrainNumberKind, &version, kTrainNumberEnd, TrainNumberTypes())) return;
   fileName_ = name;
@@ -83,7 +84,8 @@ void TrainNumberDialog::OnSave() {
 
 void TrainNumberDialog::OnSaveAs() {
   QString name = fileName_;
-  if (!choose_ || !choose_(this, 2, QStringLiteral("*.zgl"), QStringLiteral("Zugnummern|*.zgl"), name)) return;
+  if (!choose_ || !choose_(this, 2, QStringLiteral("*.zgl"), QStringLiteral("Zugnummern|*.zgl"), name))
+    return;
   SaveTo(name);
 }
 

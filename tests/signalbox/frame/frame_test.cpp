@@ -308,6 +308,60 @@ class FrameTest : public QObject {
     // The separator line at the panel's left edge.
     QCOMPARE(picture.pixelColor(0, 200), QColor(Qt::black));
   }
+
+  void commandFilesLoadQuietlyAtStartAndAreRememberedAtExit() {
+    auto write = [this](const char* name, const QByteArray& bytes) {
+      QFile file(windowsDir_.filePath(name));
+      file.open(QIODevice::WriteOnly);
+      file.write(bytes);
+      return windowsDir_.filePath(name);
+    };
+    const QString a = write("a.bef", "K(1,1) (30 ROT).");
+    const QString broken = write("b.bef", "K(1,1) (30 BLAU).");
+    const QString c = write("c.bef", "K(1,2) (31 ROT). K(1,3) (31 ROT).");
+    ui_.Clear();
+    Start("[TAVIRO 1.00]\nCOMx=1\nAutoFileCount=4\nAutoFile1=" + a.toUtf8() +
+          "\nAutoFile2=" + broken.toUtf8() + "\nAutoFile3=" + windowsDir_.filePath("fehlt.bef").toUtf8() +
+          "\nAutoFile4=" + c.toUtf8() + "\n");
+    QCOMPARE(frame_->Automation().Names(), (QStringList{a, c}));
+    QCOMPARE(frame_->Automation().Commands().Size(), size_t(3));
+    // No summary and no warning; the file that no longer reads says why.
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QCOMPARE(ui_.Boxes()[0].text, QString("Fehler in Zeile 1:unmögliche Stellung!"));
+    QVERIFY(frame_->Menu().IsEnabled(taviro::CM_AUTOMATION));
+    frame_->Automation().Deactivate(0);
+    frame_->close();
+    QCOMPARE(IniValue("AutoFile1"), c);
+    QCOMPARE(IniValue("AutoFileCount"), QString("1"));
+  }
+
+  void unsavedTrainNumbersAreAskedAboutAtExit() {
+    Start();
+    const QList<QAction*> item = frame_->Menu().Actions(taviro::CM_TRAINNUMBERS);
+    QVERIFY(!item.isEmpty());
+    QCOMPARE(item.first()->text(), QString("&Zugnummern...\tF8"));
+    frame_->TrainNumbers().items.push_back(std::make_unique<taviro::TrainNumber>(QString("IC 1")));
+    frame_->TrainNumbers().modified = true;
+    ui_.Clear();
+    ui_.Answer({platform::IDCANCEL, platform::IDNO});
+    QVERIFY(!frame_->close());
+    QVERIFY(frame_->isVisible());
+    QVERIFY(frame_->TimerRunning());
+    QCOMPARE(ui_.Boxes().at(0).text, QString("Zugnummern nicht gesichert! Jetzt speichern?"));
+    QVERIFY(frame_->close());
+  }
+
+  void trainNumbersOfTheLastRunLoadAtStart() {
+    taviro::TrainNumberList saved;
+    saved.items.push_back(std::make_unique<taviro::TrainNumber>(QString("RE 7")));
+    const QString file = windowsDir_.filePath("zuege.zgl");
+    QVERIFY(saved.SaveTo(file));
+    Start("[TAVIRO 1.00]\nCOMx=1\nTrainLabels=" + file.toUtf8() + "\n");
+    QCOMPARE(frame_->TrainNumbers().items.size(), size_t(1));
+    QCOMPARE(frame_->TrainNumbers().fileName, file);
+    frame_->close();
+    QCOMPARE(IniValue("TrainLabels"), file);
+  }
 };
 
 QTEST_MAIN(FrameTest)
