@@ -100,7 +100,8 @@ class AutomationDialogsTest : public QObject {
     dialog.Load();  // already loaded
     QCOMPARE(ui_.Boxes().size(), size_t(1));
     QCOMPARE(ui_.Boxes()[0].text,
-             QStringLiteral("Datei ") + a + QStringLiteral(" ist schon geladen, kann kein zweites mal geladen werden!"));
+             QStringLiteral("Datei ") + a +
+                 QStringLiteral(" ist schon geladen, kann kein zweites mal geladen werden!"));
     QCOMPARE(ui_.Boxes()[0].caption, QStringLiteral("Gleisbildstellwerk"));
     QCOMPARE(choice.asked[0], (std::pair<int, QString>(1, "*.bef")));
     dialog.Load();  // no article at 30 and 31: the summary, then the warning
@@ -170,7 +171,9 @@ class AutomationDialogsTest : public QObject {
     list.items.push_back(std::make_unique<taviro::TrainNumber>(QStringLiteral("A")));
     list.fileName = dir_.filePath("fest.zgl");
     ScriptedChoice choice;
-    const QString wrong = Write("falsch.zgl", QByteArray("\x04\x00" "Bahn", 6));
+    const QString wrong = Write("falsch.zgl", QByteArray("\x04\x00"
+                                                         "Bahn",
+                                                         6));
     choice.answers = {wrong};
     taviro::TrainNumberDialog dialog(nullptr, list, QStringLiteral("TAVIRO.HLP"), choice.Function());
     dialog.Select(0);

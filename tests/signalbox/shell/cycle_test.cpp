@@ -1,5 +1,7 @@
 // The signal box's cycle: what runs on a tick and when idle, what stops it, and
 // how the panel numbers are drawn.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/broadcast.h"
@@ -39,7 +41,11 @@ struct FakeParts : CycleParticipants {
     ++cleared;
     lastSwitched = false;
   }
-  void RunAutomation() override { ++automationRuns; }
+  void RunAutomation() override {
+    ++automationRuns;
+    if (duringAutomation) duringAutomation();
+  }
+  std::function<void()> duringAutomation;
 };
 
 struct FakePanel : PanelSurface {
@@ -272,6 +278,23 @@ TEST(PanelLayoutTest, ButtonsFitOnlyAboveTheStatusPicture) {
   EXPECT_EQ(layout.queueText, (platform::Point{498, 314}));
   EXPECT_EQ(layout.pollText, (platform::Point{490, 266}));
   EXPECT_EQ(layout.lamps, (platform::Point{468, 335}));
+}
+
+TEST_F(CycleTest, CyclesGoOnWhileTheAutomationShowsAMessage) {
+  SignalBoxCycle cycle(link_, parts_, panel_);
+  parts_.changeOnNextPoll = true;
+  int nested = 0;
+  // The message box of a command runs its own loop, in which the timer keeps ticking.
+  parts_.duringAutomation = [&] {
+    if (nested++ > 0) return;
+    parts_.changeOnNextPoll = true;
+    cycle.OnTimer();
+    cycle.OnIdle();
+  };
+  cycle.OnTimer();
+  EXPECT_EQ(parts_.processed, 2) << "the switch queue advanced inside the box";
+  EXPECT_EQ(parts_.polls, 3);
+  EXPECT_EQ(parts_.automationRuns, 2);
 }
 
 }  // namespace
