@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "automation/model/command_reader.h"
-#include "elements/address_directory.h"
-#include "elements/feedback_registry.h"
-#include "elements/switch_queue.h"
-#include "elements/turnouts.h"
+#include "elements/feedback/feedback_registry.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/switch_queue.h"
+#include "elements/solenoid/turnouts.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 

@@ -2,8 +2,8 @@
 
 #include <QStringDecoder>
 
-#include "elements/address_directory.h"
-#include "elements/solenoid_article.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/solenoid_article.h"
 #include "platform/clock.h"
 #include "platform/codepages.h"
 #include "platform/ui.h"

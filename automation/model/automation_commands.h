@@ -12,7 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 
 namespace taviro {
 

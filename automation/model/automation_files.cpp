@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "automation/model/command_reader.h"
-#include "elements/address_directory.h"
+#include "elements/solenoid/address_directory.h"
 
 namespace taviro {
 

@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "elements/address_directory.h"
-#include "elements/solenoid_article.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/solenoid_article.h"
 #include "platform/codepages.h"
 #include "platform/ui.h"
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "automation/model/automation_commands.h"
-#include "elements/address_directory.h"
-#include "elements/switch_queue.h"
-#include "elements/turnouts.h"
+#include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/switch_queue.h"
+#include "elements/solenoid/turnouts.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 

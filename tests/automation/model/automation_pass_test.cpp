@@ -5,7 +5,7 @@
 
 #include "automation/model/command_reader.h"
 #include "automation_fixture.h"
-#include "elements/feedback_registry.h"
+#include "elements/feedback/feedback_registry.h"
 
 namespace automation_tests {
 namespace {
