@@ -185,11 +185,12 @@ std::unique_ptr<Vehicle> Vehicle::Clone() const {
   return copy;
 }
 
-int Vehicle::EditParameters(ParameterDialogs& dialogs) {
+int Vehicle::EditParameters(ParameterDialogs& dialogs, VehicleDialogData::AddressCheck addressCheck) {
   const char* resource = DialogResource();
   if (resource[0] == '\0') return 2;
   VehicleDialogData data;
   ToDialog(data);
+  data.addressCheck = std::move(addressCheck);
   const int result = dialogs.Run(resource, data);
   if (result == 1) {
     const uint16_t flags = FromDialog(data);

@@ -7,6 +7,7 @@
 // take one step, and the queue is served one step per timer tick.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -82,6 +83,12 @@ struct VehicleDialogData {
   bool hardwareDelay = false;
   std::array<bool, 4> functions = {};
   std::array<QString, 4> functionNames;
+
+  // Asked on OK with the address entered, before the dialog closes: false keeps it
+  // open on the address (another vehicle uses that decoder address and the user
+  // chose not to share it). Empty: every address is taken as it is.
+  using AddressCheck = std::function<bool(int address)>;
+  AddressCheck addressCheck;
 };
 
 // Runs a parameter dialog by its resource name ("LOK_PARAM" ...) over the data;
@@ -123,7 +130,7 @@ class Vehicle {
   virtual std::unique_ptr<Vehicle> Clone() const;
   virtual ThrottleKind ThrottleType() const { return ThrottleKind::Generic; }
   // ToDialog, the dialog, and on OK FromDialog and Notify; returns the dialog result.
-  int EditParameters(ParameterDialogs& dialogs);
+  int EditParameters(ParameterDialogs& dialogs, VehicleDialogData::AddressCheck addressCheck = {});
   virtual uint16_t FromDialog(const VehicleDialogData& data);
   virtual void ToDialog(VehicleDialogData& data) const;
   QByteArray ListLine() const;

@@ -21,6 +21,7 @@
 
 #include "libs/locoicons/piktora.h"
 #include "libs/utility/haldo.h"
+#include "locos/dialogs/vehicle_dialogs.h"
 #include "locos/shell/help_cursor.h"
 #include "locos/shell/morant_menu.h"
 #include "locos/shell/side_column.h"
@@ -64,6 +65,8 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   setWindowTitle(QString::fromUtf8(kTitle));
   const QSize screen = ScreenSize();
   lowScreen_ = screen.height() <= kLowScreenHeight;
+  ownDialogs_ = std::make_unique<WidgetParameterDialogs>(this, lowScreen_);
+  parameterDialogs_ = ownDialogs_.get();
   settings_ = std::make_unique<LocoSettings>(screen.width(), screen.height());
   settings_->SetOwner(this);
   file_.speedStore = settings_->SpeedStore();
@@ -81,10 +84,8 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   menu_->Check(CM_CONFSAVE, settings_->ConfSave());
   menu_->Check(CM_FIRSTCLICK, settings_->FirstClick());
   menu_->Check(CM_SPEEDSTORE, settings_->SpeedStore());
-  // The vehicle choice, the list editor and the icon choice come with the vehicle
-  // dialogs; until then they stay grey. The parameters wait for a normal throttle.
-  for (int id : {int(CM_LOCOCHOICE), int(CM_EDITLIST), int(CM_PROGRAMICON), int(CM_PARAMETERS)})
-    menu_->Enable(id, false);
+  // The parameters wait for a normal throttle.
+  menu_->Enable(CM_PARAMETERS, false);
   if (QMenu* windows = menu_->Popup(kWindowMenuIndex))
     connect(windows, &QMenu::aboutToShow, this, &LocoFrame::FillWindowMenu);
 
@@ -269,6 +270,15 @@ void LocoFrame::Command(int id) {
     case CM_PARAMETERS:
       if (Throttle* active = ActiveThrottle()) active->EditParameters();
       break;
+    case CM_LOCOCHOICE:
+      ChooseVehicle();
+      break;
+    case CM_EDITLIST:
+      EditVehicleList();
+      break;
+    case CM_PROGRAMICON:
+      ChooseProgramIcon();
+      break;
     case CM_ALLASICONS:
       ShowVehiclesAsIcons(false);
       break;
@@ -430,7 +440,7 @@ void LocoFrame::ChangeFile() {
   file_.saveOnChange = settings_->FDatSave();
   file_.speedStore = settings_->SpeedStore();
   file_.ChangeFile(
-      vehicles_, &queue_, [this](const QString& current) { return AskFileName(1, current); },
+      vehicles_, &queue_, [this](const QString& current) { return ChooseVehicleFile(this, current); },
       [this] { CloseAllThrottles(); });
 }
 
@@ -444,22 +454,45 @@ void LocoFrame::SetProgramIcon(int number) {
 }
 
 void LocoFrame::ShowAbout() {
-  QDialog box(this);
-  box.setObjectName("INFO_MORANT");
-  box.setWindowTitle(QStringLiteral("Info über MORANT"));
-  auto* layout = new QVBoxLayout(&box);
-  auto* picture = new QLabel(&box);
-  const QImage start = platform::LoadBitmapResource(QStringLiteral("morant"), 1000);
-  if (!start.isNull())
-    picture->setPixmap(QPixmap::fromImage(start.scaledToWidth(300, Qt::SmoothTransformation)));
-  layout->addWidget(picture, 0, Qt::AlignHCenter);
-  auto* text = new QLabel(QStringLiteral("MORANT – Loksteuerung für Märklin-Digital\nVersion 1.3"), &box);
-  text->setAlignment(Qt::AlignCenter);
-  layout->addWidget(text);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
-  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-  layout->addWidget(buttons);
+  AboutDialog box(this);
   box.exec();
+}
+
+void LocoFrame::ChooseVehicle() {
+  if (vehicles_.IsEmpty()) {
+    EditVehicleList();
+    return;
+  }
+  // The picture button stays pressed while the choice is open.
+  column_->SetChoicePressed(true);
+  VehicleChoiceDialog dialog(vehicles_, this);
+  const int result = dialog.exec();
+  const int index = dialog.Selected();
+  column_->SetChoicePressed(false);
+  if (index < 0 || index >= vehicles_.Count()) return;
+  Vehicle& chosen = *vehicles_.At(index);
+  if (result == QDialog::Accepted) {
+    OpenThrottle(chosen);
+  } else if (result == VehicleChoiceDialog::kCouple) {
+    if (Throttle* active = ActiveThrottle()) {
+      active->CoupleWith(&chosen);
+    } else {
+      platform::CurrentUi().Beep(0);
+    }
+  }
+}
+
+void LocoFrame::EditVehicleList() {
+  VehicleListDialog dialog(vehicles_, file_.FileName(), *parameterDialogs_, *ownDialogs_, *this, this);
+  dialog.exec();
+  // A vehicle that left the list may have taken the last normal throttle with it.
+  MenuState(2);
+}
+
+void LocoFrame::ChooseProgramIcon() {
+  bool ok = false;
+  const int number = ChooseIcon(this, QStringLiteral("Anwendungssymbol für Loksteuerung"), iconNumber_, &ok);
+  if (ok) SetProgramIcon(number);
 }
 
 QList<QMdiSubWindow*> LocoFrame::ThrottleWindows() const {
@@ -746,17 +779,22 @@ void LocoFrame::RestoreThrottles() {
 }
 
 void LocoFrame::SetParameterDialogs(ParameterDialogs* dialogs) {
-  parameterDialogs_ = dialogs;
+  parameterDialogs_ = dialogs != nullptr ? dialogs : ownDialogs_.get();
   MenuState(2);
 }
 
 void LocoFrame::EnableParameters(bool enable) {
-  // Without the parameter dialogs the item would promise what nothing keeps.
-  menu_->Enable(CM_PARAMETERS, enable && parameterDialogs_ != nullptr);
+  menu_->Enable(CM_PARAMETERS, enable);
 }
 
 void LocoFrame::EditParameters(Vehicle& vehicle) {
-  if (parameterDialogs_ != nullptr) vehicle.EditParameters(*parameterDialogs_);
+  // Another vehicle on the same decoder address would obey this one's commands.
+  const int unchanged = vehicle.address;
+  vehicle.EditParameters(*parameterDialogs_, [this, &vehicle, unchanged](int address) {
+    if (address == unchanged) return true;
+    const Vehicle* owner = AddressOwner(vehicles_, &vehicle, address);
+    return owner == nullptr || ConfirmSharedAddress(address, *owner);
+  });
 }
 
 void LocoFrame::MenuState(int state) {

@@ -30,6 +30,7 @@ namespace morant {
 
 class ParameterDialogs;
 class SideColumn;
+class WidgetParameterDialogs;
 class Throttle;
 class ThrottleWindow;
 
@@ -94,9 +95,18 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   Throttle* ActiveThrottle() const;
   // Every vehicle (or only those without one) gets a minimised throttle.
   void ShowVehiclesAsIcons(bool onlyTheRest);
-  // The parameter dialogs of the vehicle classes; until they are set,
-  // "&Fahrzeugparameter ..." stays grey.
+  // The parameter dialogs of the vehicle classes (tests put in their own); null
+  // gives back the frame's windows.
   void SetParameterDialogs(ParameterDialogs* dialogs);
+  ParameterDialogs& ParameterDialogsInUse() { return *parameterDialogs_; }
+
+  // "&Lokwahl ...": opens the chosen vehicle's throttle or couples it to the active one.
+  void ChooseVehicle();
+  // "F&ahrzeugliste bearbeiten ...".
+  void EditVehicleList();
+  // "Programm&symbol...".
+  void ChooseProgramIcon();
+  int ProgramIconNumber() const { return iconNumber_; }
 
   // The MDI children in the order they were opened; Tile, Cascade and the saved
   // throttles follow it.
@@ -159,6 +169,7 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   SideColumn* column_ = nullptr;
   CascadePosition cascade_;
   ThrottleRegistry registry_;
+  std::unique_ptr<WidgetParameterDialogs> ownDialogs_;
   ParameterDialogs* parameterDialogs_ = nullptr;
   QPointer<QMdiSubWindow> lastActive_;
   QTimer timer_;

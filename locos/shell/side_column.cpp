@@ -76,6 +76,13 @@ void SideColumn::SetChoiceEnabled(bool enabled) {
   group_.Find(kChoiceButton)->SetActive(enabled);
 }
 
+void SideColumn::SetChoicePressed(bool pressed) {
+  dialogs::PanelButton* button = group_.Find(kChoiceButton);
+  if (button == nullptr || button->state == dialogs::PanelButton::kInactive) return;
+  button->state = pressed ? dialogs::PanelButton::kPressed : dialogs::PanelButton::kNormal;
+  RedrawButton(*button);
+}
+
 void SideColumn::RedrawButton(const dialogs::PanelButton& button) {
   if (!picture_) return;
   group_.DrawButton(*picture_, button);

@@ -32,6 +32,8 @@ class SideColumn : public QWidget, public dialogs::PanelOwner {
   void SetStopped(bool stopped);
   // "&Lokwahl" waits for its dialog; until then the button is grey like its menu item.
   void SetChoiceEnabled(bool enabled);
+  // The vehicle choice is open: its button shows pressed.
+  void SetChoicePressed(bool pressed);
   void SetHelpMode(bool on) { helpMode_ = on; }
   dialogs::PanelButtonGroup& Buttons() { return group_; }
   // The lamps as last drawn; Redraw when the link's differ.

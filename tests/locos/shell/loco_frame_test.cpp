@@ -139,10 +139,10 @@ class LocoFrameTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("270") << 270 << "&Lokwahl ... \tF3" << false << false;  // with the vehicle dialogs
+    QTest::newRow("270") << 270 << "&Lokwahl ... \tF3" << true << false;
     QTest::newRow("273") << 273 << "Aktuellen &Tacho schließen \tAlt+F3" << true << false;
     QTest::newRow("274") << 274 << "&Fahrzeugparameter ..." << false << false;
-    QTest::newRow("275") << 275 << "F&ahrzeugliste bearbeiten ..." << false << false;
+    QTest::newRow("275") << 275 << "F&ahrzeugliste bearbeiten ..." << true << false;
     QTest::newRow("281") << 281 << "Fahrzeugdaten &speichern" << true << false;
     QTest::newRow("282") << 282 << "Fahrzeugdaten speichern &unter..." << true << false;
     QTest::newRow("283") << 283 << "Fahrzeugdatei &wechseln..." << true << false;
@@ -156,7 +156,7 @@ class LocoFrameTest : public QObject {
     QTest::newRow("271") << 271 << "Alle &Fahrzeuge als Symbol" << true << false;
     QTest::newRow("272") << 272 << "&Restliche Fahrzeuge als Symbol" << true << false;
     QTest::newRow("292") << 292 << "&Anschluß für Interface ..." << true << false;
-    QTest::newRow("290") << 290 << "Programm&symbol..." << false << false;
+    QTest::newRow("290") << 290 << "Programm&symbol..." << true << false;
     QTest::newRow("293") << 293 << "&Fahrzeugeinstellungen beim Beenden speichern" << true << false;
     QTest::newRow("296") << 296 << "&Geschwindigkeit beim Beenden speichern" << true << true;
     QTest::newRow("294") << 294 << "&Programmeinstellungen beim Beenden speichern" << true << true;
@@ -430,9 +430,6 @@ class LocoFrameTest : public QObject {
     Start();
     CountingParameterDialogs dialogs;
     QVERIFY(!frame_->Menu().IsEnabled(morant::CM_PARAMETERS));
-    frame_->OpenThrottle(VehicleAt(0));
-    QVERIFY(!frame_->Menu().IsEnabled(morant::CM_PARAMETERS));  // no dialogs yet: grey
-    frame_->Command(morant::CM_CLOSEALL);
     frame_->SetParameterDialogs(&dialogs);
     QVERIFY(frame_->OpenThrottle(VehicleAt(1)) != nullptr);
     QVERIFY(frame_->OpenThrottle(VehicleAt(5), true) != nullptr);
