@@ -95,10 +95,8 @@ bool IconGrid::Key(IconKey key) {
       break;
     case IconKey::PageDown:
       target = selection_ + page;
-      // The last page lands on the last row, in the same column when it has one.
-      while (target >= Count() && target - columns_ > selection_)
-        target -= columns_;
-      if (target >= Count()) target = Count() - 1;
+      // Beyond the end: the last position of the same column.
+      if (target >= Count()) target = selection_ + (Count() - 1 - selection_) / columns_ * columns_;
       break;
   }
   if (target < 0 || target >= Count() || target == selection_) return false;

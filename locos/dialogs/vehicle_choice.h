@@ -30,9 +30,9 @@ inline constexpr uint32_t kFile = 117;
 struct ParameterForm {
   const char* resource = "";
   uint32_t helpContext = 0;
-  bool acceleration = false;   // 620
-  bool auxFunction = false;    // 610, 611/612, 621/622
-  bool functions = false;      // 631-634, 641-644/651-654
+  bool acceleration = false;  // 620
+  bool auxFunction = false;   // 610, 611/612, 621/622
+  bool functions = false;     // 631-634, 641-644/651-654
 };
 // The form of "LOKDELTA_PARAM", "LOK_PARAM", "FW_Param" or "LOKI_Param"; null for others.
 const ParameterForm* FormFor(const char* resource);

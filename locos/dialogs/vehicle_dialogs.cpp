@@ -70,8 +70,7 @@ class TabbedDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-    const QColor colour =
-        selected ? option.palette.highlightedText().color() : option.palette.text().color();
+    const QColor colour = selected ? option.palette.highlightedText().color() : option.palette.text().color();
     DrawTabbedText(*painter, option.rect.adjusted(3, 0, -2, 0), index.data().toString(), colour);
   }
 };
@@ -174,7 +173,8 @@ TypeDialog::TypeDialog(uint16_t preselected, QWidget* parent) : QDialog(parent) 
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("id1"));
   ok->setDefault(true);
-  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("id2"));
+  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("id2"));
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(box);
@@ -203,7 +203,8 @@ void IconBox::paintEvent(QPaintEvent*) {
   if (!icon.isNull()) painter.drawImage(5, lowScreen_ ? 0 : 5, icon);
 }
 
-ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& data, bool lowScreen, QWidget* parent)
+ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& data, bool lowScreen,
+                                 QWidget* parent)
     : dialogs::HelpDialog(parent, QString::fromLatin1(form.resource), MorantHelpFile(), form.helpContext),
       form_(form),
       data_(data),
@@ -261,8 +262,8 @@ ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& d
     g->addWidget(new QLabel(QStringLiteral("(Software)"), box), 1, 1, Qt::AlignHCenter);
     right->addWidget(box);
   }
-  auto onOff = [](QWidget* box, QGridLayout* g, int row, int column, int offId, int onId, const QString& offText,
-                  const QString& onText, bool on) {
+  auto onOff = [](QWidget* box, QGridLayout* g, int row, int column, int offId, int onId,
+                  const QString& offText, const QString& onText, bool on) {
     auto* off = Named(new QRadioButton(offText, box), offId);
     auto* yes = Named(new QRadioButton(onText, box), onId);
     auto* group = new QButtonGroup(box);
@@ -282,7 +283,8 @@ ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& d
     g->addWidget(aux->Edit(), 0, 0);
     auxOn_ = onOff(box, g, 0, 1, 611, 612, QStringLiteral("aus"), QStringLiteral("an"), data_.auxOn);
     g->addWidget(new QLabel(QStringLiteral("Decoder mit Hardwareverzögerung"), box), 1, 0, 1, 3);
-    delayOn_ = onOff(box, g, 2, 1, 621, 622, QStringLiteral("nein"), QStringLiteral("ja"), data_.hardwareDelay);
+    delayOn_ =
+        onOff(box, g, 2, 1, 621, 622, QStringLiteral("nein"), QStringLiteral("ja"), data_.hardwareDelay);
     right->addWidget(box);
   }
   right->addStretch(1);
@@ -308,8 +310,8 @@ ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& d
 void ParameterDialog::ChooseIcon() {
   auto* name = findChild<QLineEdit*>(ControlName(600));
   bool ok = false;
-  const int number =
-      morant::ChooseIcon(this, IconChoiceTitle(name != nullptr ? name->text() : QString()), icon_->Number(), &ok);
+  const int number = morant::ChooseIcon(this, IconChoiceTitle(name != nullptr ? name->text() : QString()),
+                                        icon_->Number(), &ok);
   if (ok) icon_->SetNumber(number);
 }
 
@@ -376,11 +378,15 @@ void IconGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void IconGridView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (grid_.IndexAt({event->position().toPoint().x(), event->position().toPoint().y()}) >= 0) emit Chosen();
+  const QPoint p = event->position().toPoint();
+  if (grid_.IndexAt({p.x(), p.y()}) < 0) return;
+  SelectAt(p);
+  emit Chosen();
 }
 
 IconChoiceDialog::IconChoiceDialog(const QString& title, int current, QWidget* parent)
-    : dialogs::HelpDialog(parent, QStringLiteral("SYMBOL_DIALOG"), MorantHelpFile(), vehicle_help::kIconChoice),
+    : dialogs::HelpDialog(parent, QStringLiteral("SYMBOL_DIALOG"), MorantHelpFile(),
+                          vehicle_help::kIconChoice),
       grid_(IconsInPresentationOrder(), kGridWidth, kGridHeight) {
   setWindowTitle(QStringLiteral("Symbol wählen"));
   auto* layout = new QVBoxLayout(this);
@@ -480,8 +486,9 @@ VehicleListDialog::VehicleListDialog(VehicleList& list, const QString& fileName,
   auto* middle = new QHBoxLayout;
   list_ = Named(new QListWidget(this), 700);
   list_->setItemDelegate(new TabbedDelegate(list_));
-  list_->setMinimumSize(4 * kTabStop + fontMetrics().horizontalAdvance(QStringLiteral("Lok ohne Zusatzfunktion (DELTA)")) + 30,
-                        260);
+  list_->setMinimumSize(
+      4 * kTabStop + fontMetrics().horizontalAdvance(QStringLiteral("Lok ohne Zusatzfunktion (DELTA)")) + 30,
+      260);
   list_->installEventFilter(this);
   middle->addWidget(list_, 1);
   auto* side = new QVBoxLayout;
@@ -520,7 +527,8 @@ VehicleListDialog::VehicleListDialog(VehicleList& list, const QString& fileName,
     else if (action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderPageStepAdd)
       Run(&VehicleListEditor::MoveDown);
     // The bar is no slider: it always rests in the middle.
-    QMetaObject::invokeMethod(mover_, [this] { mover_->setValue(1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        mover_, [this] { mover_->setValue(1); }, Qt::QueuedConnection);
   });
   Refill();
   list_->setFocus();

@@ -76,7 +76,8 @@ class IconBox : public QWidget {
 class ParameterDialog : public dialogs::HelpDialog {
   Q_OBJECT
  public:
-  ParameterDialog(const ParameterForm& form, VehicleDialogData& data, bool lowScreen, QWidget* parent = nullptr);
+  ParameterDialog(const ParameterForm& form, VehicleDialogData& data, bool lowScreen,
+                  QWidget* parent = nullptr);
   void accept() override;
   IconBox* Icon() const { return icon_; }
   void ChooseIcon();
@@ -139,8 +140,8 @@ class IconChoiceDialog : public dialogs::HelpDialog {
 class VehicleListDialog : public dialogs::HelpDialog {
   Q_OBJECT
  public:
-  VehicleListDialog(VehicleList& list, const QString& fileName, ParameterDialogs& parameters, TypeChoice& types,
-                    ThrottleHost& host, QWidget* parent = nullptr);
+  VehicleListDialog(VehicleList& list, const QString& fileName, ParameterDialogs& parameters,
+                    TypeChoice& types, ThrottleHost& host, QWidget* parent = nullptr);
   ~VehicleListDialog() override;
   void accept() override;
   VehicleListEditor& Editor() { return *editor_; }

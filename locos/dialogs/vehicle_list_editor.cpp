@@ -91,14 +91,15 @@ void VehicleListEditor::Select(int line) {
 }
 
 bool ConfirmSharedAddress(int address, const Vehicle& owner) {
-  const QString text = QStringLiteral("Die Adresse %1 ist bereits dem Fahrzeug\n\r\n\r%2\n\r\n\r"
-                                      "zugeordnet. Beide Fahrzeuge erhielten dieselben Befehle.\n\r"
-                                      "Adresse trotzdem übernehmen?")
+  const QString text = QStringLiteral(
+                           "Die Adresse %1 ist bereits dem Fahrzeug\n\r\n\r%2\n\r\n\r"
+                           "zugeordnet. Beide Fahrzeuge erhielten dieselben Befehle.\n\r"
+                           "Adresse trotzdem übernehmen?")
                            .arg(address)
                            .arg(DisplayName(owner));
-  return platform::CurrentUi().MessageBox(text, QStringLiteral("Adresse"),
-                                          platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
-         platform::IDYES;
+  return platform::CurrentUi().MessageBox(
+             text, QStringLiteral("Adresse"),
+             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES;
 }
 
 VehicleDialogData::AddressCheck VehicleListEditor::ConflictCheck(const Vehicle* self, int unchanged) const {
@@ -134,7 +135,8 @@ bool VehicleListEditor::Edit() {
 bool VehicleListEditor::Delete() {
   if (work_.empty()) {
     platform::CurrentUi().MessageBox(QStringLiteral("Kein Fahrzeug zum Löschen da!"),
-                                     QString::fromUtf8(kDeleteTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
+                                     QString::fromUtf8(kDeleteTitle),
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
     return false;
   }
   if (selection_ < 0 || selection_ >= Count()) {
@@ -231,7 +233,8 @@ void VehicleListEditor::TakeContents(Vehicle& vehicle, const Vehicle& copy) {
     int32_t lastSendTime;
   } running{};
   if (loco != nullptr)
-    running = {loco->currentSpeed, loco->targetSpeed, loco->stopPending, loco->reversePending, loco->lastSendTime};
+    running = {loco->currentSpeed, loco->targetSpeed, loco->stopPending, loco->reversePending,
+               loco->lastSendTime};
   vehicle.Assign(copy);
   vehicle.throttle = throttle;
   vehicle.partner = partner;

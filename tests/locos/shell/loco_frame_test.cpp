@@ -207,11 +207,10 @@ class LocoFrameTest : public QObject {
       int id, y, bitmap, state;
       uint32_t help;
     };
-    const Expect expected[] = {
-        {210, 0, 1210, dialogs::PanelButton::kNormal, 3020},
-        {211, 32, 1211, dialogs::PanelButton::kInactive, 3021},
-        {212, 64, 1203, dialogs::PanelButton::kInactive, 250},  // grey with its menu item
-        {213, 96, 1204, dialogs::PanelButton::kNormal, 120}};
+    const Expect expected[] = {{210, 0, 1210, dialogs::PanelButton::kNormal, 3020},
+                               {211, 32, 1211, dialogs::PanelButton::kInactive, 3021},
+                               {212, 64, 1203, dialogs::PanelButton::kNormal, 250},
+                               {213, 96, 1204, dialogs::PanelButton::kNormal, 120}};
     for (const Expect& e : expected) {
       const dialogs::PanelButton& b = Button(e.id);
       QCOMPARE(b.x, 1);

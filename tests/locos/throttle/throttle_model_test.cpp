@@ -2,6 +2,7 @@
 // redraw requests, painting, saved state and double heading.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "locos/throttle/throttle_geometry.h"
@@ -438,14 +439,122 @@ TEST_F(ThrottleModelTest, DoubleHeadingCouplesDrivesAndSeparates) {
   EXPECT_EQ(host.opened[0].y, 110);
 }
 
-TEST_F(ThrottleModelTest, ClassesWithoutDoubleHeadingRefuseIt) {
-  auto* car = AddVehicle<FunctionCar>("Wagen");
-  auto* loco = AddVehicle<DeltaLoco>("Lok");
-  Window& w = Open(*car);
-  EXPECT_FALSE(w.model->CoupleWith(loco));
-  ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Vorspann zu dem aktuell aktiven Fahrzeugtyp nicht möglich!"));
-  EXPECT_EQ(loco->partner, nullptr);
+// Every refusal of CoupleWith, in the order they are tested: the first that applies
+// is shown (title "Fehler", exclamation icon) and nothing changes.
+TEST_F(ThrottleModelTest, CoupleWithRefusesInItsOrder) {
+  struct Row {
+    const char* what;
+    // Builds the situation; returns the throttle asked and the vehicle offered.
+    std::function<std::pair<ThrottleModel*, Vehicle*>()> setUp;
+    const char* message;  // null: refused without a message
+  };
+  DeltaLoco* a = nullptr;
+  DeltaLoco* b = nullptr;
+  DeltaLoco* c = nullptr;
+  DeltaLoco* d = nullptr;
+  FunctionCar* car = nullptr;
+  Vehicle* plain = nullptr;
+  auto fresh = [&] {
+    windows.clear();
+    host.vehicles.Clear();
+    a = AddVehicle<FunctionLoco>("A");
+    b = AddVehicle<FunctionLoco>("B");
+    c = AddVehicle<DeltaLoco>("C");
+    d = AddVehicle<MultiFunctionLoco>("D");
+    car = AddVehicle<FunctionCar>("Wagen");
+    plain = AddVehicle<Vehicle>("Decoder");
+  };
+  auto open = [&](Vehicle& v) { return Open(v).model.get(); };
+  const Row rows[] = {
+      {"a function car's throttle",
+       [&] {
+         return std::pair{open(*car), static_cast<Vehicle*>(a)};
+       },
+       "Vorspann zu dem aktuell aktiven Fahrzeugtyp nicht möglich!"},
+      {"a plain decoder's throttle",
+       [&] {
+         return std::pair{open(*plain), static_cast<Vehicle*>(a)};
+       },
+       "Vorspann zu dem aktuell aktiven Fahrzeugtyp nicht möglich!"},
+      {"no vehicle",
+       [&] {
+         return std::pair{open(*a), static_cast<Vehicle*>(nullptr)};
+       },
+       nullptr},
+      {"no vehicle while coupled",
+       [&] {
+         ThrottleModel* t = open(*a);
+         t->CoupleWith(b);
+         return std::pair{t, static_cast<Vehicle*>(nullptr)};
+       },
+       nullptr},
+      {"itself",
+       [&] {
+         return std::pair{open(*a), static_cast<Vehicle*>(a)};
+       },
+       "Fahrzeug kann nicht sich selbst vorgespannt werden!"},
+      {"itself while coupled",
+       [&] {
+         ThrottleModel* t = open(*a);
+         t->CoupleWith(b);
+         return std::pair{t, static_cast<Vehicle*>(a)};
+       },
+       "Fahrzeug kann nicht sich selbst vorgespannt werden!"},
+      {"already coupled",
+       [&] {
+         ThrottleModel* t = open(*a);
+         t->CoupleWith(b);
+         return std::pair{t, static_cast<Vehicle*>(c)};
+       },
+       "Der aktive Tacho befindet sich bereits im Vorspannmodus !"},
+      {"already coupled, offered a coupled loco",
+       [&] {
+         ThrottleModel* t = open(*a);
+         t->CoupleWith(b);
+         open(*c)->CoupleWith(d);
+         return std::pair{t, static_cast<Vehicle*>(c)};
+       },
+       "Der aktive Tacho befindet sich bereits im Vorspannmodus !"},
+      {"the offered loco's throttle has a partner",
+       [&] {
+         open(*c)->CoupleWith(d);
+         return std::pair{open(*a), static_cast<Vehicle*>(d)};
+       },
+       "Gewünschte Vorspannlok bereits mit anderer Lok zusammengespannt !"},
+      {"a function car offered",
+       [&] {
+         return std::pair{open(*a), static_cast<Vehicle*>(car)};
+       },
+       "Vorspann mit Funktionsmodellen nicht möglich!"},
+  };
+  for (const Row& row : rows) {
+    fresh();
+    auto [throttle, offered] = row.setUp();
+    ui.Clear();
+    host.closed.clear();
+    Vehicle* partnerBefore = throttle->partner();
+    std::vector<Vehicle*> partners;
+    std::vector<ThrottleView*> throttles;
+    for (int i = 0; i < host.vehicles.Count(); ++i) {
+      partners.push_back(host.vehicles.At(i)->partner);
+      throttles.push_back(host.vehicles.At(i)->throttle);
+    }
+    EXPECT_FALSE(throttle->CoupleWith(offered)) << row.what;
+    if (row.message == nullptr) {
+      EXPECT_TRUE(ui.Boxes().empty()) << row.what;
+    } else {
+      ASSERT_EQ(ui.Boxes().size(), 1u) << row.what;
+      EXPECT_EQ(ui.Boxes()[0].text, QString::fromUtf8(row.message)) << row.what;
+      EXPECT_EQ(ui.Boxes()[0].caption, QStringLiteral("Fehler")) << row.what;
+      EXPECT_EQ(ui.Boxes()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION) << row.what;
+    }
+    EXPECT_EQ(throttle->partner(), partnerBefore) << row.what;
+    EXPECT_TRUE(host.closed.empty()) << row.what;
+    for (int i = 0; i < host.vehicles.Count(); ++i) {
+      EXPECT_EQ(host.vehicles.At(i)->partner, partners[static_cast<size_t>(i)]) << row.what;
+      EXPECT_EQ(host.vehicles.At(i)->throttle, throttles[static_cast<size_t>(i)]) << row.what;
+    }
+  }
 }
 
 TEST_F(ThrottleModelTest, ClosingKeepsThePairButClearsTheWindowLinks) {
