@@ -1,6 +1,5 @@
 #include "locos/dialogs/vehicle_dialogs.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -15,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,13 +51,19 @@ QImage IconImageOf(int number) {
 // The list box's tab stops: one every 64 pixels, as the lines' tabs expect.
 constexpr int kTabStop = 64;
 
+// Each tab moves on to the next stop, however many follow each other.
 void DrawTabbedText(QPainter& painter, const QRect& rect, const QString& text, const QColor& colour) {
-  QTextOption option;
-  option.setTabStopDistance(kTabStop);
-  option.setWrapMode(QTextOption::NoWrap);
   painter.save();
   painter.setPen(colour);
-  painter.drawText(QRectF(rect), text, option);
+  const QFontMetrics metrics(painter.font());
+  int x = 0;
+  const QStringList parts = text.split(QLatin1Char('\t'));
+  for (int i = 0; i < parts.size(); ++i) {
+    if (i > 0) x = (x / kTabStop + 1) * kTabStop;
+    painter.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[i]);
+    x += metrics.horizontalAdvance(parts[i]);
+  }
   painter.restore();
 }
 
@@ -178,6 +182,8 @@ TypeDialog::TypeDialog(uint16_t preselected, QWidget* parent) : QDialog(parent) 
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(box);
+  // The caption is long: the window must not cut it.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
 }
 
 uint16_t TypeDialog::Chosen() const {
@@ -260,6 +266,13 @@ ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& d
     g->addWidget(acceleration_, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("max"), box), 0, 2);
     g->addWidget(new QLabel(QStringLiteral("(Software)"), box), 1, 1, Qt::AlignHCenter);
+    // The factor itself, so that the user sees what the bar stands at.
+    auto* value = new QLabel(box);
+    value->setAlignment(Qt::AlignCenter);
+    auto showValue = [value](int v) { value->setText(QStringLiteral("Faktor %1").arg(v)); };
+    showValue(acceleration_->value());
+    connect(acceleration_, &QScrollBar::valueChanged, value, showValue);
+    g->addWidget(value, 2, 1);
     right->addWidget(box);
   }
   auto onOff = [](QWidget* box, QGridLayout* g, int row, int column, int offId, int onId,
@@ -468,10 +481,11 @@ int ChooseIcon(QWidget* parent, const QString& title, int current, bool* ok) {
 // ----------------------------------------------------------------- vehicle list
 
 VehicleListDialog::VehicleListDialog(VehicleList& list, const QString& fileName, ParameterDialogs& parameters,
-                                     TypeChoice& types, ThrottleHost& host, QWidget* parent)
+                                     TypeChoice& types, ThrottleHost& host, DriveOutput* out, QWidget* parent)
     : dialogs::HelpDialog(parent, QStringLiteral("MORAVEL_LISTE"), MorantHelpFile(), vehicle_help::kList),
       editor_(std::make_unique<VehicleListEditor>(list, parameters, types)),
-      host_(host) {
+      host_(host),
+      out_(out) {
   setWindowTitle(QStringLiteral("Fahrzeugliste"));
   auto* layout = new QVBoxLayout(this);
   auto* info = new QHBoxLayout;
@@ -486,6 +500,7 @@ VehicleListDialog::VehicleListDialog(VehicleList& list, const QString& fileName,
   auto* middle = new QHBoxLayout;
   list_ = Named(new QListWidget(this), 700);
   list_->setItemDelegate(new TabbedDelegate(list_));
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setMinimumSize(
       4 * kTabStop + fontMetrics().horizontalAdvance(QStringLiteral("Lok ohne Zusatzfunktion (DELTA)")) + 30,
       260);
@@ -580,7 +595,7 @@ bool VehicleListDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VehicleListDialog::accept() {
-  editor_->Commit(host_);
+  editor_->Commit(host_, out_);
   QDialog::accept();
 }
 

@@ -23,6 +23,7 @@ class QScrollBar;
 
 namespace morant {
 
+class DriveOutput;
 class ThrottleHost;
 class VehicleList;
 
@@ -140,8 +141,10 @@ class IconChoiceDialog : public dialogs::HelpDialog {
 class VehicleListDialog : public dialogs::HelpDialog {
   Q_OBJECT
  public:
+  // out: where a deleted moving loco's stop goes on OK (none: no stop is sent).
   VehicleListDialog(VehicleList& list, const QString& fileName, ParameterDialogs& parameters,
-                    TypeChoice& types, ThrottleHost& host, QWidget* parent = nullptr);
+                    TypeChoice& types, ThrottleHost& host, DriveOutput* out = nullptr,
+                    QWidget* parent = nullptr);
   ~VehicleListDialog() override;
   void accept() override;
   VehicleListEditor& Editor() { return *editor_; }
@@ -155,6 +158,7 @@ class VehicleListDialog : public dialogs::HelpDialog {
   void Run(bool (VehicleListEditor::*action)());
   std::unique_ptr<VehicleListEditor> editor_;
   ThrottleHost& host_;
+  DriveOutput* out_;
   QListWidget* list_ = nullptr;
   QLabel* count_ = nullptr;
   QScrollBar* mover_ = nullptr;

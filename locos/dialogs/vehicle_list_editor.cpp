@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "locos/model/drive_output.h"
 #include "locos/model/send_queue.h"
 #include "locos/model/vehicle_list.h"
 #include "locos/throttle/throttle_host.h"
@@ -176,7 +177,7 @@ bool VehicleListEditor::MoveDown() {
   return true;
 }
 
-void VehicleListEditor::Commit(ThrottleHost& host) {
+void VehicleListEditor::Commit(ThrottleHost& host, DriveOutput* out) {
   if (committed_) return;
   committed_ = true;
   // The vehicles whose copies were deleted go first, with their windows and their
@@ -194,6 +195,10 @@ void VehicleListEditor::Commit(ThrottleHost& host) {
     }
     vehicle->throttle = nullptr;
     host.Queue().RemoveAll(vehicle);
+    auto* loco = dynamic_cast<DeltaLoco*>(vehicle);
+    if (out != nullptr && loco != nullptr && loco->currentSpeed > 0 && !out->IsBusy() &&
+        !out->IsStopActive() && AddressOwner(work_, nullptr, loco->address) == nullptr)
+      out->SendDriveCommand(loco->auxBit, loco->address);
     list_.Delete(i);
   }
   // Every copy finds its vehicle; a new one enters the list at the copy's index.

@@ -14,6 +14,7 @@
 
 namespace morant {
 
+class DriveOutput;
 class ThrottleHost;
 class VehicleList;
 
@@ -77,8 +78,9 @@ class VehicleListEditor {
 
   // OK: the program's list takes the working list. Throttles of deleted vehicles
   // close (a deleted partner leaves its pair's window), and every queued step of
-  // theirs is gone.
-  void Commit(ThrottleHost& host);
+  // theirs is gone. A deleted loco that is moving gets one speed 0 through out first
+  // (unless a kept vehicle drives the same decoder): nothing could stop it later.
+  void Commit(ThrottleHost& host, DriveOutput* out = nullptr);
 
  private:
   // Asks whether the new address may be shared with another vehicle; while the user

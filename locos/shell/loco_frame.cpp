@@ -483,7 +483,8 @@ void LocoFrame::ChooseVehicle() {
 }
 
 void LocoFrame::EditVehicleList() {
-  VehicleListDialog dialog(vehicles_, file_.FileName(), *parameterDialogs_, *ownDialogs_, *this, this);
+  VehicleListDialog dialog(vehicles_, file_.FileName(), *parameterDialogs_, *ownDialogs_, *this, &link_,
+                           this);
   dialog.exec();
   // A vehicle that left the list may have taken the last normal throttle with it.
   MenuState(2);

@@ -1,5 +1,7 @@
 #include "locos/throttle/throttle.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -119,9 +121,13 @@ void Throttle::ShowButtonPressed(int id) {
 }
 
 void Throttle::ResizeWindow(int width, int height) {
-  const QPoint topLeft = Window()->pos();
-  Window()->resize(width, height);
-  Window()->move(topLeft);
+  // The sizes are those of the client, as a new window gets them: coupling and
+  // separating must not shrink the window by its caption and borders.
+  QWidget* window = Window();
+  const QSize frame = window != this ? window->size() - size() : QSize(0, 0);
+  const QPoint topLeft = window->pos();
+  window->resize(width + std::max(0, frame.width()), height + std::max(0, frame.height()));
+  window->move(topLeft);
 }
 
 void Throttle::SetIcon(const QImage& icon) {

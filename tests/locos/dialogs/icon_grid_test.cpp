@@ -64,10 +64,10 @@ TEST(IconGrid, CellsClicksAndTheSelectionShownAtOpening) {
   EXPECT_EQ(grid.SelectedNumber(), 1);
   EXPECT_EQ(grid.FirstRow(), 17);  // row 21 is the last visible one
   EXPECT_EQ(grid.CellRect(0), (platform::Rect{}));
-  EXPECT_EQ(grid.IndexAt({4, 4}), 128);  // row 17, first column
+  EXPECT_EQ(grid.IndexAt({4, 4}), 128);                              // row 17, first column
   EXPECT_EQ(grid.IndexAt({4 + 4 * 40 + 10, 4 + 4 * 40 + 10}), 164);  // the last row, fifth column
   EXPECT_EQ(grid.IndexAt({4 + 5 * 40 + 10, 4 + 4 * 40 + 10}), -1);   // behind the last icon
-  grid.SelectNumber(999);  // no such icon: the first position
+  grid.SelectNumber(999);                                            // no such icon: the first position
   EXPECT_EQ(grid.Selection(), 0);
   EXPECT_EQ(grid.FirstRow(), 1);
 }

@@ -93,7 +93,8 @@ class VehicleDialogsTest : public QObject {
     data.symbol = 57;
     data.acceleration = 3;
     data.auxName = QStringLiteral("Licht");
-    data.functionNames = {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4")};
+    data.functionNames = {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"),
+                          QStringLiteral("f4")};
     data.functions = {false, true, false, false};
     std::vector<int> checked;
     data.addressCheck = [&](int address) {
@@ -148,7 +149,8 @@ class VehicleDialogsTest : public QObject {
     TypeDialog dialog(kTypeFunctionLoco);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Typ des neuen Fahrzeugs wählen"));
     QCOMPARE(Control<QRadioButton>(dialog, 112)->text(), QStringLiteral("Lok ohne Zusatzfunktion (DELTA)"));
-    QCOMPARE(Control<QRadioButton>(dialog, 111)->text(), QStringLiteral("Lok mit Zusatz- und 4 Sonderfunktionen"));
+    QCOMPARE(Control<QRadioButton>(dialog, 111)->text(),
+             QStringLiteral("Lok mit Zusatz- und 4 Sonderfunktionen"));
     QVERIFY(Control<QRadioButton>(dialog, 109)->isChecked());
     QCOMPARE(dialog.Chosen(), kTypeFunctionLoco);
     Control<QRadioButton>(dialog, 110)->setChecked(true);

@@ -181,8 +181,9 @@ TEST_F(VehicleListEditorTest, CancelAfterDeletingAndAddingLeavesEverythingAsItWa
 
 TEST_F(VehicleListEditorTest, OkClosesTheThrottleOfADeletedVehicleAndNothingOfItIsSentAnyMore) {
   ClosingHost::Window& window = host.Open(*c);
+  c->currentSpeed = 2;
   c->targetSpeed = 5;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 3; ++i)
     host.queue.Append(c);
   host.queue.Append(a);
 
@@ -196,15 +197,18 @@ TEST_F(VehicleListEditorTest, OkClosesTheThrottleOfADeletedVehicleAndNothingOfIt
   EXPECT_EQ(ui.Boxes()[0].caption, QStringLiteral("Löschen"));
   EXPECT_EQ(ui.Boxes()[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
   EXPECT_EQ(editor->Selection(), 2);
-  editor->Commit(host);
+  test::RecordingOutput out;
+  editor->Commit(host, &out);
   editor.reset();
+  // The loco was moving: it is stopped once, since nothing could stop it later.
+  EXPECT_EQ(out.sent, (std::vector<test::Sent>{{0, 7, 0}}));
+  out.sent.clear();
 
   EXPECT_EQ(window.model, nullptr);
   ASSERT_EQ(host.closed.size(), 1u);
   EXPECT_EQ(host.vehicles.Count(), 3);
   EXPECT_EQ(host.vehicles.IndexOf(c), -1);
   EXPECT_TRUE(host.vehicles.IsModified());
-  test::RecordingOutput out;
   platform::ManualClock clock;
   clock.Set(100000);
   platform::ScopedClock scoped(clock);
@@ -213,6 +217,24 @@ TEST_F(VehicleListEditorTest, OkClosesTheThrottleOfADeletedVehicleAndNothingOfIt
   for (const test::Sent& sent : out.sent)
     EXPECT_NE(sent.address, 7) << "a step of the deleted loco reached the line";
   EXPECT_FALSE(out.sent.empty());
+}
+
+TEST_F(VehicleListEditorTest, OnlyAMovingLocoOnAnAddressOfItsOwnIsStoppedWhenDeleted) {
+  a->currentSpeed = 3;  // moving, its address 5 shared with the car below: not stopped
+  car->address = 5;
+  b->currentSpeed = 0;  // standing: nothing to stop
+  c->currentSpeed = 1;  // moving, but the layout is stopped
+  auto editor = Editor();
+  ui.Answer({platform::IDYES, platform::IDYES, platform::IDYES});
+  editor->Select(0);
+  ASSERT_TRUE(editor->Delete());
+  ASSERT_TRUE(editor->Delete());
+  ASSERT_TRUE(editor->Delete());
+  test::RecordingOutput out;
+  out.stopActive = true;
+  editor->Commit(host, &out);
+  EXPECT_TRUE(out.sent.empty());
+  EXPECT_EQ(host.vehicles.Count(), 1);
 }
 
 TEST_F(VehicleListEditorTest, OkWithADeletedPartnerSeparatesThePairsWindow) {
@@ -332,9 +354,10 @@ TEST_F(VehicleListEditorTest, AnAddressOfAnotherVehicleIsTakenOnlyWhenTheUserSay
   ui.Answer(platform::IDNO);
   EXPECT_FALSE(editor->New());
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Die Adresse 7 ist bereits dem Fahrzeug\n\r\n\rKrokodil\n\r\n\r"
-                                               "zugeordnet. Beide Fahrzeuge erhielten dieselben Befehle.\n\r"
-                                               "Adresse trotzdem übernehmen?"));
+  EXPECT_EQ(ui.Boxes()[0].text,
+            QStringLiteral("Die Adresse 7 ist bereits dem Fahrzeug\n\r\n\rKrokodil\n\r\n\r"
+                           "zugeordnet. Beide Fahrzeuge erhielten dieselben Befehle.\n\r"
+                           "Adresse trotzdem übernehmen?"));
   EXPECT_EQ(ui.Boxes()[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
   // Yes shares it.
   dialogs.script = {[](VehicleDialogData& d) { d.address = 7; }};
