@@ -23,7 +23,6 @@ class QScrollBar;
 
 namespace morant {
 
-class DriveOutput;
 class ThrottleHost;
 class VehicleList;
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "locos/model/drive_output.h"
 #include "locos/model/send_queue.h"
 #include "locos/model/vehicle_list.h"
 #include "locos/throttle/throttle_host.h"
 #include "locos/throttle/throttle_model.h"
 #include "platform/codepages.h"
 #include "platform/ui.h"
+#include "shared/link/link_outputs.h"
 
 namespace morant {
 namespace {
@@ -196,8 +196,8 @@ void VehicleListEditor::Commit(ThrottleHost& host, DriveOutput* out) {
     vehicle->throttle = nullptr;
     host.Queue().RemoveAll(vehicle);
     auto* loco = dynamic_cast<DeltaLoco*>(vehicle);
-    if (out != nullptr && loco != nullptr && loco->currentSpeed > 0 && !out->IsBusy() &&
-        !out->IsStopActive() && AddressOwner(work_, nullptr, loco->address) == nullptr)
+    if (out != nullptr && loco != nullptr && loco->currentSpeed > 0 && !out->Busy() && !out->StopActive() &&
+        AddressOwner(work_, nullptr, loco->address) == nullptr)
       out->SendDriveCommand(loco->auxBit, loco->address);
     list_.Delete(i);
   }

@@ -14,7 +14,6 @@
 
 namespace morant {
 
-class DriveOutput;
 class ThrottleHost;
 class VehicleList;
 
