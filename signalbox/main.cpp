@@ -19,7 +19,6 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
-#include "diagrams/window/diagram_client.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "shared/dialogs/file_name_chooser.h"
 #include "signalbox/pages/page_windows.h"
@@ -87,7 +86,6 @@ int main(int argc, char** argv) {
   comlink::InterfaceLink& link = session.Link();
 
   taviro::LayoutParticipants layout(link);
-  taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
 
   taviro::FrameOptions options;
   options.splash = !noSplash;
@@ -96,10 +94,9 @@ int main(int argc, char** argv) {
     taviro::SignalBoxFrame frame(link, options);
     session.SetMainWindow(&frame);
     dialogs::ScopedFileDialogChooser chooser(&frame);
-    taviro::PageWindows pages(frame);
     taviro::widgets::ElementDialogs elementDialogs(&frame, frame.Settings().MaxMagAdr(),
                                                    taviro::SignalBoxFrame::HelpFile());
-    taviro::window::DiagramClient::SetPropertyDialogService(&elementDialogs);
+    taviro::PageWindows pages(frame, {&layout.Feedback(), &elementDialogs});
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
     layout.SetAutomation([&frame, &layout](bool contactsChanged) {
@@ -124,8 +121,6 @@ int main(int argc, char** argv) {
     // The page windows use the page services: they go first.
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);
-    taviro::window::DiagramClient::SetPropertyDialogService(nullptr);
   }
-  taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
   return status;
 }

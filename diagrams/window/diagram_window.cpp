@@ -40,7 +40,7 @@ DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  client_ = new DiagramClient(*page_, body);
+  client_ = new DiagramClient(*page_, frame_.services, body);
   strip_ = new StatusStrip(*page_, body);
   layout->addWidget(client_, 1);
   layout->addWidget(strip_);
@@ -69,8 +69,8 @@ DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
 DiagramWindow::~DiagramWindow() {
   // The elements go first, while the drawing window they unregister through still
   // exists; then the drawing window, and the page last.
-  client_->ClearSelection();
-  client_->LeaveContactAssignment();
+  client_->Editor().ClearSelection();
+  client_->Editor().LeaveContactAssignment();
   page_->Elements().Clear();
   delete widget();
 }
@@ -99,7 +99,7 @@ bool DiagramWindow::IsCommandEnabled(int id) const {
     case kCmdZoomOut:
       return client_->CanZoomOut();
     case kCmdElementProperties:
-      return !client_->Selection().empty();
+      return !client_->Editor().Selection().empty();
     default:
       return true;
   }
@@ -114,7 +114,7 @@ void DiagramWindow::UpdateCommands() {
 bool DiagramWindow::Command(int id) {
   if (id >= kCmdLabelsFirst && id <= kCmdLabelsLast) {
     const int n = id - kCmdLabelsFirst;
-    client_->ShowLabels(static_cast<uint8_t>(n / 2 + 1), n % 2 == 0);
+    client_->Editor().ShowLabels(static_cast<uint8_t>(n / 2 + 1), n % 2 == 0);
     return true;
   }
   switch (id) {
@@ -131,13 +131,13 @@ bool DiagramWindow::Command(int id) {
         e->SyncPosition();
       return true;
     case kCmdElementProperties:
-      client_->EditSelectedProperties();
+      client_->Editor().EditSelectedProperties();
       return true;
     case kCmdDelete: {
       // Everything selected goes, as one edit.
-      const std::vector<Element*> selected = client_->Selection();
+      const std::vector<Element*> selected = client_->Editor().Selection();
       for (Element* e : selected)
-        client_->DeleteElement(*e);
+        client_->Editor().DeleteElement(*e);
       return true;
     }
     default:
@@ -184,7 +184,7 @@ int SetToolOfAllPages(QMdiArea& area, int tool) {
   int pages = 0;
   for (QMdiSubWindow* w : area.subWindowList()) {
     if (DiagramWindow* page = DiagramWindow::Of(w)) {
-      page->Client().SetTool(tool);
+      page->Client().Editor().SetTool(tool);
       ++pages;
     }
   }

@@ -42,6 +42,7 @@ struct FrameConnection {
   platform::MenuResource* menu = nullptr;
   std::function<void()> emergencyKey;  // the space bar typed on a page
   PageHost* host = nullptr;
+  PageServices services;  // the feedback registry and the element dialogs of the program
 };
 
 class DiagramWindow : public QMdiSubWindow {

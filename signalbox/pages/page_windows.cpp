@@ -12,7 +12,8 @@
 
 namespace taviro {
 
-PageWindows::PageWindows(SignalBoxFrame& frame) : frame_(frame), frameAlive_(&frame), dialogs_(&frame) {
+PageWindows::PageWindows(SignalBoxFrame& frame, PageServices services)
+    : frame_(frame), frameAlive_(&frame), services_(services), dialogs_(&frame) {
   // The dialog tells the frame when it opened (tool 8) and closed (tool 9).
   dialogs_.toolRequest = [this](int tool) {
     frame_.HandleFrameMessage(WM_SETTOOL, static_cast<uint16_t>(tool), 0);
@@ -28,7 +29,7 @@ PageWindows::~PageWindows() {
   if (!frameAlive_) return;
   // The page windows call back into this object (their host): they end with it.
   for (window::DiagramWindow* w : Windows()) {
-    w->Client().contactEditor = nullptr;
+    w->Client().Editor().contactEditor = nullptr;
     QObject::disconnect(&w->Client(), &window::DiagramClient::ContactDialogRequested, nullptr, nullptr);
     delete w;
   }
@@ -36,7 +37,7 @@ PageWindows::~PageWindows() {
 }
 
 void PageWindows::Attach(window::DiagramWindow& window) {
-  window.Client().contactEditor = &editor_;
+  window.Client().Editor().contactEditor = &editor_;
   QPointer<window::DiagramWindow> guard(&window);
   QObject::connect(&window.Client(), &window::DiagramClient::ContactDialogRequested, &window.Client(),
                    [this, guard](Element* element) {
@@ -74,7 +75,7 @@ void PageWindows::CloseContactDialog() {
 
 void PageWindows::SetTool(int tool) {
   for (window::DiagramWindow* w : Windows())
-    w->Client().SetTool(tool);
+    w->Client().Editor().SetTool(tool);
 }
 
 QList<window::DiagramWindow*> PageWindows::Windows() const {
@@ -180,6 +181,7 @@ window::DiagramWindow* PageWindows::CreateWindow() {
   connection.menu = &frame_.Menu();
   connection.emergencyKey = [this] { emit frame_.Client().SpaceTyped(); };
   connection.host = this;
+  connection.services = services_;
   auto* window = new window::DiagramWindow(connection);
   frame_.Client().addSubWindow(window);
   Attach(*window);
@@ -216,7 +218,7 @@ void PageWindows::PageReady(PageDocument& page) {
 
 int PageWindows::CurrentTool() const {
   for (QMdiSubWindow* w : frame_.Client().subWindowList())
-    if (window::DiagramWindow* d = window::DiagramWindow::Of(w)) return d->Client().Tool();
+    if (window::DiagramWindow* d = window::DiagramWindow::Of(w)) return d->Client().Editor().Tool();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 // its state, and turn the space bar typed on a page into the frame's emergency key.
 #include <QPointer>
 
+#include "diagrams/model/page_editor.h"
 #include "diagrams/model/page_host.h"
 #include "diagrams/window/diagram_window.h"
 #include "elements/feedback/contact_track_editor.h"
@@ -18,7 +19,9 @@ class SignalBoxFrame;
 
 class PageWindows : public FramePages, public PageHost {
  public:
-  explicit PageWindows(SignalBoxFrame& frame);
+  // The services reach every page window made here: its elements' contacts go to
+  // the registry, their property dialogs to the dialog service.
+  explicit PageWindows(SignalBoxFrame& frame, PageServices services = {});
   // Closes the assignment while the pages still exist and lets go of them.
   ~PageWindows() override;
   PageWindows(const PageWindows&) = delete;
@@ -61,6 +64,7 @@ class PageWindows : public FramePages, public PageHost {
 
   SignalBoxFrame& frame_;
   QPointer<SignalBoxFrame> frameAlive_;  // the frame may go first (its windows with it)
+  PageServices services_;
   int busy_ = 0;
   QPointer<window::DiagramWindow> toMaximise_;
   // The dialog shows the editor: it goes first.

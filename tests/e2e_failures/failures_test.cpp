@@ -188,8 +188,7 @@ class FailuresTest : public QObject {
           layout((link.InitLink(), link)),
           watched(layout),
           frame(link, Options()),
-          pages(frame) {
-      taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
+          pages(frame, {&layout.Feedback(), nullptr}) {
       frame.SetPages(&pages);
       frame.SetCycleParticipants(&watched);
       frame.resize(900, 600);
@@ -201,7 +200,6 @@ class FailuresTest : public QObject {
       qDeleteAll(frame.Client().subWindowList());
       frame.SetPages(nullptr);
       frame.SetCycleParticipants(nullptr);
-      taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
     }
     static taviro::FrameOptions Options() {
       taviro::FrameOptions options;

@@ -231,12 +231,11 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
   comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
   link.InitLink();
   taviro::LayoutParticipants layout(link);
-  taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
   {
     taviro::FrameOptions options;
     options.splash = false;
     taviro::SignalBoxFrame frame(link, options);
-    taviro::PageWindows pages(frame);
+    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
     frame.resize(900, 600);
@@ -360,7 +359,6 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
     frame.SetPages(nullptr);
     frame.SetCycleParticipants(nullptr);
   }
-  taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
   link.CloseLink();
 }
 

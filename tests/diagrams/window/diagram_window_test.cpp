@@ -1,7 +1,6 @@
 // The page window: painting every track shape, scrolling, zooming with its limits,
-// the status strip, the mouse tools, the right button, the keyboard and the
-// document-state messages to the frame.
-#include <QDialog>
+// the status strip, the mouse and keys handed to the page editor, the cursor, and
+// the document-state messages to the frame.
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,14 +14,12 @@
 
 #include "diagrams/window/diagram_window.h"
 #include "diagrams/window/page_painter.h"
-#include "elements/feedback/contact_track_editor.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
 
 using namespace taviro;
-using namespace taviro::window;  // DiagramClient is spelt window::DiagramClient: the page record has the same
-                                 // name
+using namespace taviro::window;
 
 namespace {
 
@@ -103,7 +100,7 @@ class DiagramWindowTest : public QObject {
     const int16_t g = Page().gridSize;
     auto track =
         std::make_unique<T>(&Client(), static_cast<int16_t>(col * g), static_cast<int16_t>(row * g), g, kind);
-    return static_cast<T&>(Client().AddElement(std::move(track)));
+    return static_cast<T&>(Client().Editor().AddElement(std::move(track)));
   }
 
   // A mouse event on the drawing window at a diagram point.
@@ -232,10 +229,10 @@ class DiagramWindowTest : public QObject {
     QVERIFY(Inked(Client().Picture(), QRect(100, 100, 20, 20)) > 5);
     QCOMPARE(Client().ToDiagram(QPoint(105, 110)), (platform::Point{1005, 610}));
     Click(QPoint(1005, 610));  // operating: the far track becomes the route start
-    QCOMPARE(Client().RouteStart(), static_cast<Element*>(&far));
+    QCOMPARE(Client().Editor().RouteStart(), static_cast<Element*>(&far));
 
     // Once it is gone, the rest fits: no bars, back at the origin.
-    Client().SetTool(kToolDelete);
+    Client().Editor().SetTool(kToolDelete);
     Click(QPoint(1005, 610));
     QVERIFY(!Client().ScrollBarsShown());
     QCOMPARE(Client().ScrollPosition(), (platform::Point{0, 0}));
@@ -302,8 +299,8 @@ class DiagramWindowTest : public QObject {
     Page().fileName = QStringLiteral("/home/bahn/ANLAGE.tvr");
     QCOMPARE(strip.Text(), QStringLiteral("/home/bahn/ANLAGE.tvr"));
     // An edit marks the page and the strip says so.
-    Client().SetTool(kToolInsert);
-    Client().SetInsertSample(std::make_unique<Track>());
+    Client().Editor().SetTool(kToolInsert);
+    Client().Editor().SetInsertSample(std::make_unique<Track>());
     Click(QPoint(45, 45));
     QVERIFY(Page().modified);
     QCOMPARE(strip.Text(), QStringLiteral("/home/bahn/ANLAGE.tvr - nicht gesichert"));
@@ -319,195 +316,51 @@ class DiagramWindowTest : public QObject {
     QCOMPARE(StatusStripHeight(350), 17);
   }
 
-  void selectToolSelectsWithShiftAndMoves() {
-    Open();
-    Client().SetTool(kToolSelect);
-    Track& a = Add(1, 1);
-    Track& b = Add(4, 1);
-    Click(QPoint(25, 25));
-    QCOMPARE(Client().Selection(), (std::vector<Element*>{&a}));
-    QCOMPARE(a.Mark, kMarkSelected);
-    Click(QPoint(85, 25), Qt::ShiftModifier);
-    QCOMPARE(Client().Selection().size(), size_t(2));
-    // Shift on a selected element only takes it out of the selection.
-    Click(QPoint(25, 25), Qt::ShiftModifier);
-    QCOMPARE(Client().Selection(), (std::vector<Element*>{&b}));
-    QCOMPARE(a.Mark, kMarkNone);
-    QCOMPARE(b.Mark, kMarkSelected);
-    // A plain click elsewhere clears the selection.
-    Click(QPoint(200, 200));
-    QVERIFY(Client().Selection().empty());
-    QCOMPARE(b.Mark, kMarkNone);
-    QVERIFY(!Page().modified);
-
-    // Dragging b next to a moves it cell by cell and links the two.
-    QCOMPARE(a.Links[1], nullptr);
-    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(85, 25));
-    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(72, 27));  // still in b's column of cells
-    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(45, 38));
-    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(45, 38));
-    QCOMPARE(int(b.X), 40);
-    QCOMPARE(int(b.Y), 20);
-    QCOMPARE(b.Mark, kMarkSelected);
-    QCOMPARE(a.Links[1], static_cast<Element*>(&b));
-    QCOMPARE(b.Links[3], static_cast<Element*>(&a));
-    QVERIFY(Page().modified);
-    QCOMPARE(Client().Extent(), (platform::Size{60, 40}));
-    // The list stays sorted by X after the move.
-    QCOMPARE(&Page().Elements().At(1), static_cast<Element*>(&b));
-
-    // Nothing moved: the page stays as it was.
-    Page().modified = false;
-    Click(QPoint(45, 25));
-    QVERIFY(!Page().modified);
+  // The window hands its mouse to the editor in diagram pixels (the scroll origin
+  // added) with the buttons and modifiers as key bits; what the tools then do is
+  // the editor's own test.
+  void mouseReachesTheEditorAsDiagramPointsAndKeys() {
+    Open(QSize(300, 240));
+    Client().Editor().SetTool(kToolSelect);
+    Track& near = Add(1, 1);
+    auto& far = Add<CountingTrack>(50, 30);
+    Client().ScrollTo(900, 500);
+    // Where the near track is on the page, the window now shows the empty page.
+    QTest::mouseClick(Client().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(25, 25));
+    QVERIFY(Client().Editor().Selection().empty());
+    Click(QPoint(1005, 610));
+    QCOMPARE(Client().Editor().Selection(), (std::vector<Element*>{&far}));
+    QVERIFY(Client().Editor().Dragging() == false);
+    // A drag moves it, in diagram pixels.
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1005, 610));
+    QVERIFY(Client().Editor().Dragging());
+    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(965, 590));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(965, 590));
+    QCOMPARE(int(far.X), 960);
+    QCOMPARE(int(far.Y), 580);
+    QVERIFY(!Client().Editor().Dragging());
+    // The right button with Shift and Control, and the double click.
+    Click(QPoint(965, 590), Qt::ShiftModifier | Qt::ControlModifier, Qt::RightButton);
+    QCOMPARE(far.operated, 1);
+    QCOMPARE(far.lastKeys & (MK_SHIFT | MK_CONTROL), MK_SHIFT | MK_CONTROL);
+    far.reportChange = false;
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(965, 590));
+    QCOMPARE(far.edited, 1);
+    QCOMPARE(near.Mark, kMarkNone);
   }
 
-  void insertToolRefusesASecondEqualElement() {
+  void editsShowInThePicture() {
     Open();
-    Client().SetTool(kToolInsert);
-    Click(QPoint(30, 30));  // no palette choice yet
-    QCOMPARE(Page().Elements().Count(), 0);
-    Client().SetInsertSample(std::make_unique<Track>(nullptr, 0, 0, 20, kTrackDiagonalBottomRight));
+    Client().Editor().SetTool(kToolInsert);
+    Client().Editor().SetInsertSample(std::make_unique<Track>(nullptr, 0, 0, 20, kTrackDiagonalBottomRight));
     Click(QPoint(47, 33));
     QCOMPARE(Page().Elements().Count(), 1);
-    Element& placed = Page().Elements().At(0);
-    QCOMPARE(int(placed.X), 40);
-    QCOMPARE(int(placed.Y), 20);
-    QCOMPARE(placed.Owner, static_cast<ElementOwner*>(&Client()));
-    QVERIFY(Page().modified);
-    Click(QPoint(55, 25));
-    QCOMPARE(Page().Elements().Count(), 1);
-    QCOMPARE(ui_.Beeps(), 1);
-    // Another shape on the same cell is a different element.
-    Client().SetInsertSample(std::make_unique<Track>(nullptr, 0, 0, 20, kTrackDiagonalTopRight));
-    Click(QPoint(55, 25));
-    QCOMPARE(Page().Elements().Count(), 2);
-    QCOMPARE(ui_.Beeps(), 1);
+    QCOMPARE(Page().Elements().At(0).Owner, static_cast<ElementOwner*>(&Client()));
     QVERIFY(Inked(Client().Picture(), QRect(40, 20, 20, 20)) > 10);
-  }
-
-  void deleteToolRemovesTheElementHit() {
-    Open();
-    Track& a = Add(1, 1);
-    Add(2, 1);
-    Add(6, 4);
-    QCOMPARE(a.Links[1], &Page().Elements().At(1));
-    Client().SetTool(kToolDelete);
-    Click(QPoint(300, 300));  // nothing there
-    QCOMPARE(Page().Elements().Count(), 3);
-    QVERIFY(!Page().modified);
-    Click(QPoint(130, 90));
-    QCOMPARE(Page().Elements().Count(), 2);
-    QVERIFY(Page().modified);
-    QCOMPARE(Client().Extent(), (platform::Size{60, 40}));
-    Click(QPoint(45, 30));
-    QCOMPARE(Page().Elements().Count(), 1);
-    QCOMPARE(a.Links[1], nullptr);  // unlinked from the deleted neighbour
-    QCOMPARE(Inked(Client().Picture(), QRect(41, 19, 30, 22)), 0);
-  }
-
-  void operatingToolChoosesRoutePoints() {
-    Open();
-    Track& a = Add(1, 1);
-    Track& b = Add(5, 1);
-    int searches = 0;
-    Client().routeSearch = [&](window::DiagramClient& c) {
-      ++searches;
-      QCOMPARE(c.RouteStart(), static_cast<Element*>(&a));
-      QCOMPARE(c.RouteEnd(), static_cast<Element*>(&b));
-    };
-    Click(QPoint(25, 25));
-    QCOMPARE(Client().RouteStart(), static_cast<Element*>(&a));
-    QCOMPARE(a.Mark, kMarkRouteStart);
-    QCOMPARE(searches, 0);
-    // A click that meets only marked elements hits nothing and clears the points.
-    Click(QPoint(25, 25));
-    QCOMPARE(Client().RouteStart(), nullptr);
-    QCOMPARE(a.Mark, kMarkNone);
-    Click(QPoint(25, 25));
-    QCOMPARE(searches, 0);
-    Click(QPoint(105, 25));
-    QCOMPARE(searches, 1);
-    QCOMPARE(b.Mark, kMarkRouteStart);
-    // A click on the empty page clears the points and marks.
-    Click(QPoint(300, 200));
-    QCOMPARE(Client().RouteStart(), nullptr);
-    QCOMPARE(a.Mark, kMarkNone);
-    QCOMPARE(b.Mark, kMarkNone);
-    QVERIFY(!Page().modified);
-  }
-
-  void rightButtonOperatesOnRelease() {
-    Open();
-    auto& t = Add<CountingTrack>(2, 2);
-    Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(45, 45));
-    QCOMPARE(t.pressed, 1);
-    QCOMPARE(t.operated, 0);
-    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(150, 150));  // released elsewhere
-    QCOMPARE(t.operated, 0);
-    Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(45, 45), Qt::ShiftModifier);
-    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(50, 50), Qt::ShiftModifier);
-    QCOMPARE(t.operated, 1);
-    QCOMPARE(t.lastKeys & MK_SHIFT, MK_SHIFT);
-    // A captured element is operated wherever the button comes up.
-    t.Captured = 1;
-    Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(45, 45));
-    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(200, 200));
-    QCOMPARE(t.operated, 2);
-    // Not operable: not pressed at all.
-    t.Operable = 0;
-    Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(45, 45));
-    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(45, 45));
-    QCOMPARE(t.pressed, 3);
-    QCOMPARE(t.operated, 2);
-  }
-
-  void routeDialogTakesARestartPointAndIgnoresTheLeftButton() {
-    Open();
-    auto& restart = Add<CountingTrack>(2, 2);
-    auto& plain = Add<CountingTrack>(5, 2);
-    restart.canRestart = true;
-    QDialog dialog;
-    dialog.setModal(false);
-    dialog.show();
-    Client().routeDialog = &dialog;
-    Click(QPoint(45, 45));  // the left button does nothing while the dialog is open
-    QCOMPARE(Client().RouteStart(), nullptr);
-    QCOMPARE(restart.Mark, kMarkNone);
-    // An element that cannot restart a route is operated as usual.
-    Click(QPoint(105, 45), Qt::NoModifier, Qt::RightButton);
-    QCOMPARE(plain.operated, 1);
-    QVERIFY(dialog.isVisible());
-    Click(QPoint(45, 45), Qt::NoModifier, Qt::RightButton);
-    QCOMPARE(restart.operated, 0);
-    QCOMPARE(Client().RouteRestart(), static_cast<Element*>(&restart));
-    QCOMPARE(dialog.result(), 2);
-    QVERIFY(!dialog.isVisible());
-  }
-
-  void contactToolTogglesTracksOfTheOpenAssignment() {
-    Open();
-    Track& contact = Add(1, 1);
-    contact.Decoder = 2;
-    contact.Contact = 5;
-    Track& other = Add(2, 1);
-    ContactTrackEditor editor;
-    std::vector<Element*> page;
-    for (const auto& e : Page().Elements().Elements())
-      page.push_back(e.get());
-    editor.Open(contact, page);
-    Client().contactEditor = &editor;
-    Client().SetTool(kToolContactTrack);
-    QVERIFY(!editor.IsMember(other));
-    Click(QPoint(45, 25));
-    QVERIFY(editor.IsMember(other));
-    Click(QPoint(45, 25));
-    QVERIFY(!editor.IsMember(other));
-    Click(QPoint(300, 200));  // nothing hit: nothing changes
-    QVERIFY(editor.IsMember(contact));
-    QCOMPARE(Page().Elements().Count(), 2);
-    editor.Close();
-    Client().contactEditor = nullptr;  // the editor ends here; the window lives on until cleanup
+    Client().Editor().SetTool(kToolDelete);
+    Click(QPoint(47, 33));
+    QCOMPARE(Page().Elements().Count(), 0);
+    QCOMPARE(Inked(Client().Picture(), QRect(39, 19, 22, 22)), 0);
   }
 
   void cursorFollowsTheTool_data() {
@@ -526,32 +379,10 @@ class DiagramWindowTest : public QObject {
     QFETCH(int, shape);
     Open();
     Track& t = Add(1, 1);
-    Client().SetTool(tool);
-    if (selected) Client().Select(t, kMarkSelected);
+    Client().Editor().SetTool(tool);
+    if (selected) Client().Editor().Select(t, kMarkSelected);
     Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(25, 25));
     QCOMPARE(int(Client().viewport()->cursor().shape()), shape);
-  }
-
-  void doubleClickEditsTheSelectedElement() {
-    Open();
-    Client().SetTool(kToolSelect);
-    auto& t = Add<CountingTrack>(2, 2);
-    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(45, 45));  // not selected yet
-    QCOMPARE(t.edited, 0);
-    Click(QPoint(45, 45));
-    t.reportChange = false;
-    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(45, 45));
-    QCOMPARE(t.edited, 1);
-    QVERIFY(!Page().modified);
-    t.reportChange = true;
-    QVERIFY(window_->Command(kCmdElementProperties));
-    QCOMPARE(t.edited, 2);
-    QVERIFY(Page().modified);
-    // With the contact-track tool a double click only beeps.
-    Client().SetTool(kToolContactTrack);
-    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(45, 45));
-    QCOMPARE(t.edited, 2);
-    QCOMPARE(ui_.Beeps(), 1);
   }
 
   void keyboardStopsAndRunsTheTrain() {
@@ -560,20 +391,12 @@ class DiagramWindowTest : public QObject {
     frame.emergencyKey = [&] { ++stops; };
     Open(QSize(420, 320), frame);
     QSignalSpy train(&Client(), &window::DiagramClient::TrainRequested);
-    // The space bar between the letters stops the layout and keeps the count.
     QTest::keyClicks(&Client(), QStringLiteral("Dampf"));
     QTest::keyClick(&Client(), Qt::Key_Space);
     QCOMPARE(stops, 1);
-    QCOMPARE(Client().SequenceMatched(), 5);
-    QTest::keyClicks(&Client(), QStringLiteral("lokzu"));
-    QCOMPARE(train.count(), 0);
-    QTest::keyClicks(&Client(), QStringLiteral("G"));  // letters are compared with their case
-    QCOMPARE(Client().SequenceMatched(), 0);
-    QTest::keyClicks(&Client(), QStringLiteral("DDampflokzug"));  // a wrong letter is no first letter
-    QCOMPARE(train.count(), 0);
-    QTest::keyClicks(&Client(), QStringLiteral("xDampflokzug"));
+    QCOMPARE(Client().Editor().SequenceMatched(), 5);
+    QTest::keyClicks(&Client(), QStringLiteral("lokzug"));
     QCOMPARE(train.count(), 1);
-    QCOMPARE(Client().SequenceMatched(), 0);
   }
 
   void labelCommandsShowAndHideAGroup() {
@@ -624,7 +447,7 @@ class DiagramWindowTest : public QObject {
     QVERIFY(!sent.empty());
     QCOMPARE(sent.back().second, uint16_t(1));
     QCOMPARE(SetToolOfAllPages(area, kToolInsert), 1);
-    QCOMPARE(second->Client().Tool(), kToolInsert);
+    QCOMPARE(second->Client().Editor().Tool(), kToolInsert);
   }
 };
 

@@ -24,7 +24,7 @@ inline taviro::Track& AddTrack(taviro::window::DiagramWindow& page, int column, 
   track->PlaceAt(static_cast<int16_t>(column * grid), static_cast<int16_t>(row * grid), grid);
   track->Decoder = decoder;
   track->Contact = contact;
-  return static_cast<taviro::Track&>(client.AddElement(std::move(track)));
+  return static_cast<taviro::Track&>(client.Editor().AddElement(std::move(track)));
 }
 
 // A left click in the middle of an element, as the user makes it on the page.

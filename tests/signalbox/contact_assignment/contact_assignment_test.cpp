@@ -45,11 +45,10 @@ class ContactAssignmentTest : public QObject {
     link_ = std::make_unique<comlink::InterfaceLink>(*driver_, "Gleisbildstellwerk");
     link_->InitLink();
     registry_ = std::make_unique<taviro::FeedbackRegistry>();
-    taviro::window::DiagramClient::SetFeedbackRegistry(registry_.get());
     taviro::FrameOptions options;
     options.splash = false;
     frame_ = std::make_unique<SignalBoxFrame>(*link_, options);
-    pages_ = std::make_unique<PageWindows>(*frame_);
+    pages_ = std::make_unique<PageWindows>(*frame_, taviro::PageServices{registry_.get(), nullptr});
     frame_->SetPages(pages_.get());
     frame_->resize(900, 700);
     frame_->show();
@@ -81,7 +80,7 @@ class ContactAssignmentTest : public QObject {
   QList<int> Tools() {
     QList<int> tools;
     for (DiagramWindow* w : pages_->Windows())
-      tools << w->Client().Tool();
+      tools << w->Client().Editor().Tool();
     return tools;
   }
 
@@ -112,7 +111,6 @@ class ContactAssignmentTest : public QObject {
     if (frame_) frame_->SetPages(nullptr);
     pages_.reset();
     frame_.reset();
-    taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
     registry_.reset();
     link_.reset();
     driver_.reset();
@@ -137,7 +135,7 @@ class ContactAssignmentTest : public QObject {
     // A page opened meanwhile works with the dialog too.
     DiagramWindow* third = assignment::NewPage(*pages_);
     QVERIFY(third);
-    QCOMPARE(third->Client().Tool(), 8);
+    QCOMPARE(third->Client().Editor().Tool(), 8);
 
     frame_->HandleFrameMessage(taviro::WM_CONTACTDIALOG, 1, 0);
     QVERIFY(Dialog() == nullptr);
@@ -154,13 +152,13 @@ class ContactAssignmentTest : public QObject {
     Track& contact = assignment::AddTrack(*page, 2, 2, 3, 5);
     frame_->HandleFrameMessage(taviro::WM_SETTOOL, 1, 0);
     assignment::Click(*page, contact);
-    QCOMPARE(page->Client().Selection().size(), size_t{1});
+    QCOMPARE(page->Client().Editor().Selection().size(), size_t{1});
     frame_->Client().setActiveSubWindow(page);
     frame_->Command(taviro::window::kCmdElementProperties);
     QVERIFY(Dialog() != nullptr);
     QCOMPARE(pages_->ContactEditor().DialogElement(), &contact);
-    QCOMPARE(page->Client().Tool(), 8);
-    QVERIFY(page->Client().Selection().empty());
+    QCOMPARE(page->Client().Editor().Tool(), 8);
+    QVERIFY(page->Client().Editor().Selection().empty());
   }
 
   void theSpecialToolsMeanHelpOnEditingAndTheEndOfTheAssignment() {
@@ -174,7 +172,7 @@ class ContactAssignmentTest : public QObject {
     for (const auto& c : cases) {
       ui_.Clear();
       frame_->HandleFrameMessage(taviro::WM_SETTOOL, c.sent, 0);
-      QCOMPARE(page->Client().Tool(), c.tool);
+      QCOMPARE(page->Client().Editor().Tool(), c.tool);
       QCOMPARE(ui_.HelpCalls().size(), c.help ? size_t{1} : size_t{0});
       if (c.help) QCOMPARE(ui_.HelpCalls().front().second, uint32_t{2200});
     }
@@ -199,7 +197,7 @@ class ContactAssignmentTest : public QObject {
     QCOMPARE(oldMember.State, taviro::kStateNormal);
     QCOMPARE(pages_->ContactEditor().Members(), (std::vector<Track*>{&contact, &added}));
     // Clicks choose members only: nothing is selected, moved or operated.
-    QVERIFY(page->Client().Selection().empty());
+    QVERIFY(page->Client().Editor().Selection().empty());
     QCOMPARE(added.Decoder, uint8_t{0});
 
     SetField(taviro::kContactDecoderEdit, QStringLiteral("4"));
@@ -235,7 +233,7 @@ class ContactAssignmentTest : public QObject {
       else
         Press(platform::IDCANCEL);
       QVERIFY(Dialog() == nullptr);
-      QCOMPARE(page->Client().Tool(), 0);
+      QCOMPARE(page->Client().Editor().Tool(), 0);
       QCOMPARE(contact.Decoder, uint8_t{3});
       QCOMPARE(other.Decoder, uint8_t{0});
       QCOMPARE(other.State, taviro::kStateNormal);
@@ -262,8 +260,8 @@ class ContactAssignmentTest : public QObject {
     QCOMPARE(pages_->ContactEditor().Members().size(), size_t{4});
     QCOMPARE(pages_->ContactEditor().Touched().size(), size_t{5});
 
-    page->Client().DeleteElement(deletedMember);
-    page->Client().DeleteElement(removedThenDeleted);
+    page->Client().Editor().DeleteElement(deletedMember);
+    page->Client().Editor().DeleteElement(removedThenDeleted);
     delete otherPage;
     QCOMPARE(pages_->ContactEditor().Members(), (std::vector<Track*>{&contact, &stays}));
     QCOMPARE(pages_->ContactEditor().Touched(), (std::vector<Track*>{&contact, &stays}));
@@ -281,10 +279,10 @@ class ContactAssignmentTest : public QObject {
       QVERIFY(page);
       Track& contact = assignment::AddTrack(*page, 2, 2, 3, 5);
       OpenFor(contact);
-      page->Client().DeleteElement(contact);
+      page->Client().Editor().DeleteElement(contact);
       QVERIFY(Dialog() == nullptr);
       QVERIFY(!pages_->ContactEditor().IsOpen());
-      QCOMPARE(page->Client().Tool(), 0);
+      QCOMPARE(page->Client().Editor().Tool(), 0);
     }
     {
       DiagramWindow* page = assignment::NewPage(*pages_);
@@ -297,7 +295,7 @@ class ContactAssignmentTest : public QObject {
       QCOMPARE(elsewhere.State, taviro::kStateHighlighted);
       delete page;
       QVERIFY(Dialog() == nullptr);
-      QCOMPARE(otherPage->Client().Tool(), 0);
+      QCOMPARE(otherPage->Client().Editor().Tool(), 0);
       QCOMPARE(elsewhere.State, taviro::kStateNormal);
       QCOMPARE(elsewhere.Decoder, uint8_t{0});
     }
@@ -312,7 +310,7 @@ class ContactAssignmentTest : public QObject {
     OpenFor(first);
     assignment::Click(*page, clicked);
     OpenFor(second);
-    QCOMPARE(page->Client().Tool(), 8);
+    QCOMPARE(page->Client().Editor().Tool(), 8);
     QCOMPARE(pages_->ContactEditor().DialogElement(), &second);
     QCOMPARE(clicked.State, taviro::kStateNormal);
     QCOMPARE(first.State, taviro::kStateNormal);

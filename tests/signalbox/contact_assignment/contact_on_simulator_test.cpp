@@ -59,12 +59,11 @@ class ContactOnSimulatorTest : public QObject {
       comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
       link.InitLink();
       taviro::LayoutParticipants layout(link);
-      taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
       taviro::FrameOptions options;
       options.splash = false;
       {
         taviro::SignalBoxFrame frame(link, options);
-        taviro::PageWindows pages(frame);
+        taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
         frame.SetPages(&pages);
         frame.SetCycleParticipants(&layout);
         frame.resize(800, 600);
@@ -98,7 +97,6 @@ class ContactOnSimulatorTest : public QObject {
         qDeleteAll(frame.Client().subWindowList());
         frame.SetPages(nullptr);
       }
-      taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
       link.CloseLink();
     }
     platform::SetCurrentBus(nullptr);

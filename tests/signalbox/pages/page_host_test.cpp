@@ -89,10 +89,10 @@ class PageHostTest : public QObject {
       QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
 
     // The second page takes the tool of the first.
-    window->Client().SetTool(window::kToolDelete);
+    window->Client().Editor().SetTool(kToolDelete);
     PageDocument* second = NewPage(*host_);
     QCOMPARE(second->title, QStringLiteral("Unbenanntes Gleisbild 2"));
-    QCOMPARE(host_->WindowOf(*second)->Client().Tool(), window::kToolDelete);
+    QCOMPARE(host_->WindowOf(*second)->Client().Editor().Tool(), kToolDelete);
   }
 
   void zoomGreysTheFramesCommandsAtTheLimit() {
@@ -135,7 +135,8 @@ class PageHostTest : public QObject {
     PageDocument* page = NewPage(*host_);
     window::DiagramWindow* window = host_->WindowOf(*page);
     for (int col = 0; col < 3; ++col)
-      window->Client().AddElement(std::make_unique<Track>(nullptr, static_cast<int16_t>(col * 20), 40, 20));
+      window->Client().Editor().AddElement(
+          std::make_unique<Track>(nullptr, static_cast<int16_t>(col * 20), 40, 20));
     const QString name = windowsDir_.filePath(QStringLiteral("drei.tvr"));
     QVERIFY(page->SaveTo(name, QString()));
 
