@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
-#include "elements/feedback/contact_track_editor.h"
 #include "elements/element.h"
+#include "elements/feedback/contact_track_editor.h"
 #include "elements/solenoid/solenoid_article.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"

@@ -86,7 +86,8 @@ class PageEditorTest : public ::testing::Test {
   template <class T = Track>
   T& Add(int col, int row, uint8_t kind = kTrackHorizontal) {
     const int16_t g = page.gridSize;
-    auto track = std::make_unique<T>(&view, static_cast<int16_t>(col * g), static_cast<int16_t>(row * g), g, kind);
+    auto track =
+        std::make_unique<T>(&view, static_cast<int16_t>(col * g), static_cast<int16_t>(row * g), g, kind);
     return static_cast<T&>(editor.AddElement(std::move(track)));
   }
   void Click(platform::Point p, unsigned keys = 0) {
@@ -354,9 +355,9 @@ TEST_F(PageEditorTest, CursorFollowsTheTool) {
     PageCursor cursor;
   };
   const Case cases[] = {
-      {kToolOperate, false, PageCursor::Arrow},     {kToolSelect, true, PageCursor::Move},
-      {kToolSelect, false, PageCursor::Arrow},      {kToolInsert, false, PageCursor::Cross},
-      {kToolDelete, false, PageCursor::Forbidden},  {kToolContactTrack, false, PageCursor::Arrow},
+      {kToolOperate, false, PageCursor::Arrow},    {kToolSelect, true, PageCursor::Move},
+      {kToolSelect, false, PageCursor::Arrow},     {kToolInsert, false, PageCursor::Cross},
+      {kToolDelete, false, PageCursor::Forbidden}, {kToolContactTrack, false, PageCursor::Arrow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
