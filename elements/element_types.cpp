@@ -2,6 +2,7 @@
 
 #include "elements/element.h"
 #include "elements/feedback/switching_track.h"
+#include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnout_types.h"
 #include "elements/tracks/track.h"
 #include "elements/tracks/track_element.h"
@@ -15,6 +16,7 @@ void RegisterElementTypes(platform::TypeRegistry& registry) {
   registry.Register(kSwitchingTrackStreamType, [] { return std::make_unique<SwitchingTrack>(); });
   // Pages and the clipboard hold turnouts too.
   RegisterTurnoutTypes(registry);
+  RegisterSignalTypes(registry);
 }
 
 }  // namespace taviro

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
+#include "elements/solenoid/signals.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "shared/dialogs/file_name_chooser.h"
 #include "signalbox/pages/page_windows.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     taviro::SignalBoxFrame frame(link, options);
+    // The signals read these before the pages of the last run reopen and send their aspects.
+    taviro::SetSignalSettings({frame.Settings().Hp2Search(), frame.Settings().Hp2Hp1Kombi()});
     session.SetMainWindow(&frame);
     dialogs::ScopedFileDialogChooser chooser(&frame);
     taviro::widgets::ElementDialogs elementDialogs(&frame, frame.Settings().MaxMagAdr(),
