@@ -1,7 +1,7 @@
 # The help books are plain files. A build tree gets a copy of them beside its
 # programs (<build>/share/taviro/<program>/help, found from <build>/bin as an
 # installed suite finds <prefix>/share/taviro), and installing puts them there.
-foreach(taviro_help_program taviro morant)
+foreach(taviro_help_program taviro morant install)
   set(taviro_help_src ${CMAKE_CURRENT_LIST_DIR}/${taviro_help_program}/help)
   if(NOT EXISTS ${taviro_help_src})
     continue()
