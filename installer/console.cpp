@@ -6,7 +6,8 @@ namespace installer {
 
 void PrintLines(const QString& text) {
   QString plain = text;
-  plain.replace(QStringLiteral("\n\r"), QStringLiteral("\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  plain.replace(QStringLiteral("\n\r"), QStringLiteral("\n"))
+      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   const QByteArray bytes = plain.toUtf8() + '\n';
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
   std::fflush(stdout);

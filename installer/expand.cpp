@@ -143,7 +143,8 @@ CopyResult ExpandCopy(const QString& source, const QString& target) {
   ::umask(mask);
   const mode_t mode = (sourceInfo.isExecutable() ? 0755 : 0644) & ~mask;
   ::chmod(QFile::encodeName(temporary.fileName()).constData(), mode);
-  if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+  if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=
+      0) {
     return errno == ENOSPC ? CopyResult::WriteError : CopyResult::CannotCreate;
   }
   temporary.setAutoRemove(false);

@@ -9,11 +9,11 @@ namespace installer {
 
 enum class CopyResult {
   Ok,
-  SourceMissing,   // the source cannot be opened
-  CannotCreate,    // the target file cannot be created in its folder
-  NotCompressed,   // a compressed file of a kind this installer cannot expand
-  ReadError,       // the source is damaged or cannot be read
-  WriteError,      // the target cannot be written (the disk is full)
+  SourceMissing,  // the source cannot be opened
+  CannotCreate,   // the target file cannot be created in its folder
+  NotCompressed,  // a compressed file of a kind this installer cannot expand
+  ReadError,      // the source is damaged or cannot be read
+  WriteError,     // the target cannot be written (the disk is full)
 };
 
 struct SourceFile {

@@ -20,16 +20,19 @@ QString Value(const QString& file, int section, int key, int defaultId, int maxL
 }
 
 // Every key of a section with its value, in file order; the excluded keys (ids) left out.
-std::vector<ScriptEntry> Entries(const QString& file, const QString& section, std::initializer_list<int> excluded = {}) {
+std::vector<ScriptEntry> Entries(const QString& file, const QString& section,
+                                 std::initializer_list<int> excluded = {}) {
   QSet<QString> skip;
-  for (const int id : excluded) skip.insert(LoadString(id).toLower());
+  for (const int id : excluded)
+    skip.insert(LoadString(id).toLower());
   std::vector<ScriptEntry> entries;
   QSet<QString> seen;
   for (const QString& key : platform::GetPrivateProfileKeys(section, file)) {
     const QString lower = key.trimmed().toLower();
     if (skip.contains(lower) || seen.contains(lower)) continue;
     seen.insert(lower);
-    entries.push_back({key.trimmed(), platform::GetPrivateProfileString(section, key, QString(), kWholeValue, file)});
+    entries.push_back(
+        {key.trimmed(), platform::GetPrivateProfileString(section, key, QString(), kWholeValue, file)});
   }
   return entries;
 }
@@ -71,7 +74,8 @@ std::optional<InstallScript> InstallScript::Read(const QString& folder) {
   script.renamesBefore = Entries(f, LoadString(kSectionRenameBefore));
   script.renamesAfter = Entries(f, LoadString(kSectionRenameAfter));
   // The comparison is case-sensitive: "Ja" does not make a group.
-  script.createGroup = Value(f, kSectionGroup, kKeyCreateGroup, kDefaultCreate, 257).startsWith(QStringLiteral("ja"));
+  script.createGroup =
+      Value(f, kSectionGroup, kKeyCreateGroup, kDefaultCreate, 257).startsWith(QStringLiteral("ja"));
   script.groupName = Value(f, kSectionGroup, kKeyGroupName, kDefaultGroupName, 65);
   script.programItems = Entries(f, LoadString(kSectionGroup), {kKeyCreateGroup, kKeyGroupName});
   script.winIni = Entries(f, QStringLiteral("WIN.INI"));

@@ -18,7 +18,7 @@ struct InstallScript {
   QString path;    // the script itself
   QString title;
   QString barBitmap;
-  QString targetDirectory;  // as a path here: ":WINSYS:" is the system directory already
+  QString targetDirectory;                // as a path here: ":WINSYS:" is the system directory already
   std::vector<ScriptEntry> copies;        // "Kopieren" ("Kopieren-Windows 3.0" never applies here)
   std::vector<ScriptEntry> systemCopies;  // "Kopieren-Systemverzeichnis"
   std::vector<ScriptEntry> renamesBefore;

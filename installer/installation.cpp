@@ -83,8 +83,9 @@ int Installation::Validate(const InstallChoices& choices) const {
 }
 
 int Installation::TotalSteps(const InstallChoices& choices) const {
-  return 1 + static_cast<int>(script_.copies.size() + script_.systemCopies.size() + script_.renamesBefore.size() +
-                              script_.renamesAfter.size()) +
+  return 1 +
+         static_cast<int>(script_.copies.size() + script_.systemCopies.size() + script_.renamesBefore.size() +
+                          script_.renamesAfter.size()) +
          (choices.createGroup ? 1 : 0);
 }
 
@@ -99,7 +100,8 @@ bool Installation::Rename(const std::vector<ScriptEntry>& pairs, InstallView& vi
     const auto from = SafeRelativePath(pair.key);
     const auto to = SafeRelativePath(pair.value);
     if (!from || !to) {
-      Message(LoadString(kUnsafeName) + (from ? pair.value : pair.key), platform::MB_OK | platform::MB_ICONINFORMATION);
+      Message(LoadString(kUnsafeName) + (from ? pair.value : pair.key),
+              platform::MB_OK | platform::MB_ICONINFORMATION);
       *result = StepResult::Failed;
       return false;
     }
@@ -167,15 +169,16 @@ bool Installation::CreateGroup(const InstallChoices& choices) {
     MenuItem item;
     item.title = entry.key;
     // Split first, then fill in the folders: a folder with blanks stays one argument.
-    for (const QString& argument : SplitCommandLine(entry.value)) item.arguments << Substitute(argument);
+    for (const QString& argument : SplitCommandLine(entry.value))
+      item.arguments << Substitute(argument);
     if (item.arguments.isEmpty()) continue;
     items.push_back(item);
   }
   return CreateMenuGroup(choices.groupName.trimmed(), items, menus_);
 }
 
-void Installation::IniEntries(const std::vector<ScriptEntry>& entries, const QString& fixedFile, bool systemIni,
-                              bool* wrote) {
+void Installation::IniEntries(const std::vector<ScriptEntry>& entries, const QString& fixedFile,
+                              bool systemIni, bool* wrote) {
   for (const ScriptEntry& entry : entries) {
     const QString file = fixedFile.isEmpty() ? IniFileOfKey(entry.key) : fixedFile;
     const QString failed = systemIni ? LoadString(kSystemWriteFailed) : Fill(kWriteFailed, file);
@@ -203,8 +206,8 @@ void Installation::IniEntries(const std::vector<ScriptEntry>& entries, const QSt
       question = systemIni ? LoadString(kSystemChangedEntry) + lines + LoadString(kSystemChangedEntryAsk)
                            : Fill(kChangedEntry, file) + lines + LoadString(kChangedEntryAsk);
     }
-    if (platform::CurrentUi().MessageBox(question, kQuestionTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) !=
-        platform::IDYES) {
+    if (platform::CurrentUi().MessageBox(question, kQuestionTitle,
+                                         platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
       continue;
     }
     if (platform::WritePrivateProfileString(section, key, value, file)) {
@@ -246,7 +249,8 @@ Outcome Installation::Run(const InstallChoices& choices, InstallView& view) {
     if (!Rename(script_.renamesAfter, view, &result)) return result;
     if (choices.createGroup) {
       view.ShowText(LoadString(kCreatingGroup));
-      if (!CreateGroup(choices)) Message(LoadString(kMenuFailed), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      if (!CreateGroup(choices))
+        Message(LoadString(kMenuFailed), platform::MB_OK | platform::MB_ICONEXCLAMATION);
       view.ShowPercent(100);
       if (view.PauseAndCheckCancel()) return StepResult::Cancelled;
     }
@@ -254,8 +258,9 @@ Outcome Installation::Run(const InstallChoices& choices, InstallView& view) {
     IniEntries(script_.otherIni, QString(), false, nullptr);
     bool systemWritten = false;
     IniEntries(script_.systemIni, QStringLiteral("SYSTEM.INI"), true, &systemWritten);
-    if (systemWritten) platform::CurrentUi().MessageBox(LoadString(kSystemRestart), kQuestionTitle,
-                                                        platform::MB_OK | platform::MB_ICONINFORMATION);
+    if (systemWritten)
+      platform::CurrentUi().MessageBox(LoadString(kSystemRestart), kQuestionTitle,
+                                       platform::MB_OK | platform::MB_ICONINFORMATION);
     return StepResult::Next;
   };
 

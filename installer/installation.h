@@ -55,8 +55,7 @@ class Installation {
   bool Rename(const std::vector<ScriptEntry>& pairs, InstallView& view, StepResult* result);
   bool Copy(const ScriptEntry& entry, QString& directory, InstallView& view);
   bool CreateGroup(const InstallChoices& choices);
-  void IniEntries(const std::vector<ScriptEntry>& entries, const QString& file, bool systemIni,
-                  bool* wrote);
+  void IniEntries(const std::vector<ScriptEntry>& entries, const QString& file, bool systemIni, bool* wrote);
   void Message(const QString& text, unsigned style) const;
   QString Substitute(const QString& text) const;
 

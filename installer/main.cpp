@@ -70,15 +70,17 @@ int main(int argc, char** argv) {
   parser.process(*app);
   if (parser.isSet(systemDir)) installer::SetSystemDirectory(parser.value(systemDir));
   if (!parser.positionalArguments().isEmpty()) {
-    std::fputs("Aufruf: install [--yes] [--target DIR] [--windows-dir DIR] [--system-dir DIR] [--source DIR]\n",
-               stderr);
+    std::fputs(
+        "Aufruf: install [--yes] [--target DIR] [--windows-dir DIR] [--system-dir DIR] [--source DIR]\n",
+        stderr);
     return 2;
   }
 
   const QString folder = parser.isSet(source) ? parser.value(source) : QCoreApplication::applicationDirPath();
   const auto script = installer::InstallScript::Read(folder);
   if (!script) {
-    const QString text = installer::LoadString(installer::kFileNotFound) + QDir(folder).filePath("INSTALL.INI");
+    const QString text =
+        installer::LoadString(installer::kFileNotFound) + QDir(folder).filePath("INSTALL.INI");
     if (parser.isSet(yes)) {
       installer::PrintLines(text);
     } else {
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
   platform::ScopedUi scoped(ui);
   installer::MainDialog dialog(installation);
   ui.SetOwner(&dialog);
-  if (parser.isSet(target)) dialog.findChild<QLineEdit*>(QStringLiteral("id110"))->setText(parser.value(target));
+  if (parser.isSet(target))
+    dialog.findChild<QLineEdit*>(QStringLiteral("id110"))->setText(parser.value(target));
   dialog.show();
   const int status = gui.exec();
   ui.QuitHelp();

@@ -121,8 +121,10 @@ QString FileStem(const QString& text, const QString& fallback) {
       stem += u'-';
     }
   }
-  while (stem.startsWith(u'-')) stem.remove(0, 1);
-  while (stem.endsWith(u'-')) stem.chop(1);
+  while (stem.startsWith(u'-'))
+    stem.remove(0, 1);
+  while (stem.endsWith(u'-'))
+    stem.chop(1);
   return stem.isEmpty() ? fallback : stem.left(64);
 }
 
@@ -168,7 +170,8 @@ bool CreateMenuGroup(const QString& groupName, const std::vector<MenuItem>& item
   menu += QStringLiteral("    <Name>") + XmlText(group) + QStringLiteral("</Name>\n");
   menu += QStringLiteral("    <Directory>") + XmlText(group) + QStringLiteral(".directory</Directory>\n");
   menu += QStringLiteral("    <Include>\n");
-  for (const QString& id : ids) menu += QStringLiteral("      <Filename>") + XmlText(id) + QStringLiteral("</Filename>\n");
+  for (const QString& id : ids)
+    menu += QStringLiteral("      <Filename>") + XmlText(id) + QStringLiteral("</Filename>\n");
   menu += QStringLiteral("    </Include>\n  </Menu>\n</Menu>\n");
   ok = WriteWhole(files.menu, menu.toUtf8()) && ok;
 

@@ -12,7 +12,8 @@ QString& ExplicitSystemDirectory() {
 }
 
 QString WithoutTrailingSlashes(QString path) {
-  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  while (path.size() > 1 && path.endsWith(u'/'))
+    path.chop(1);
   return path;
 }
 

@@ -40,15 +40,17 @@ QString LoadString(int id) {
       {234, QStringLiteral("In der Datei SYSTEM.INI muß folgende Änderung eingetragen werden:\n\n")},
       {235, QStringLiteral("\n\nÄnderung jetzt automatisch ausführen?")},
       {236, QStringLiteral("Eintrag in SYSTEM.INI konnte nicht geschrieben werden!")},
-      {237, QStringLiteral("Änderungen in SYSTEM.INI werden unter Umständen erst beim nächsten Start von Windows "
-                           "wirksam!")},
+      {237,
+       QStringLiteral("Änderungen in SYSTEM.INI werden unter Umständen erst beim nächsten Start von Windows "
+                      "wirksam!")},
       {297, QStringLiteral("Installation durch Anwender abgebrochen!")},
       {298, QStringLiteral("Installation erfolgreich beendet")},
       {299, QStringLiteral("Installation wegen eines Fehlers abgebrochen!")},
       {900, QStringLiteral("Sie müssen einen Namen für die Programmgruppe angeben!")},
       {901, QStringLiteral("Ungültiger Name für das Zielverzeichnis!")},
       {902, QStringLiteral("Datei nicht gefunden: ")},
-      {903, QStringLiteral("Datei %s kann nicht erzeugt werden.\nBitte geben Sie ein anderes Zielverzeichnis an: ")},
+      {903, QStringLiteral(
+                "Datei %s kann nicht erzeugt werden.\nBitte geben Sie ein anderes Zielverzeichnis an: ")},
       {904, QStringLiteral("Zu wenig Platz auf Ziellaufwerk! ")},
       {905, QStringLiteral("DDE-Verbindung zum Pogramm-Manager fehlgeschlagen!")},
       {906, QStringLiteral("Datei wurde nicht mit COMPRESS komprimiert: ")},

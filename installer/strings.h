@@ -9,22 +9,22 @@ namespace installer {
 QString LoadString(int id);
 
 // Script names (ids 1 to 25).
-inline constexpr int kSectionGeneral = 1;    // "Allgemein"
-inline constexpr int kKeyTitle = 2;          // "Install-Titel"
-inline constexpr int kDefaultTitle = 3;      // "Installation"
-inline constexpr int kKeyBar = 4;            // "Balken"
-inline constexpr int kSectionCopy = 11;      // "Kopieren"
-inline constexpr int kKeyTarget = 12;        // "Zielverzeichnis"
-inline constexpr int kDefaultTarget = 13;    // "~/TEMP"
-inline constexpr int kSectionCopy30 = 14;    // "Kopieren-Windows 3.0"
-inline constexpr int kSectionSystem = 15;    // "Kopieren-Systemverzeichnis"
+inline constexpr int kSectionGeneral = 1;  // "Allgemein"
+inline constexpr int kKeyTitle = 2;        // "Install-Titel"
+inline constexpr int kDefaultTitle = 3;    // "Installation"
+inline constexpr int kKeyBar = 4;          // "Balken"
+inline constexpr int kSectionCopy = 11;    // "Kopieren"
+inline constexpr int kKeyTarget = 12;      // "Zielverzeichnis"
+inline constexpr int kDefaultTarget = 13;  // "~/TEMP"
+inline constexpr int kSectionCopy30 = 14;  // "Kopieren-Windows 3.0"
+inline constexpr int kSectionSystem = 15;  // "Kopieren-Systemverzeichnis"
 inline constexpr int kSectionRenameBefore = 16;
 inline constexpr int kSectionRenameAfter = 17;
-inline constexpr int kSectionGroup = 21;     // "Programmgruppe"
-inline constexpr int kKeyCreateGroup = 22;   // "Einrichten"
-inline constexpr int kDefaultCreate = 23;    // "ja"
-inline constexpr int kKeyGroupName = 24;     // "Name"
-inline constexpr int kDefaultGroupName = 25; // "Neue Programmgruppe"
+inline constexpr int kSectionGroup = 21;      // "Programmgruppe"
+inline constexpr int kKeyCreateGroup = 22;    // "Einrichten"
+inline constexpr int kDefaultCreate = 23;     // "ja"
+inline constexpr int kKeyGroupName = 24;      // "Name"
+inline constexpr int kDefaultGroupName = 25;  // "Neue Programmgruppe"
 
 // Progress, questions and messages.
 inline constexpr int kTargetExists = 201;

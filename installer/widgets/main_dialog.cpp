@@ -15,7 +15,8 @@
 
 namespace installer {
 
-MainDialog::MainDialog(Installation& installation, QWidget* parent) : QDialog(parent), installation_(installation) {
+MainDialog::MainDialog(Installation& installation, QWidget* parent)
+    : QDialog(parent), installation_(installation) {
   const InstallScript& script = installation.Script();
   setObjectName(QStringLiteral("DDEWindow"));
   setWindowTitle(script.title);

@@ -8,7 +8,8 @@
 
 namespace installer {
 
-ProblemDialog::ProblemDialog(const QString& text, const QString& directory, QWidget* parent) : QDialog(parent) {
+ProblemDialog::ProblemDialog(const QString& text, const QString& directory, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("id300"));
   setWindowTitle(QStringLiteral("Installationsproblem"));
   auto* layout = new QVBoxLayout(this);

@@ -28,7 +28,8 @@ QImage PaintTrain() {
     p.setBrush(QColor(40, 130, 60));
     p.drawRoundedRect(QRectF(x, 6, 42, 15), 2, 2);
     p.setBrush(QColor(220, 235, 250));
-    for (int w = 0; w < 4; ++w) p.drawRect(QRectF(x + 4 + w * 9, 9, 6, 5));
+    for (int w = 0; w < 4; ++w)
+      p.drawRect(QRectF(x + 4 + w * 9, 9, 6, 5));
     wheels(x + 8, x + 34);
   }
   // The locomotive, red with a cab and a chimney.

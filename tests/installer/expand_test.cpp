@@ -24,10 +24,10 @@ TEST(ExpandedName, IsStoredInTheCompressedFile) {
   } cases[] = {
       {"TAVIRO.EX_", "TAVIRO.EX_", true, "TAVIRO.EXE"},
       {"TAVIRO.EX_", "bin/taviro.ex_", true, "bin/taviro.exe"},  // the letter follows the name's case
-      {"taviro_", "taviro_", true, "taviro"},                     // no letter kept: the underscore goes
-      {"taviro_", "taviro.gz", true, "taviro.gz"},                // no underscore: the name stays
+      {"taviro_", "taviro_", true, "taviro"},                    // no letter kept: the underscore goes
+      {"taviro_", "taviro.gz", true, "taviro.gz"},               // no underscore: the name stays
       {"TAVIRO.EXE", "TAVIRO.EXE", false, "TAVIRO.EXE"},
-      {"LIESMICH.TXT", "LIESMICH.TX_", false, "LIESMICH.TX_"},   // a plain file keeps its name
+      {"LIESMICH.TXT", "LIESMICH.TX_", false, "LIESMICH.TX_"},  // a plain file keeps its name
   };
   for (const auto& c : cases) {
     const SourceFile info = InspectSource(Fixture(c.fixture), c.name);
@@ -83,9 +83,11 @@ TEST(ExpandCopy, OtherErrors) {
   QTemporaryDir dir;
   EXPECT_EQ(ExpandCopy(Fixture("KWAJ.DA_"), dir.filePath("KWAJ.DAT")), CopyResult::NotCompressed);
   EXPECT_EQ(ExpandCopy(Fixture("NONE.EX_"), dir.filePath("NONE.EXE")), CopyResult::SourceMissing);
-  EXPECT_EQ(ExpandCopy(Fixture("TAVIRO.EX_"), dir.filePath("no/such/folder/TAVIRO.EXE")), CopyResult::CannotCreate);
+  EXPECT_EQ(ExpandCopy(Fixture("TAVIRO.EX_"), dir.filePath("no/such/folder/TAVIRO.EXE")),
+            CopyResult::CannotCreate);
   Write(dir.filePath("a-file"), "x");
-  EXPECT_EQ(ExpandCopy(Fixture("LIESMICH.TXT"), dir.filePath("a-file/LIESMICH.TXT")), CopyResult::CannotCreate);
+  EXPECT_EQ(ExpandCopy(Fixture("LIESMICH.TXT"), dir.filePath("a-file/LIESMICH.TXT")),
+            CopyResult::CannotCreate);
   EXPECT_EQ(FilesUnder(dir.path()), QStringList{"a-file"});
 }
 

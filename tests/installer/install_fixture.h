@@ -35,8 +35,8 @@ inline QStringList FilesUnder(const QString& folder) {
   QStringList files;
   QDir root(folder);
   std::function<void(const QString&)> walk = [&](const QString& dir) {
-    for (const QFileInfo& info :
-         QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& info : QDir(dir).entryInfoList(
+             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
       if (info.isDir()) {
         walk(info.absoluteFilePath());
       } else {
@@ -51,7 +51,8 @@ inline QStringList FilesUnder(const QString& folder) {
 class InstallTree {
  public:
   InstallTree() {
-    for (const char* sub : {"dist", "win", "sys", "data", "config"}) QDir(root.path()).mkpath(sub);
+    for (const char* sub : {"dist", "win", "sys", "data", "config"})
+      QDir(root.path()).mkpath(sub);
   }
   QString Path(const QString& sub) const { return root.path() + u'/' + sub; }
   // Copies a fixture into the distribution folder under a name.

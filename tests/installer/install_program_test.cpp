@@ -28,8 +28,9 @@ Outcome Install(const InstallTree& tree, const QStringList& extra) {
   env.remove("TAVIRO_WINDOWS_DIR");
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(TAVIRO_BIN_DIR "/install", QStringList{"--yes", "--source", tree.Path("dist"), "--windows-dir",
-                                                        tree.Path("win")} + extra);
+  process.start(
+      TAVIRO_BIN_DIR "/install",
+      QStringList{"--yes", "--source", tree.Path("dist"), "--windows-dir", tree.Path("win")} + extra);
   EXPECT_TRUE(process.waitForFinished(60000));
   Outcome run;
   run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

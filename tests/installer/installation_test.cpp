@@ -69,7 +69,8 @@ class InstallationTest : public ::testing::Test {
   }
   QStringList BoxTexts() const {
     QStringList texts;
-    for (const auto& box : ui.Boxes()) texts << box.text;
+    for (const auto& box : ui.Boxes())
+      texts << box.text;
     return texts;
   }
   QString Target() const { return tree.Path("LOK"); }
@@ -81,16 +82,19 @@ class InstallationTest : public ::testing::Test {
 };
 
 TEST_F(InstallationTest, InstallsFilesMenuAndEntries) {
-  tree.Script(("[Allgemein]\nInstall-Titel=TAVIRO\nBalken=ZUG\n"
-               "[Kopieren]\nZielverzeichnis=" + Target() + "\nProgramm=TAVIRO.EX_\nLiesmich=LIESMICH.TXT\n"
-               "[Kopieren-Windows 3.0]\nAlt=NICHTDA.EX_\n"
-               "[Kopieren-Systemverzeichnis]\nBibliothek=bin\\taviro_\n"
-               "[Programmgruppe]\nName=Märklin Digital\nGleisbildstellwerk=~z\\TAVIRO.EXE \"Meine Seite.tvr\"\n"
-               "Loksteuerung=%s\\taviro\n"
-               "[WIN.INI]\nE=Optionen;Pfad;~z\\DATEN;\n"
-               "[INI]\nTAVIRO.INI1=TAVIRO 1.00;COMx;1;\nTAVIRO.INI2=TAVIRO 1.00;Liste;a;b;\n"
-               "[SYSTEM.INI]\nS=boot;treiber;%s\\taviro;\n")
-                  .toUtf8());
+  tree.Script(
+      ("[Allgemein]\nInstall-Titel=TAVIRO\nBalken=ZUG\n"
+       "[Kopieren]\nZielverzeichnis=" +
+       Target() +
+       "\nProgramm=TAVIRO.EX_\nLiesmich=LIESMICH.TXT\n"
+       "[Kopieren-Windows 3.0]\nAlt=NICHTDA.EX_\n"
+       "[Kopieren-Systemverzeichnis]\nBibliothek=bin\\taviro_\n"
+       "[Programmgruppe]\nName=Märklin Digital\nGleisbildstellwerk=~z\\TAVIRO.EXE \"Meine Seite.tvr\"\n"
+       "Loksteuerung=%s\\taviro\n"
+       "[WIN.INI]\nE=Optionen;Pfad;~z\\DATEN;\n"
+       "[INI]\nTAVIRO.INI1=TAVIRO 1.00;COMx;1;\nTAVIRO.INI2=TAVIRO 1.00;Liste;a;b;\n"
+       "[SYSTEM.INI]\nS=boot;treiber;%s\\taviro;\n")
+          .toUtf8());
   Installation installation = Make();
   EXPECT_EQ(installation.TotalSteps(Choices(installation)), 5);
   ASSERT_EQ(installation.Run(Choices(installation), view), Outcome::Succeeded);
@@ -111,8 +115,8 @@ TEST_F(InstallationTest, InstallsFilesMenuAndEntries) {
   const QStringList boxes = BoxTexts();
   ASSERT_EQ(boxes.size(), 6) << boxes.join("|").toStdString();
   EXPECT_EQ(boxes[0],
-            "In die Datei WIN.INI muß folgender Eintrag aufgenommen werden:\n\n[Optionen]\n\rPfad=" + Target() +
-                "/DATEN\n\nEintragung jetzt automatisch ausführen?");
+            "In die Datei WIN.INI muß folgender Eintrag aufgenommen werden:\n\n[Optionen]\n\rPfad=" +
+                Target() + "/DATEN\n\nEintragung jetzt automatisch ausführen?");
   EXPECT_EQ(ui.Boxes()[0].caption, "Install");
   EXPECT_TRUE(boxes[1].startsWith("In die Datei TAVIRO.INI muß"));
   EXPECT_TRUE(boxes[3].startsWith("In die Datei SYSTEM.INI muß folgender Eintrag"));
@@ -130,9 +134,10 @@ TEST_F(InstallationTest, InstallsFilesMenuAndEntries) {
   const QStringList entries = FilesUnder(tree.Path("data/applications"));
   EXPECT_EQ(entries, QStringList({"taviro-Märklin-Digital/Gleisbildstellwerk.desktop",
                                   "taviro-Märklin-Digital/Loksteuerung.desktop"}));
-  const QString entry =
-      QString::fromUtf8(Contents(tree.Path("data/applications/taviro-Märklin-Digital/Gleisbildstellwerk.desktop")));
-  EXPECT_TRUE(entry.contains("Exec=" + Target() + "/TAVIRO.EXE \"Meine Seite.tvr\"\n")) << entry.toStdString();
+  const QString entry = QString::fromUtf8(
+      Contents(tree.Path("data/applications/taviro-Märklin-Digital/Gleisbildstellwerk.desktop")));
+  EXPECT_TRUE(entry.contains("Exec=" + Target() + "/TAVIRO.EXE \"Meine Seite.tvr\"\n"))
+      << entry.toStdString();
 
   // A second run finds every entry equal and asks nothing.
   ui.Clear();
@@ -151,13 +156,15 @@ TEST_F(InstallationTest, ChangedEntriesAskFirstAndNoKeepsTheOldValue) {
   ui.Answer(platform::IDNO);
   ASSERT_EQ(installation.Run(Choices(installation), view), Outcome::Succeeded);
   ASSERT_EQ(BoxTexts().size(), 2);
-  EXPECT_EQ(BoxTexts()[0], "In der Datei WIN.INI muß folgende Änderung vorgenommen werden:\n\n[Optionen]\n\rPfad=" +
-                               Target() + "\n\nÄnderung jetzt automatisch ausführen?");
+  EXPECT_EQ(BoxTexts()[0],
+            "In der Datei WIN.INI muß folgende Änderung vorgenommen werden:\n\n[Optionen]\n\rPfad=" +
+                Target() + "\n\nÄnderung jetzt automatisch ausführen?");
   EXPECT_EQ(platform::GetPrivateProfileString("Optionen", "Pfad", "", 256, "WIN.INI"), "/alt");
 }
 
 TEST_F(InstallationTest, MissingSourceFailsWith902Then299) {
-  tree.Script(("[Kopieren]\nZielverzeichnis=" + Target() + "\nA=LIESMICH.TXT\nB=FEHLT.EX_\nC=TAVIRO.EX_\n").toUtf8());
+  tree.Script(
+      ("[Kopieren]\nZielverzeichnis=" + Target() + "\nA=LIESMICH.TXT\nB=FEHLT.EX_\nC=TAVIRO.EX_\n").toUtf8());
   Installation installation = Make();
   ASSERT_EQ(installation.Run(Choices(installation), view), Outcome::Failed);
   EXPECT_EQ(BoxTexts(), QStringList({"Datei nicht gefunden: " + tree.Path("dist") + "/FEHLT.EX_",
@@ -177,7 +184,8 @@ TEST_F(InstallationTest, DamagedFileGives907AndLeavesNothingUnderItsName) {
 }
 
 TEST_F(InstallationTest, WinsysTargetIsTheSystemDirectory) {
-  tree.Script("[Kopieren]\nZielverzeichnis=:WINSYS:\nProgramm=TAVIRO.EX_\n[Programmgruppe]\nEinrichten=nein\n");
+  tree.Script(
+      "[Kopieren]\nZielverzeichnis=:WINSYS:\nProgramm=TAVIRO.EX_\n[Programmgruppe]\nEinrichten=nein\n");
   Installation installation = Make();
   EXPECT_EQ(installation.Script().targetDirectory, tree.Path("sys"));
   ASSERT_EQ(installation.Run(Choices(installation), view), Outcome::Succeeded);
@@ -217,7 +225,8 @@ TEST_F(InstallationTest, ValidationOfTargetAndGroupName) {
 }
 
 TEST_F(InstallationTest, GroupFlagIsCaseSensitive) {
-  for (const auto& [value, expected] : {std::pair{"ja", true}, {"jawohl", true}, {"Ja", false}, {"JA", false}}) {
+  for (const auto& [value, expected] :
+       {std::pair{"ja", true}, {"jawohl", true}, {"Ja", false}, {"JA", false}}) {
     tree.Script(QByteArray("[Programmgruppe]\nEinrichten=") + value + "\n");
     EXPECT_EQ(Make().Script().createGroup, expected) << value;
   }
@@ -279,7 +288,8 @@ TEST_F(InstallationTest, RenamesBeforeAndAfter) {
   ASSERT_EQ(installation.Run(Choices(installation), view), Outcome::Succeeded);
   EXPECT_EQ(FilesUnder(Target()), QStringList({"ALT.BAK", "KEEP.BAK", "KEEP.DAT", "LIESMICH.DOC"}));
   EXPECT_EQ(Contents(Target() + "/KEEP.BAK"), "already there");
-  EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), "Umbenennen ALT.DAT -> ALT.BAK"), view.texts.end());
+  EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), "Umbenennen ALT.DAT -> ALT.BAK"),
+            view.texts.end());
   EXPECT_EQ(view.percents.back(), 100);
 }
 
@@ -294,7 +304,8 @@ TEST_F(InstallationTest, HostileScriptNamesAreRefused) {
 
   ui.Clear();
   testing::Write(Target() + "/A.DAT", "a");
-  tree.Script(("[Kopieren]\nZielverzeichnis=" + Target() + "\n[Umbenennen-vorher]\nA.DAT=../../A.DAT\n").toUtf8());
+  tree.Script(
+      ("[Kopieren]\nZielverzeichnis=" + Target() + "\n[Umbenennen-vorher]\nA.DAT=../../A.DAT\n").toUtf8());
   ASSERT_EQ(Make().Run(Choices(Make()), view), Outcome::Failed);
   EXPECT_EQ(FilesUnder(Target()), QStringList{"A.DAT"});
 
@@ -304,12 +315,13 @@ TEST_F(InstallationTest, HostileScriptNamesAreRefused) {
                "GUT.INI=a;b;c;\nKAPUTT.INI=nur ein Teil\n")
                   .toUtf8());
   ASSERT_EQ(Make().Run(Choices(Make()), view), Outcome::Succeeded);
-  EXPECT_EQ(BoxTexts(), QStringList({"Eintrag in ../../EVIL.INI konnte nicht geschrieben werden!",
-                                     "Eintrag in SUB/X.INI konnte nicht geschrieben werden!",
-                                     "In die Datei GUT.INI muß folgender Eintrag aufgenommen werden:\n\n[a]\n\rb=c"
-                                     "\n\nEintragung jetzt automatisch ausführen?",
-                                     "Eintrag in KAPUTT.INI konnte nicht geschrieben werden!",
-                                     "Installation erfolgreich beendet"}));
+  EXPECT_EQ(BoxTexts(),
+            QStringList({"Eintrag in ../../EVIL.INI konnte nicht geschrieben werden!",
+                         "Eintrag in SUB/X.INI konnte nicht geschrieben werden!",
+                         "In die Datei GUT.INI muß folgender Eintrag aufgenommen werden:\n\n[a]\n\rb=c"
+                         "\n\nEintragung jetzt automatisch ausführen?",
+                         "Eintrag in KAPUTT.INI konnte nicht geschrieben werden!",
+                         "Installation erfolgreich beendet"}));
   EXPECT_EQ(FilesUnder(tree.Path("win")), QStringList{"GUT.INI"});
   EXPECT_FALSE(QFileInfo::exists(tree.root.path() + "/EVIL.INI"));
 }

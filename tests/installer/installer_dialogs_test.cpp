@@ -14,8 +14,8 @@
 #include "installer/widgets/progress_dialog.h"
 #include "installer/widgets/train_bar.h"
 #include "platform/profile.h"
-#include "platform/widgets/help_book.h"
 #include "platform/ui.h"
+#include "platform/widgets/help_book.h"
 
 using namespace installer;
 
@@ -152,7 +152,7 @@ class InstallerDialogsTest : public QObject {
       bar.SetPercent(percent);
       return bar.grab().toImage().pixelColor(x + 1, y + 1);
     };
-    const int locoY = 15;                   // the locomotive's body
+    const int locoY = 15;  // the locomotive's body
     const QColor loco = train.pixelColor(110, locoY);
     QVERIFY(loco.red() > 150 && loco.green() < 80);
     // 20 %: 80 pixels filled, the rightmost 80 pixels of the picture at the left.

@@ -47,7 +47,8 @@ QStringList ParseExec(const QString& value) {
     }
   }
   if (any) arguments << current;
-  for (QString& argument : arguments) argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  for (QString& argument : arguments)
+    argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
   return arguments;
 }
 
@@ -118,7 +119,8 @@ TEST(MenuGroup, HostileNamesStayInTheirFolderAndAddNothing) {
     EXPECT_EQ(Keys(entry), QStringList({"Type", "Version", "Name", "Exec", "Terminal", "Categories"}))
         << entry.toStdString();
     EXPECT_EQ(ParseExec(ValueOf(entry, "Exec")), items[i].arguments);
-    EXPECT_EQ(QString::fromUtf8(entry).count(QRegularExpression("^\\[", QRegularExpression::MultilineOption)), 1);
+    EXPECT_EQ(QString::fromUtf8(entry).count(QRegularExpression("^\\[", QRegularExpression::MultilineOption)),
+              1);
   }
   EXPECT_EQ(ValueOf(Contents(files.entries[2]), "Name"), "Titel Exec=rm -rf ~ [Desktop Entry]");
   EXPECT_EQ(Keys(Contents(files.directory)), QStringList({"Type", "Version", "Name"}));

@@ -61,7 +61,8 @@ TEST(Placeholders, SystemAndTargetDirectoriesAreFilledInOnce) {
       {"100%", "100%"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SubstituteDirectories(c.text, "/sys/lib", "/home/u/LOK"), QString::fromUtf8(c.expected)) << c.text;
+    EXPECT_EQ(SubstituteDirectories(c.text, "/sys/lib", "/home/u/LOK"), QString::fromUtf8(c.expected))
+        << c.text;
   }
   // A directory that holds a placeholder itself is not filled in again.
   EXPECT_EQ(SubstituteDirectories("%s ~z", "/a~z", "/b%s"), "/a~z /b%s");
