@@ -63,9 +63,10 @@ class DistFolder : public ::testing::Test {
   }
   QString Path(const QString& sub) const { return root.path() + u'/' + sub; }
   Result Install(const QString& target) {
-    return RunProgram(Path("dist/install"),
-               {"--yes", "--target", target, "--windows-dir", Path("win"), "--system-dir", target + "/lib/taviro"},
-               root.path());
+    return RunProgram(
+        Path("dist/install"),
+        {"--yes", "--target", target, "--windows-dir", Path("win"), "--system-dir", target + "/lib/taviro"},
+        root.path());
   }
   QTemporaryDir root;
 };
@@ -83,8 +84,9 @@ TEST_F(DistFolder, HeadlessInstallExpandsCopiesAndMakesTheMenu) {
   // Every staged file arrived expanded, the same bytes as the build installed them.
   for (const QString& file : FilesUnder(kStage)) {
     if (file.startsWith("share/applications/")) continue;
-    const QString installed = file.startsWith("lib/taviro/") ? target + "/lib/taviro/" + QFileInfo(file).fileName()
-                                                             : target + u'/' + file;
+    const QString installed = file.startsWith("lib/taviro/")
+                                  ? target + "/lib/taviro/" + QFileInfo(file).fileName()
+                                  : target + u'/' + file;
     EXPECT_EQ(Contents(installed), Contents(kStage + u'/' + file)) << file.toStdString();
   }
   EXPECT_TRUE(QFileInfo(target + "/bin/taviro").isExecutable());
@@ -125,7 +127,8 @@ TEST_F(DistFolder, MissingAndDamagedFilesFailTheInstallation) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.lines.contains("Datei möglicherweise beschädigt:" + Path("dist/bin/taviro_")))
       << run.lines.join("\n").toStdString();
-  EXPECT_TRUE(FilesUnder(Path("b/bin")).filter("taviro").isEmpty()) << FilesUnder(Path("b")).join(",").toStdString();
+  EXPECT_TRUE(FilesUnder(Path("b/bin")).filter("taviro").isEmpty())
+      << FilesUnder(Path("b")).join(",").toStdString();
 }
 
 }  // namespace
