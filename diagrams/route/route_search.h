@@ -23,7 +23,7 @@ inline constexpr int kRouteStackLimit = 16380;
 // How many steps one search may take between two answers before it gives up with
 // "Gleisbild zu komplex": a ladder of crossovers grows the search exponentially
 // (self-crossings are not marked), and the window must never wait long for it.
-inline constexpr long kDefaultRouteStepLimit = 2'000'000;
+inline constexpr long kDefaultRouteStepLimit = 10'000'000;
 
 // Answers of the route dialog.
 inline constexpr int kRouteCancel = 1;

@@ -7,7 +7,7 @@
 
 #include "elements/solenoid/turnouts.h"
 #include "platform/ui.h"
-#include "tests/diagrams/route/route_page.h"
+#include "tests/diagrams/route/route_layouts.h"
 
 namespace routepage {
 namespace {
@@ -360,6 +360,42 @@ TEST_F(RouteSearchTest, CancelLeavesEveryElementAsItWas) {
   EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(page.queue.Empty());
   EXPECT_TRUE(ui.Boxes().empty());
+  ExpectClean();
+}
+
+TEST_F(RouteSearchTest, EveryWayShownOnALadderOfLoopsUsesEachElementOnce) {
+  const Ladder ladder = BuildLadder(page, 3);
+  // The end on track 3 behind the ladder: many ways lead there, some round a loop.
+  const Cell end{ladder.end.col - 4, 3};
+  std::vector<RouteAnswer> others(500, RouteAnswer{taviro::kRouteOtherWay, nullptr});
+  ScriptedAnswerer answerer(others);
+  Search(ladder.start, end, answerer);
+  ASSERT_GT(answerer.shown.size(), 4u);
+  ASSERT_LT(answerer.shown.size(), 500u);
+  std::set<std::vector<Cell>> distinct;
+  for (const auto& route : answerer.shown) {
+    std::set<Cell> cells(route.begin(), route.end());
+    EXPECT_EQ(cells.size(), route.size()) << "an element used twice";
+    EXPECT_EQ(route.back(), end);
+    distinct.insert(route);
+  }
+  EXPECT_EQ(distinct.size(), answerer.shown.size()) << "a way shown twice";
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_TRUE(ui.Boxes()[0].text.startsWith(kNoOtherWay));
+  ExpectClean();
+}
+
+TEST_F(RouteSearchTest, ASearchThatGrowsBeyondItsBoundEndsAsTooComplex) {
+  const Ladder ladder = BuildLadder(page, 12);
+  RouteSearch search(page.list);
+  search.SetStepLimit(5000);
+  ScriptedAnswerer answerer;
+  const auto outcome = search.Run(&page.At(ladder.start.col, ladder.start.row),
+                                  &page.At(ladder.end.col, ladder.end.row), answerer);
+  EXPECT_EQ(outcome.steps, 5000);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text,
+            kNoWay + QStringLiteral("\n\rFahrstraße müßte sich selbst kreuzen\n\rGleisbild zu komplex"));
   ExpectClean();
 }
 

@@ -1,0 +1,1 @@
+set(bench_route_search_LIBS diagrams_route)
