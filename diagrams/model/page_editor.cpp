@@ -100,6 +100,22 @@ void PageEditor::ClearRoutePoints() {
   routeRestart_ = nullptr;
 }
 
+void PageEditor::RequestRouteSearch() {
+  routeSearchPending_ = true;
+  if (routeSearchRequested) {
+    routeSearchRequested();
+  } else {
+    RunPendingRouteSearch();
+  }
+}
+
+void PageEditor::RunPendingRouteSearch() {
+  if (!routeSearchPending_) return;
+  routeSearchPending_ = false;
+  // The points may have gone meanwhile (an element deleted, another tool chosen).
+  if (routeSearch && routeStart_ != nullptr && routeEnd_ != nullptr) routeSearch(*this);
+}
+
 // --- elements ---
 
 void PageEditor::InsertIntoPage(std::unique_ptr<Element> element) {
@@ -217,7 +233,8 @@ void PageEditor::ShowLabels(uint8_t group, bool shown) {
 // --- events ---
 
 bool PageEditor::LeftDown(platform::Point point, unsigned keys) {
-  if (RouteDialogOpen()) return false;  // the route dialog takes no second start point
+  // The route dialog takes no second start point, nor does a search about to start.
+  if (RouteDialogOpen() || routeSearchPending_) return false;
   PageTool* tool = ToolNumbered(page_.tool);
   return tool != nullptr && tool->LeftDown(point, keys);
 }
@@ -234,8 +251,13 @@ bool PageEditor::LeftUp(platform::Point point, unsigned keys) {
 
 bool PageEditor::DoubleClick(platform::Point point, unsigned keys) {
   if (RouteDialogOpen()) return false;
+  // The second click of a double click chose a route end: no search, the properties.
+  const bool dropped = routeSearchPending_;
+  routeSearchPending_ = false;
   PageTool* tool = ToolNumbered(page_.tool);
-  return tool != nullptr && tool->DoubleClick(point, keys);
+  const bool taken = tool != nullptr && tool->DoubleClick(point, keys);
+  if (dropped) ClearSelection();
+  return taken || dropped;
 }
 
 bool PageEditor::RightDown(platform::Point point, unsigned keys) {

@@ -114,6 +114,14 @@ class PageEditor {
   std::function<void(PageEditor&)> routeSearch;
   std::function<void(int result)> routeDialogDone;
   bool RouteDialogOpen() const { return static_cast<bool>(routeDialogDone); }
+  // The end point is chosen. With a window that waits (routeSearchRequested set) the
+  // search runs when it calls RunPendingRouteSearch, after the double-click time: a
+  // double click before that drops the search and opens the element's properties.
+  // Without one the search runs at once.
+  void RequestRouteSearch();
+  void RunPendingRouteSearch();
+  bool RouteSearchPending() const { return routeSearchPending_; }
+  std::function<void()> routeSearchRequested;
 
   // --- the contact-track assignment (tool 8) ---
   // The open assignment's editor, shared by the pages of the frame.
@@ -162,6 +170,7 @@ class PageEditor {
   Element* routeEnd_ = nullptr;
   Element* routeRestart_ = nullptr;
   Element* pressed_ = nullptr;  // the right button went down on it
+  bool routeSearchPending_ = false;
   int sequence_ = 0;
 };
 

@@ -1,15 +1,18 @@
 #include "diagrams/window/diagram_client.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "diagrams/window/page_painter.h"
+#include "diagrams/window/route_dialog.h"
 
 namespace taviro::window {
 namespace {
@@ -69,6 +72,13 @@ DiagramClient::DiagramClient(PageDocument& page, PageServices services, QWidget*
   page_.SetElementOwner(this);
   editor_.emergencyKey = [this] { emit SpaceTyped(); };
   editor_.trainRequested = [this] { emit TrainRequested(); };
+  editor_.routeSearch = [this](PageEditor&) { RunRouteSearch(*this); };
+  // The route is searched once the second click cannot become a double click any more.
+  routeWait_.setSingleShot(true);
+  connect(&routeWait_, &QTimer::timeout, this, [this] { editor_.RunPendingRouteSearch(); });
+  editor_.routeSearchRequested = [this] {
+    routeWait_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  };
   UpdateExtent();
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ class DiagramClient : public QAbstractScrollArea, public FeedbackOwner, private 
 
   PageDocument& page_;
   PageEditor editor_;
+  QTimer routeWait_;  // the double-click time after a route end was chosen
   platform::Size extent_;
   bool barsShown_ = false;
   bool editing_ = false;

@@ -14,7 +14,7 @@ bool OperateTool::LeftDown(platform::Point point, unsigned) {
   editor_.Select(*hit, kMarkRouteStart);
   if (editor_.RouteStart() != nullptr && editor_.RouteStart() != hit) {
     editor_.SetRouteEnd(hit);
-    if (editor_.routeSearch) editor_.routeSearch(editor_);
+    editor_.RequestRouteSearch();
   } else {
     editor_.SetRouteStart(hit);
   }

@@ -245,6 +245,41 @@ TEST_F(PageEditorTest, OperatingToolChoosesTheRoutePointsAndRunsTheSearch) {
   EXPECT_FALSE(page.modified);
 }
 
+TEST_F(PageEditorTest, AWindowThatWaitsRunsTheSearchLaterAndADoubleClickDropsIt) {
+  Track& a = Add(1, 1);
+  auto& b = Add<CountingTrack>(5, 1);
+  int searches = 0;
+  int requests = 0;
+  editor.routeSearch = [&](PageEditor&) { ++searches; };
+  editor.routeSearchRequested = [&] { ++requests; };
+  Click({25, 25});
+  Click({105, 25});
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(searches, 0);
+  EXPECT_TRUE(editor.RouteSearchPending());
+  // A third click while the search waits is not a new route point.
+  Click({300, 200});
+  EXPECT_EQ(editor.RouteEnd(), &b);
+  editor.RunPendingRouteSearch();
+  EXPECT_EQ(searches, 1);
+  EXPECT_FALSE(editor.RouteSearchPending());
+  editor.RunPendingRouteSearch();
+  EXPECT_EQ(searches, 1);
+
+  // The second click turns out to be a double click: its element's properties, no search.
+  editor.ClearSelection();
+  Click({25, 25});
+  Click({105, 25});
+  EXPECT_TRUE(editor.DoubleClick({105, 25}, MK_LBUTTON));
+  EXPECT_EQ(b.edited, 1);
+  EXPECT_FALSE(editor.RouteSearchPending());
+  editor.RunPendingRouteSearch();
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(editor.RouteStart(), nullptr);
+  EXPECT_EQ(a.Mark, kMarkNone);
+  EXPECT_EQ(b.Mark, kMarkNone);
+}
+
 TEST_F(PageEditorTest, RightButtonOperatesOnReleaseUnderEveryTool) {
   for (int tool : {kToolOperate, kToolSelect, kToolInsert, kToolDelete, kToolContactTrack}) {
     SCOPED_TRACE(tool);
