@@ -309,9 +309,16 @@ bool Element::Read(platform::InStream& in) {
   SavedState = State;
   for (auto& b : Reserved)
     b = in.GetByte();
-  // A grid of no size cannot come from a saved page; geometry would divide by it.
-  if (in.Ok() && Scale <= 0) in.Fail();
-  if (!in.Ok() && Scale <= 0) Scale = 20;
+  // A grid of no size cannot come from a saved page; geometry would divide by it. An
+  // extent no element has would make the page a field of one element that everything
+  // else on it must be measured against.
+  const bool sane = Scale > 0 && Scale <= kMaxElementScale && Width >= 0 && Height >= 0 &&
+                    Width <= kMaxElementCells * Scale && Height <= kMaxElementCells * Scale;
+  if (in.Ok() && !sane) in.Fail();
+  if (!sane) {
+    Scale = 20;
+    Width = Height = Scale;
+  }
   LabelAngle = 0;
   InPalette = Operable = Captured = 0;
   Mark = kMarkNone;

@@ -25,6 +25,10 @@ class PropertyDialogService;
 inline constexpr uint16_t kElementStreamType = 2600;
 inline constexpr uint8_t kNoDirection = 255;
 inline constexpr int kMaxConnectionPoints = 16;
+// No element is larger than five cells, nor stored at a grid twice the largest zoom;
+// a record beyond these is damaged, however well it reads.
+inline constexpr int kMaxElementCells = 8;
+inline constexpr int16_t kMaxElementScale = 100;
 
 // Display states.
 inline constexpr uint8_t kStateNormal = 0;

@@ -387,5 +387,43 @@ TEST(ElementRecord, DamagedRecordsAreRefused) {
   EXPECT_GT(zero.Scale, 0);
 }
 
+// The largest element is five cells long; a record far beyond that is no element,
+// and a page of a few of them would have to be measured cell by cell.
+TEST(ElementRecord, AnExtentNoElementHasIsRefused) {
+  struct Row {
+    int16_t scale, width, height;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {20, 20, 20, true},
+      {20, 100, 60, true},
+      {50, 400, 400, true},
+      {14, 0, 14, true},
+      {20, 32767, 20, false},
+      {20, 20, 32767, false},
+      {20, 161, 20, false},
+      {20, -1, 20, false},
+      {20, 20, -20, false},
+      {32767, 32767, 32767, false},
+      {kMaxElementScale, 100, 100, true},
+      {kMaxElementScale + 1, 101, 101, false},
+  };
+  for (const Row& row : rows) {
+    QByteArray record = ElementRecord(0);
+    const auto put = [&record](int at, int16_t v) {
+      record[at] = static_cast<char>(v & 0xFF);
+      record[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    put(0, row.scale);
+    put(6, row.width);
+    put(8, row.height);
+    Element e;
+    platform::InStream in(record);
+    EXPECT_EQ(e.Read(in), row.accepted) << row.scale << " " << row.width << "x" << row.height;
+    // Whatever was refused leaves an element of one sane cell behind.
+    EXPECT_TRUE(e.Width >= 0 && e.Width <= kMaxElementCells * e.Scale && e.Scale <= kMaxElementScale);
+  }
+}
+
 }  // namespace
 }  // namespace taviro
