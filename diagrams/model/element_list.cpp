@@ -23,6 +23,20 @@ Element& ElementList::Insert(std::unique_ptr<Element> element) {
   return **elements_.insert(at, std::move(element));
 }
 
+void ElementList::InsertAll(std::vector<std::unique_ptr<Element>> elements) {
+  const auto begin = static_cast<std::ptrdiff_t>(elements_.size());
+  elements_.reserve(elements_.size() + elements.size());
+  for (auto& e : elements)
+    elements_.push_back(std::move(e));
+  // A stable sort keeps equal keys in the order they came, the new ones after the old.
+  const auto byKey = [](const std::unique_ptr<Element>& a, const std::unique_ptr<Element>& b) {
+    return SortKey(*a) < SortKey(*b);
+  };
+  if (!std::is_sorted(elements_.begin() + begin, elements_.end(), byKey))
+    std::stable_sort(elements_.begin() + begin, elements_.end(), byKey);
+  std::inplace_merge(elements_.begin(), elements_.begin() + begin, elements_.end(), byKey);
+}
+
 std::unique_ptr<Element> ElementList::Remove(const Element* element) {
   auto it = std::find_if(elements_.begin(), elements_.end(),
                          [element](const std::unique_ptr<Element>& e) { return e.get() == element; });

@@ -21,6 +21,8 @@ class ElementList : public platform::Streamable {
 
   // Inserts after every element with an equal key; returns the element.
   Element& Insert(std::unique_ptr<Element> element);
+  // Inserts them all, as one Insert after the other would, in one sort.
+  void InsertAll(std::vector<std::unique_ptr<Element>> elements);
   // Takes the element out of the list; null when it is not in it.
   std::unique_ptr<Element> Remove(const Element* element);
   void Clear() { elements_.clear(); }

@@ -1,75 +1,16 @@
 #include "diagrams/model/page_document.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "elements/connection_index.h"
+#include "elements/tracks/track_element.h"
 #include "platform/codepages.h"
 #include "platform/ui.h"
 
 namespace taviro {
-namespace {
-
-// Elements by the cells of the page they cover, so that a clone is offered only the
-// elements near it instead of the whole page. Every element that can share a
-// connection point with the clone touches its rectangle; one cell of slack keeps
-// points on the far edges in.
-class CellIndex {
- public:
-  explicit CellIndex(int cellSize) : size_(std::max(cellSize, 2)) {}
-
-  std::vector<Element*> Candidates(const Element& e) const {
-    std::vector<std::pair<int, Element*>> found;
-    const int slack = std::max<int>(e.Scale, 1);
-    const Span span = Cells(e, slack);
-    for (int cx = span.x0; cx <= span.x1; ++cx) {
-      for (int cy = span.y0; cy <= span.y1; ++cy) {
-        auto it = cells_.find(Key(cx, cy));
-        if (it == cells_.end()) continue;
-        for (const auto& entry : it->second) {
-          const Element& o = *entry.second;
-          if (o.X <= e.X + e.Width + slack && e.X <= o.X + o.Width + slack && o.Y <= e.Y + e.Height + slack &&
-              e.Y <= o.Y + o.Height + slack)
-            found.push_back(entry);
-        }
-      }
-    }
-    // In the order the elements were taken over, each once.
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    std::vector<Element*> candidates;
-    candidates.reserve(found.size());
-    for (const auto& entry : found)
-      candidates.push_back(entry.second);
-    return candidates;
-  }
-
-  void Add(Element& e) {
-    const Span span = Cells(e, 0);
-    for (int cx = span.x0; cx <= span.x1; ++cx)
-      for (int cy = span.y0; cy <= span.y1; ++cy)
-        cells_[Key(cx, cy)].emplace_back(next_, &e);
-    ++next_;
-  }
-
- private:
-  struct Span {
-    int x0, x1, y0, y1;
-  };
-  int Cell(int v) const { return v >= 0 ? v / size_ : -((-v + size_ - 1) / size_); }
-  Span Cells(const Element& e, int slack) const {
-    return {Cell(e.X - slack), Cell(e.X + std::max<int>(e.Width, 0) + slack), Cell(e.Y - slack),
-            Cell(e.Y + std::max<int>(e.Height, 0) + slack)};
-  }
-  static int64_t Key(int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); }
-
-  int size_;
-  int next_ = 0;
-  std::unordered_map<int64_t, std::vector<std::pair<int, Element*>>> cells_;
-};
-
-}  // namespace
 
 PageDocument::PageDocument(PageHost* host)
     : dialogs::FileDocument(QString(), QString::fromLatin1(kPagePattern), kPageFilter, kPageMagic,
@@ -96,19 +37,53 @@ void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& 
   dialogs::FileDocument::TakeOver(loaded, name, version);
   const auto* read = dynamic_cast<const PageDocument*>(&loaded);
   if (read == nullptr) return;
-  x = read->x;
-  y = read->y;
-  width = read->width;
-  height = read->height;
-  gridSize = read->gridSize;
-  reserve = read->reserve;
+  TakeOverPage(*read, name, [&] {
+    std::vector<std::unique_ptr<Element>> clones;
+    if (read->client.elements) {
+      clones.reserve(read->client.elements->Elements().size());
+      for (const auto& element : read->client.elements->Elements()) {
+        // A kind that cannot be placed on a page has no clone.
+        if (std::unique_ptr<Element> clone = element->Clone(owner_)) clones.push_back(std::move(clone));
+      }
+    }
+    return clones;
+  });
+}
+
+void PageDocument::TakeOverRead(PageDocument& read, const QString& name, const QByteArray& version) {
+  dialogs::FileDocument::TakeOver(read, name, version);
+  TakeOverPage(read, name, [&] {
+    std::vector<std::unique_ptr<Element>> taken;
+    if (read.client.elements) {
+      taken = read.client.elements->TakeAll();
+      // What a clone would drop: the bases no element on a page is made of.
+      std::erase_if(taken, [](const std::unique_ptr<Element>& e) {
+        return e->StreamType() == kElementStreamType || e->StreamType() == kTrackElementStreamType;
+      });
+      // Every clone is made through the element's record, so an element just read from
+      // one is its clone already, but for its window.
+      for (const auto& element : taken)
+        element->Owner = owner_;
+    }
+    return taken;
+  });
+}
+
+void PageDocument::TakeOverPage(const PageDocument& read, const QString& name,
+                                const std::function<std::vector<std::unique_ptr<Element>>()>& elements) {
+  x = read.x;
+  y = read.y;
+  width = read.width;
+  height = read.height;
+  gridSize = read.gridSize;
+  reserve = read.reserve;
   // A window shown for the page replaces these from its own state before saving.
-  flags = read->flags;
-  childOrder = read->childOrder;
-  style = read->style;
-  id = read->id;
-  minimised = read->minimised;
-  maximised = read->maximised;
+  flags = read.flags;
+  childOrder = read.childOrder;
+  style = read.style;
+  id = read.id;
+  minimised = read.minimised;
+  maximised = read.maximised;
 
   if (host_ != nullptr) host_->SetBusy(true);
   std::unique_ptr<platform::ProgressWindow> progress = platform::CurrentUi().ShowMessageWindow(
@@ -117,25 +92,23 @@ void PageDocument::TakeOver(const dialogs::FileDocument& loaded, const QString& 
   if (!client.elements) client.elements = std::make_unique<ElementList>();
   ElementList& list = *client.elements;
   list.Clear();
-  if (read->client.elements) {
-    list.limit = read->client.elements->limit;
-    list.delta = read->client.elements->delta;
-    list.duplicates = read->client.elements->duplicates;
-    // Cells of two grid squares: few lists per element, few elements per list.
-    CellIndex index(gridSize * 2);
-    for (const auto& element : read->client.elements->Elements()) {
-      std::unique_ptr<Element> clone = element->Clone(owner_);
-      if (!clone) continue;  // a kind that cannot be placed on a page
-      Element& placed = list.Insert(std::move(clone));
-      ConnectToNeighbours(placed, index.Candidates(placed));
-      index.Add(placed);
-      placed.OnInterfaceOpened();
-      placed.RegisterContacts();
-    }
+  if (read.client.elements) {
+    list.limit = read.client.elements->limit;
+    list.delta = read.client.elements->delta;
+    list.duplicates = read.client.elements->duplicates;
   }
-  client.fonts = read->client.fonts;
-  client.automaticFontSize = read->client.automaticFontSize;
-  client.reserve = read->client.reserve;
+  std::vector<std::unique_ptr<Element>> taken = elements();
+  // Each element meets the ones taken over before it, in the order of the file.
+  ConnectionIndex index(taken.size());
+  for (const auto& element : taken) {
+    index.ConnectAndAdd(*element);
+    element->OnInterfaceOpened();
+    element->RegisterContacts();
+  }
+  list.InsertAll(std::move(taken));
+  client.fonts = read.client.fonts;
+  client.automaticFontSize = read.client.automaticFontSize;
+  client.reserve = read.client.reserve;
   for (const auto& element : list.Elements())
     element->RestoreBlockLink();
   tool = host_ != nullptr ? host_->CurrentTool() : 0;

@@ -4,7 +4,9 @@
 // Links between elements are not stored; taking a read page over rebuilds them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "diagrams/model/diagram_client_record.h"
 #include "diagrams/model/page_host.h"
@@ -49,6 +51,9 @@ class PageDocument : public dialogs::FileDocument, public platform::Streamable {
   // Fills this fresh page from one that was read: geometry, names, fonts, and a
   // clone of every element, connected to its neighbours as on the page.
   void TakeOver(const dialogs::FileDocument& loaded, const QString& name, const QByteArray& version) override;
+  // The same for a page that was just read and is discarded afterwards: its elements
+  // move over instead of being cloned, and read is left without them.
+  void TakeOverRead(PageDocument& read, const QString& name, const QByteArray& version);
   // Unsaved edits are asked about; otherwise the operating state may be saved to
   // the page's file, keeping the previous file as ".SAV".
   bool CanClose() override;
@@ -82,6 +87,9 @@ class PageDocument : public dialogs::FileDocument, public platform::Streamable {
   int tool = 0;
 
  private:
+  void TakeOverPage(const PageDocument& read, const QString& name,
+                    const std::function<std::vector<std::unique_ptr<Element>>()>& elements);
+
   PageHost* host_;
   ElementOwner* owner_ = nullptr;
 };

@@ -120,7 +120,7 @@ PageDocument* OpenInWindow(PageHost& host, const QString& fileName, bool quiet) 
   if (!loaded) return nullptr;
   PageDocument* page = host.CreatePageWindow();
   if (page == nullptr) return nullptr;
-  page->TakeOver(*loaded, fileName, version);
+  page->TakeOverRead(*loaded, fileName, version);
   host.PageReady(*page);
   return page;
 }

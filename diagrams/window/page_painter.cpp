@@ -102,7 +102,7 @@ QImage RenderPageFile(const QString& fileName, int16_t gridSize, QString* error)
   QImage picture;
   if (read) {
     PageDocument page;
-    page.TakeOver(*read, fileName, version);
+    page.TakeOverRead(*read, fileName, version);
     picture = RenderPage(page, gridSize > 0 ? gridSize : page.gridSize);
   }
   platform::SetCurrentUi(previous);

@@ -196,6 +196,8 @@ TEST_F(PageFileTest, DamagedStructureIsReportedAsAnErrorInTheFile) {
       {"page object of another type", [](Page& p) { p.pageType = 2502; }},
       {"no page object", [](Page& p) { p.pageType = 0; }},
       {"element record cut", [](Page& p) { p.elements[1].chop(3); }},
+      {"an element wider than any", [](Page& p) { p.elements[0][8] = '\xFF', p.elements[0][9] = '\x7F'; }},
+      {"an element taller than any", [](Page& p) { p.elements[1][10] = '\xFF', p.elements[1][11] = '\x7F'; }},
   };
   for (const Case& c : cases) {
     Page p;
@@ -305,6 +307,17 @@ TEST_F(PageFileTest, UnusualButReadablePages) {
   page = Open(Build(minimised), host);
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->minimised);
+
+  // Thousands of tracks on one spot make no drawing, but they are a page.
+  Page stacked;
+  stacked.elements.assign(3000, pagefixture::TrackRecord(40));
+  stacked.elements.push_back(pagefixture::TrackRecord(60));
+  page = Open(Build(stacked), host);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Elements().Count(), 3001);
+  const taviro::Element& right = page->Elements().At(3000);
+  ASSERT_NE(right.Link(3), nullptr);
+  EXPECT_EQ(right.Link(3), &page->Elements().At(0)) << "the first of the stack joins its neighbour";
 }
 
 TEST_F(PageFileTest, AReadPageIsWrittenBackByteForByte) {
