@@ -109,7 +109,8 @@ void ConnectionIndex::ConnectAndAdd(Element& element) {
     previous = &m;
     if (left[m.direction + 4] <= 0) continue;
     const platform::Point p = points[m.direction + 4][m.point];
-    element.ConnectTo(*m.other, m.direction, Element::OppositeIndex(m.direction), p, p, left[m.direction + 4]);
+    element.ConnectTo(*m.other, m.direction, Element::OppositeIndex(m.direction), p, p,
+                      left[m.direction + 4]);
   }
 
   const int32_t order = next_++;
