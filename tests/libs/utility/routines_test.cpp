@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "libs/utility/file_dialog.h"
+#include "libs/utility/file_filters.h"
 #include "libs/utility/haldo.h"
 #include "libs/utility/memory_report.h"
 #include "platform/clock.h"

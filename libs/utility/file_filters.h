@@ -1,5 +1,6 @@
 #pragma once
-// The pieces of GETFILENAMEDIALOG that need no window.
+// The pieces of GETFILENAMEDIALOG that need no window: the default extension and
+// the name filters of its pattern and filter texts.
 #include <QString>
 #include <QStringList>
 
