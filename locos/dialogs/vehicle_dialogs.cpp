@@ -51,7 +51,8 @@ QImage IconImageOf(int number) {
 // The list box's tab stops: one every 64 pixels, as the lines' tabs expect.
 constexpr int kTabStop = 64;
 
-// Each tab moves on to the next stop, however many follow each other.
+// Each tab moves on to the next stop that leaves a gap of more than two pixels, so a
+// name 62 pixels wide needs one tab less than a shorter one, as the lines count them.
 void DrawTabbedText(QPainter& painter, const QRect& rect, const QString& text, const QColor& colour) {
   painter.save();
   painter.setPen(colour);
@@ -59,7 +60,7 @@ void DrawTabbedText(QPainter& painter, const QRect& rect, const QString& text, c
   int x = 0;
   const QStringList parts = text.split(QLatin1Char('\t'));
   for (int i = 0; i < parts.size(); ++i) {
-    if (i > 0) x = (x / kTabStop + 1) * kTabStop;
+    if (i > 0) x = ((x + 2) / kTabStop + 1) * kTabStop;
     painter.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[i]);
     x += metrics.horizontalAdvance(parts[i]);
@@ -75,7 +76,11 @@ class TabbedDelegate : public QStyledItemDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
     const QColor colour = selected ? option.palette.highlightedText().color() : option.palette.text().color();
+    // The lines' tabs were counted in the list's own font: draw in it too.
+    painter->save();
+    if (option.widget != nullptr) painter->setFont(option.widget->font());
     DrawTabbedText(*painter, option.rect.adjusted(3, 0, -2, 0), index.data().toString(), colour);
+    painter->restore();
   }
 };
 
@@ -308,6 +313,7 @@ ParameterDialog::ParameterDialog(const ParameterForm& form, VehicleDialogData& d
     for (int i = 0; i < 4; ++i) {
       auto* fn = Fields().Required(631 + i, QStringLiteral("Funktionsname"), kLabelLength);
       fn->Bind(&data_.functionNames[static_cast<size_t>(i)]);
+      fn->Edit()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMM")) / 2 * 2 + 12);
       g->addWidget(new QLabel(QStringLiteral("f%1").arg(i + 1), box), i, 0);
       g->addWidget(fn->Edit(), i, 1);
       functionOn_[i] = onOff(box, g, i, 2, 641 + i, 651 + i, QStringLiteral("aus"), QStringLiteral("an"),
@@ -550,6 +556,12 @@ VehicleListDialog::VehicleListDialog(VehicleList& list, const QString& fileName,
 }
 
 VehicleListDialog::~VehicleListDialog() = default;
+
+void VehicleListDialog::showEvent(QShowEvent* event) {
+  // The list's font is final only once it is shown; the tabs depend on it.
+  Refill();
+  dialogs::HelpDialog::showEvent(event);
+}
 
 void VehicleListDialog::Refill() {
   const QSignalBlocker block(list_);

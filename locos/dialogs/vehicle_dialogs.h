@@ -152,6 +152,7 @@ class VehicleListDialog : public dialogs::HelpDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Run(bool (VehicleListEditor::*action)());

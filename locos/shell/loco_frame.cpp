@@ -512,7 +512,14 @@ QMdiSubWindow* LocoFrame::AddThrottleWindow(QWidget* throttle, bool minimised) {
   connect(window, &ThrottleWindow::CaptionDoubleClicked, this, [this, window] {
     if (Throttle* client = window->Client(); client != nullptr && !helpMode_) client->EditParameters();
   });
-  window->adjustSize();
+  // A throttle's sizes are those of its whole window, caption and borders included,
+  // as coupling and separating resize it.
+  if (auto* client = qobject_cast<Throttle*>(throttle)) {
+    const QSize size = client->sizeHint();
+    window->resize(size);
+  } else {
+    window->adjustSize();
+  }
   const LayoutPoint at = cascade_.Place(window->height(), client_->viewport()->height());
   window->move(at.x, at.y);
   opened_.append(window);

@@ -1,7 +1,5 @@
 #include "locos/throttle/throttle.h"
 
-#include <algorithm>
-
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -121,13 +119,9 @@ void Throttle::ShowButtonPressed(int id) {
 }
 
 void Throttle::ResizeWindow(int width, int height) {
-  // The sizes are those of the client, as a new window gets them: coupling and
-  // separating must not shrink the window by its caption and borders.
-  QWidget* window = Window();
-  const QSize frame = window != this ? window->size() - size() : QSize(0, 0);
-  const QPoint topLeft = window->pos();
-  window->resize(width + std::max(0, frame.width()), height + std::max(0, frame.height()));
-  window->move(topLeft);
+  const QPoint topLeft = Window()->pos();
+  Window()->resize(width, height);
+  Window()->move(topLeft);
 }
 
 void Throttle::SetIcon(const QImage& icon) {
