@@ -2,17 +2,21 @@
 // the emergency stop through the broadcast, help mode, the timer and shut-down,
 // and the headless vehicle list of the built program.
 #include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
+#include "locos/dialogs/vehicle_dialogs.h"
 #include "locos/shell/loco_frame.h"
 #include "locos/shell/morant_menu.h"
 #include "locos/shell/side_column.h"
@@ -110,6 +114,25 @@ class LocoFrameTest : public QObject {
     frame_.reset();
     link_.reset();
     fake_.reset();
+  }
+
+  int IndexNamed(const char* name) {
+    for (int i = 0; i < frame_->Vehicles().Count(); ++i)
+      if (VehicleAt(i).name.startsWith(name)) return i;
+    return -1;
+  }
+  // Runs work on the modal dialog that the command opens, then lets it end.
+  template <class Dialog>
+  void WithDialog(int command, std::function<void(Dialog&)> work) {
+    bool found = false;
+    QTimer::singleShot(0, frame_.get(), [&] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      found = dialog != nullptr;
+      if (dialog != nullptr) work(*dialog);
+      if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+    });
+    frame_->Command(command);
+    QVERIFY(found);
   }
 
  private slots:
@@ -621,6 +644,71 @@ class LocoFrameTest : public QObject {
     QCOMPARE(Key("Tachoanzahl"), QStringLiteral("3"));
     QVERIFY(Key("Tacho2").startsWith(QStringLiteral("2,")));
     QVERIFY(Key("Tacho2").contains(QStringLiteral(",3,")));
+  }
+
+  void deletingADrivenVehicleInTheListEditorClosesItsThrottleAndSilencesIt() {
+    WriteIni("COMx=1\n");
+    Start();
+    QTRY_VERIFY_WITH_TIMEOUT(frame_->Queue().IsEmpty(), 5000);
+    const int krokodil = IndexNamed("Krokodil");
+    QVERIFY(krokodil >= 0);
+    morant::Throttle* throttle = frame_->OpenThrottle(VehicleAt(krokodil));
+    QVERIFY(throttle != nullptr);
+    throttle->Model().LeftDown({260, 60});  // full speed: 14 steps to go
+    throttle->Model().LeftUp();
+    auto* loco = dynamic_cast<morant::DeltaLoco*>(&VehicleAt(krokodil));
+    QVERIFY(loco != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(loco->currentSpeed > 0, 5000);  // it is moving
+    QPointer<morant::ThrottleWindow> window = WindowOf(krokodil);
+    ui_.Answer(platform::IDYES);
+    size_t sentAtOk = 0;
+    WithDialog<morant::VehicleListDialog>(morant::CM_EDITLIST, [&](morant::VehicleListDialog& dialog) {
+      QListWidget* list = dialog.findChild<QListWidget*>(QStringLiteral("id700"));
+      list->setCurrentRow(krokodil);
+      QTest::keyClick(list, Qt::Key_Delete);
+      sentAtOk = Sent().size();
+      dialog.accept();
+    });
+    QVERIFY(frame_->ThrottleWindows().isEmpty());
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(frame_->Vehicles().Count(), 5);
+    QCOMPARE(IndexNamed("Krokodil"), -1);
+    QVERIFY(frame_->Vehicles().IsModified());
+    // One stop for the moving loco, then nothing of it any more.
+    QTest::qWait(1500);
+    const std::vector<uint8_t> sent = Sent();
+    QVERIFY(sent.size() >= sentAtOk + 2);
+    QCOMPARE(sent[sentAtOk], uint8_t(0));
+    QCOMPARE(sent[sentAtOk + 1], uint8_t(12));
+    for (size_t i = sentAtOk + 2; i + 1 < sent.size(); i += 2)
+      QVERIFY2(sent[i + 1] != 12, "a command of the deleted loco reached the line");
+  }
+
+  void theChoiceCouplesTheChosenLocoToTheActiveThrottle() {
+    WriteIni("COMx=0\n");
+    Start();
+    const int first = IndexNamed("BR 01");
+    const int second = IndexNamed("V 200");
+    morant::Throttle* throttle = frame_->OpenThrottle(VehicleAt(first));
+    QVERIFY(throttle != nullptr);
+    frame_->ActivateThrottle(throttle->Model());
+    WithDialog<morant::VehicleChoiceDialog>(morant::CM_LOCOCHOICE, [&](morant::VehicleChoiceDialog& dialog) {
+      QVERIFY(Button(morant::SideColumn::kChoiceButton).state == dialogs::PanelButton::kPressed);
+      dialog.findChild<QListWidget*>(QStringLiteral("id700"))->setCurrentRow(second);
+      dialog.findChild<QToolButton*>(QStringLiteral("id205"))->click();
+    });
+    QCOMPARE(Button(morant::SideColumn::kChoiceButton).state, dialogs::PanelButton::kNormal);
+    QCOMPARE(throttle->Model().partner(), &VehicleAt(second));
+    QCOMPARE(VehicleAt(second).partner, &VehicleAt(first));
+    QCOMPARE(frame_->ThrottleWindows().size(), 1);
+    // OK opens the chosen vehicle's own throttle.
+    const int car = IndexNamed("Kranwagen");
+    WithDialog<morant::VehicleChoiceDialog>(morant::CM_LOCOCHOICE, [&](morant::VehicleChoiceDialog& dialog) {
+      dialog.findChild<QListWidget*>(QStringLiteral("id700"))->setCurrentRow(car);
+      dialog.accept();
+    });
+    QVERIFY(ModelOf(car) != nullptr);
+    QCOMPARE(frame_->ThrottleWindows().size(), 2);
   }
 
   void listModeOfTheProgram() {
