@@ -76,6 +76,9 @@ LocoFrame::LocoFrame(comlink::InterfaceLink& link, FrameOptions options, QWidget
   link_.SetOwnerWindow(this);
   // The user chose to close the port after a send error: the next start opens none.
   link_.SetPortClosedHandler([this](int) { settings_->SetPort(0); });
+  // A port opened on the link's own way (another one chosen after a failed reopen)
+  // is the one the next start opens.
+  link_.SetPortOpenedHandler([this](int port) { settings_->SetPort(port); });
 
   menu_ = new platform::MenuResource(menuBar(), MorantMenu(), this);
   menu_->InstallAccelerators(this, MorantAccelerators());

@@ -475,6 +475,7 @@ int InterfaceLink::OpenLink(int& port) {
   // A port changed during an emergency stop stays dark until Go.
   linkLamp_ = port > 0 && openPort_ > 0 && !stopActive_;
   feedbackLamp_ = linkLamp_ && moduleCount_ > 0;
+  if (port > 0 && openPort_ > 0 && portOpened_) portOpened_(openPort_);
   return port;
 }
 

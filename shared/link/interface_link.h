@@ -84,6 +84,10 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
 
   // The owner's reaction to message 601 (the configured port becomes 0).
   void SetPortClosedHandler(std::function<void(int port)> handler) { portClosed_ = std::move(handler); }
+  // Told whenever OpenLink ends with a port open, also when it runs on its own (a
+  // reopen whose configuration failed lets the user choose another port): the owner
+  // keeps that port as its configured one and tells its elements the link is there.
+  void SetPortOpenedHandler(std::function<void(int port)> handler) { portOpened_ = std::move(handler); }
   // The resource module the lamp bitmaps are taken from ("link" ships defaults).
   void SetBitmapModule(const QString& module) { bitmapModule_ = module; }
   // The owner window of the dialogs the link raises itself (a QWidget*).
@@ -156,6 +160,7 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
   // before the next request so the answers stay aligned to their modules.
   bool resyncInput_ = false;
   std::function<void(int)> portClosed_;
+  std::function<void(int)> portOpened_;
   QString bitmapModule_ = QStringLiteral("link");
   void* owner_ = nullptr;
 };

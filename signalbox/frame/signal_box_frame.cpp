@@ -64,6 +64,13 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
   link_.SetLinkDelays(settings_->SendDelay(), settings_->GoDelay(), HelpFile(), kPortDialogHelpContext);
   link_.SetBitmapModule(QStringLiteral("taviro"));
   link_.SetPortClosedHandler([this](int) { settings_->SetPort(0); });
+  // Whichever way a port came to be open (the menu, or another port chosen after a
+  // failed reopen), it is the one the next start opens, and the articles' positions
+  // go out to it; during an emergency stop they wait in the queue for Go.
+  link_.SetPortOpenedHandler([this](int port) {
+    settings_->SetPort(port);
+    if (pages_) pages_->InterfaceOpened();
+  });
   saveSettings_ = settings_->ConfSave();
   saveSwitchPositions_ = settings_->TvrAutoSave();
 
@@ -381,7 +388,6 @@ void SignalBoxFrame::ChangePort() {
   link_.CloseLink();
   port = link_.OpenLink(port);
   settings_->SetPort(port);
-  if (link_.LinkLamp() && pages_) pages_->InterfaceOpened();
   ScheduleIdle();
 }
 

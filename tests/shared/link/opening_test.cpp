@@ -286,6 +286,38 @@ TEST_F(LinkTest, NoticeForAnotherPortIsIgnored) {
   EXPECT_EQ(fake.OpenCalls(), opens);
 }
 
+// The configuration fails when the other program's port is opened again; the user
+// chooses another port, and that one is what the program keeps as its port.
+TEST_F(LinkTest, AnotherPortChosenAfterAFailedReopenBecomesTheConfiguredOne) {
+  Open(2);
+  std::vector<int> closed, opened;
+  link.SetPortClosedHandler([&](int p) { closed.push_back(p); });
+  link.SetPortOpenedHandler([&](int p) { opened.push_back(p); });
+  fake.SetStateResult(-1);
+  // The dialog is where the user plugs the adapter in again: COM3 then configures.
+  class Replugging : public comlink::PortDialog {
+   public:
+    explicit Replugging(platform::FakeCommDriver& fake) : fake_(fake) {}
+    int Run(void*, comlink::PortDialogRecord& record, const QString&, uint32_t) override {
+      fake_.SetStateResult(0);
+      record = comlink::RecordForPort(3);
+      return platform::IDOK;
+    }
+    platform::FakeCommDriver& fake_;
+  } replugging(fake);
+  comlink::SetPortDialog(&replugging);
+  link.ReopenLink(2);
+  comlink::SetPortDialog(&env.dialog);
+  EXPECT_EQ(link.OpenPort(), 3);
+  EXPECT_TRUE(link.LinkLamp());
+  EXPECT_FALSE(link.Busy());
+  EXPECT_EQ(closed, std::vector<int>{2});
+  EXPECT_EQ(opened, std::vector<int>{3})
+      << "the owner must learn of the new port, or the next start has none";
+  ASSERT_FALSE(env.ui.Boxes().empty());
+  EXPECT_EQ(env.ui.Boxes()[0].text, QStringLiteral("Fehler beim Einstellen der Übertragungsparameter"));
+}
+
 TEST_F(LinkTest, ReopenThatFailsSaysWhyAndLeavesTheLinkClosed) {
   Open(2);
   int closedPort = 0;

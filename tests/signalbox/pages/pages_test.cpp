@@ -253,6 +253,20 @@ class PagesTest : public QObject {
     QCOMPARE(link_->OpenPort(), 2);
     QCOMPARE(frame_->Settings().Port(), 2);
     QVERIFY2(articles() >= 8, "every article's position goes out on the new port");
+
+    // A port changed during an emergency stop: the positions wait for Go, then go out.
+    link_->BroadcastEmergency(0);
+    QVERIFY(link_->StopActive());
+    driver_->ClearWrites();
+    dialog.port = 3;
+    frame_->Command(301);
+    QCOMPARE(link_->OpenPort(), 3);
+    QCOMPARE(frame_->Settings().Port(), 3);
+    QVERIFY(!link_->LinkLamp());
+    QCOMPARE(articles(), 0);
+    link_->BroadcastEmergency(1);
+    QVERIFY(!link_->StopActive());
+    QVERIFY2(articles() >= 8, "the positions of the articles follow the Go");
     frame_->SetCycleParticipants(nullptr);
     comlink::SetPortDialog(nullptr);
   }
