@@ -1,0 +1,208 @@
+// End to end: a command file on the demonstration page in the signal box, over the
+// real serial driver to the interface simulator, whose contacts a "train" closes.
+// The loco control shares the line, so that HALT can be seen to stop both programs.
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+#include "diagrams/demo/demo_page.h"
+#include "diagrams/window/diagram_window.h"
+#include "elements/solenoid/turnouts.h"
+#include "locos/shell/loco_frame.h"
+#include "platform/broadcast.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "shared/link/interface_link.h"
+#include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/pages/page_windows.h"
+#include "signalbox/shell/layout_participants.h"
+#include "tests/e2e/line_fixture.h"
+
+using taviro::SolenoidArticle;
+
+namespace {
+
+SolenoidArticle* ArticleAt(taviro::PageDocument& page, int address) {
+  for (const auto& e : page.Elements().Elements()) {
+    auto* a = dynamic_cast<SolenoidArticle*>(e.get());
+    if (a != nullptr && a->decoderAddress == address) return a;
+  }
+  return nullptr;
+}
+
+// The switching commands the simulator logged for an address after a mark.
+std::vector<QJsonObject> SwitchesOf(const sim::SimHarness& sim, int address, size_t from) {
+  std::vector<QJsonObject> out;
+  const std::vector<QJsonObject> all = sim.Records("switch");
+  for (size_t i = from; i < all.size(); ++i)
+    if (all[i]["address"].toInt() == address) out.push_back(all[i]);
+  return out;
+}
+
+}  // namespace
+
+class AutomationTest : public QObject {
+  Q_OBJECT
+
+ private:
+  platform::LocalBus bus_;
+  platform::ScriptedUi ui_;
+
+ private slots:
+  void initTestCase() {
+    platform::SetCurrentBus(&bus_);
+    platform::SetCurrentUi(&ui_);
+  }
+  void cleanupTestCase() {
+    platform::SetCurrentBus(nullptr);
+    platform::SetCurrentUi(nullptr);
+    platform::SetWindowsDirectory(QString());
+  }
+
+  void aCommandFileSwitchesTheDemoLayoutOnTheSimulator();
+};
+
+void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
+  e2e::SimulatedLine line(false);
+  QVERIFY2(line.Start(), line.Error().c_str());
+  sim::SimHarness& sim = line.Sim();
+  platform::SetWindowsDirectory(line.WindowsDir());
+  qputenv("TAVIRO_LOCK_DIR", line.LockDir().toLocal8Bit());
+  const QString demo = QDir(line.WindowsDir()).filePath("demo.tvr");
+  QCOMPARE(taviro::demo::WriteDemoPage(demo), QString());
+
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
+  link.InitLink();
+  taviro::LayoutParticipants layout(link);
+  taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
+  std::unique_ptr<platform::CommDriver> morantDriver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink morantLink(*morantDriver, QStringLiteral("Loksteuerung"));
+  morantLink.InitLink();
+  {
+    taviro::FrameOptions options;
+    options.splash = false;
+    taviro::SignalBoxFrame frame(link, options);
+    taviro::PageWindows pages(frame);
+    frame.SetPages(&pages);
+    frame.SetCycleParticipants(&layout);
+    layout.SetAutomation([&frame, &layout](bool changed) {
+      frame.Automation().AutomationPass(&layout.Feedback(), changed);
+    });
+    frame.resize(900, 600);
+    frame.show();
+    frame.StartUp();
+    QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
+    morant::FrameOptions morantOptions;
+    morantOptions.splash = false;
+    morant::LocoFrame loco(morantLink, morantOptions);
+    loco.show();
+    loco.StartUp();
+    QCOMPARE(morantLink.OpenPort(), 1);
+
+    frame.OpenPages({demo});
+    QCOMPARE(pages.Windows().size(), 1);
+    taviro::window::DiagramWindow* window = pages.Windows().front();
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    taviro::PageDocument& page = window->Page();
+    // Opened on a live line, the page sends every position first; let it run out.
+    QTRY_VERIFY_WITH_TIMEOUT(layout.SwitchQueueLength() == 0 && link.Energised() == 0, 10000);
+
+    SolenoidArticle* one = ArticleAt(page, 1);
+    SolenoidArticle* three = ArticleAt(page, 3);
+    QVERIFY(one && three);
+    QCOMPARE(one->sentPosition, taviro::kTurnoutRight);
+    const QByteArray away = three->sentPosition == taviro::kTurnoutLeft ? "RECHTS" : "LINKS";
+    const QByteArray back = three->sentPosition == taviro::kTurnoutLeft ? "LINKS" : "RECHTS";
+    const QString commands = QDir(line.WindowsDir()).filePath("demo.bef");
+    {
+      QFile file(commands);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("{ the demo's own contacts: 1.1, 1.2, 1.3 and 2.1 }\n"
+                 "K(1,1) (1 LINKS).\n"
+                 "K(1,2) (3 " + away + ") PAUSE(2) (3 " + back + ").\n"
+                 "NICHT K(1,3) (1 RECHTS).\n"
+                 "W(2 RECHTS) \"Weiche 2 abzweigend\".\n"
+                 "K(2,1) HALT.\n");
+    }
+    ui_.Clear();
+    QCOMPARE(frame.Automation().Activate(commands, false), 5);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("5 Befehle in 6 Zeilen gelesen."));
+    ui_.Clear();
+
+    // A train closes contact 1.1: turnout 1 goes to "LINKS" once, and not again while
+    // the contact stays closed.
+    size_t mark = sim.Records("switch").size();
+    QVERIFY(sim.SetContact(1, 1, true));
+    QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 1, mark).size(), size_t(1), 5000);
+    QCOMPARE(SwitchesOf(sim, 1, mark)[0]["byte"].toInt(), 34);
+    QTest::qWait(1000);  // polls go on meanwhile
+    QCOMPARE(SwitchesOf(sim, 1, mark).size(), size_t(1));
+    QCOMPARE(one->sentPosition, taviro::kTurnoutLeft);
+
+    // Contact 1.2: turnout 3 away at once and back two seconds later.
+    mark = sim.Records("switch").size();
+    QVERIFY(sim.SetContact(1, 2, true));
+    QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 3, mark).size(), size_t(2), 8000);
+    const std::vector<QJsonObject> pair = SwitchesOf(sim, 3, mark);
+    const int gap = pair[1]["t"].toInt() - pair[0]["t"].toInt();
+    QVERIFY2(gap >= 1950 && gap < 3000, qPrintable(QString("the second command came %1 ms later").arg(gap)));
+    QVERIFY(pair[0]["byte"].toInt() != pair[1]["byte"].toInt());
+
+    // Contact 1.3 closes (nothing) and opens: the negated condition fires.
+    mark = sim.Records("switch").size();
+    QVERIFY(sim.SetContact(1, 3, true));
+    QTest::qWait(600);
+    QCOMPARE(SwitchesOf(sim, 1, mark).size(), size_t(0));
+    QVERIFY(sim.SetContact(1, 3, false));
+    QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 1, mark).size(), size_t(1), 5000);
+    QCOMPARE(SwitchesOf(sim, 1, mark)[0]["byte"].toInt(), 33);
+
+    // Turnout 2 switched by a click: the article condition fires when its command goes out.
+    SolenoidArticle* two = ArticleAt(page, 2);
+    QVERIFY(two);
+    QCOMPARE(two->sentPosition, taviro::kTurnoutLeft);
+    taviro::window::DiagramClient& client = window->Client();
+    const platform::Point origin = client.ToDiagram(QPoint(0, 0));
+    const QPoint at(two->X - origin.x + 10, two->Y - origin.y + 10);
+    QTest::mousePress(client.viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(client.viewport(), Qt::RightButton, {}, at);
+    QTRY_COMPARE_WITH_TIMEOUT(ui_.Boxes().size(), size_t(1), 5000);
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Weiche 2 abzweigend"));
+    QCOMPARE(ui_.Beeps(), 1);
+    QTest::qWait(500);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+
+    // Contact 2.1: HALT stops the line and both programs.
+    const size_t stops = line.Count("stop");
+    QVERIFY(sim.SetContact(2, 1, true));
+    QTRY_VERIFY_WITH_TIMEOUT(link.StopActive() && loco.Stopped(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(line.Count("stop"), stops + 2, 3000);  // 0x61 from each program
+    // While stopped nothing is polled, so nothing fires.
+    mark = sim.Records("switch").size();
+    QVERIFY(sim.SetContact(1, 1, false));
+    QVERIFY(sim.SetContact(1, 1, true));
+    QTest::qWait(600);
+    QCOMPARE(sim.Records("switch").size(), mark);
+    link.BroadcastEmergency(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.StopActive() && !loco.Stopped(), 3000);
+
+    for (const QJsonObject& w : sim.Records("warning"))
+      QVERIFY2(w["warning"].toString() != "energised", qPrintable(w["message"].toString()));
+
+    layout.SetAutomation(nullptr);
+    window->Page().modified = false;
+    qDeleteAll(frame.Client().subWindowList());
+    frame.SetPages(nullptr);
+    frame.SetCycleParticipants(nullptr);
+  }
+  taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
+  link.CloseLink();
+}
+
+QTEST_MAIN(AutomationTest)
+#include "automation_test.moc"
