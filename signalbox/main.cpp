@@ -2,14 +2,21 @@
 //
 //   taviro [--windows-dir DIR] [--no-splash] [--grab PNG] [FILE.tvr ...]
 //   taviro --convert IN.tvr OUT.tvr
+//   taviro --check FILE.bef [PAGE.tvr ...]
 //
 // --convert reads a page as "Öffnen" does and writes it as "Speichern unter" does,
 // so an older page comes out in the current version; no window is opened.
+//
+// --check reads a command file against the pages given (their articles answer for
+// their addresses) and prints what loading it would show: the summary and the
+// warning, or the error with its line. Status 0, 1 after an error in the file, 2
+// when a page cannot be read. No window and no port.
 //
 // --grab writes a picture of the main window after start-up and ends the program
 // (for documentation and checks of the look).
 #include <QApplication>
 #include <QIcon>
+#include <QTextStream>
 #include <QTimer>
 
 #include <QCoreApplication>
@@ -18,6 +25,7 @@
 #include <cstring>
 #include <memory>
 
+#include "automation/model/command_file_check.h"
 #include "diagrams/model/page_file.h"
 #include "elements/solenoid/signals.h"
 #include "elements/widgets/switching_track_dialog.h"
@@ -34,6 +42,7 @@
 #include "shared/link/widgets/program_session.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/model/program_settings.h"
 
 namespace {
 
@@ -67,9 +76,25 @@ int Convert(int argc, char** argv) {
   return 0;
 }
 
+int Check(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "Aufruf: taviro [--windows-dir VERZEICHNIS] --check DATEI.bef [SEITE.tvr ...]\n");
+    return taviro::kCheckPageError;
+  }
+  QCoreApplication app(argc, argv);
+  QStringList pages;
+  for (int i = 3; i < argc; ++i)
+    pages << QString::fromLocal8Bit(argv[i]);
+  const taviro::ProgramSettings settings(1024, 768);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  return taviro::CheckCommandFile(QString::fromLocal8Bit(argv[2]), pages, settings.MaxMagAdr(), out, err);
+}
+
 int main(int argc, char** argv) {
   platform::ApplyWindowsDirOption(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return Convert(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return Check(argc, argv);
   const bool noSplash = TakeFlag(argc, argv, "--no-splash");
   QString grabFile;
   for (int i = 1; i + 1 < argc; ++i) {

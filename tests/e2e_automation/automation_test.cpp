@@ -88,9 +88,8 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     taviro::PageWindows pages(frame);
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
-    layout.SetAutomation([&frame, &layout](bool changed) {
-      frame.Automation().AutomationPass(&layout.Feedback(), changed);
-    });
+    layout.SetAutomation(
+        [&frame, &layout](bool changed) { frame.Automation().AutomationPass(&layout.Feedback(), changed); });
     frame.resize(900, 600);
     frame.show();
     frame.StartUp();
@@ -121,12 +120,15 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     {
       QFile file(commands);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("{ the demo's own contacts: 1.1, 1.2, 1.3 and 2.1 }\n"
-                 "K(1,1) (1 LINKS).\n"
-                 "K(1,2) (3 " + away + ") PAUSE(2) (3 " + back + ").\n"
-                 "NICHT K(1,3) (1 RECHTS).\n"
-                 "W(2 RECHTS) \"Weiche 2 abzweigend\".\n"
-                 "K(2,1) HALT.\n");
+      file.write(
+          "{ the demo's own contacts: 1.1, 1.2, 1.3 and 2.1 }\n"
+          "K(1,1) (1 LINKS).\n"
+          "K(1,2) (3 " +
+          away + ") PAUSE(2) (3 " + back +
+          ").\n"
+          "NICHT K(1,3) (1 RECHTS).\n"
+          "W(2 RECHTS) \"Weiche 2 abzweigend\".\n"
+          "K(2,1) HALT.\n");
     }
     ui_.Clear();
     QCOMPARE(frame.Automation().Activate(commands, false), 5);
