@@ -38,8 +38,8 @@ QString TerminalLines(const QString& text) {
   return plain;
 }
 
-int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, int maxMagAdr, QTextStream& out,
-                     QTextStream& err) {
+int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, int maxMagAdr,
+                     QTextStream& out, QTextStream& err) {
   CollectingUi collecting;
   platform::ScopedUi scoped(collecting);
   // The pages live until the file is read: their articles stand in the directory.

@@ -16,8 +16,8 @@ inline constexpr int kCheckPageError = 2;
 // out receives the summary (and the warning on a line of its own) or the error
 // message; err why a page or the command file could not be read. Returns one of
 // the three statuses above.
-int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, int maxMagAdr, QTextStream& out,
-                     QTextStream& err);
+int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, int maxMagAdr,
+                     QTextStream& out, QTextStream& err);
 
 // A message box's text for a terminal: its "\n\r" and lone carriage returns as line breaks.
 QString TerminalLines(const QString& text);

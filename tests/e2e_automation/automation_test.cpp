@@ -77,7 +77,6 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
   comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
   link.InitLink();
   taviro::LayoutParticipants layout(link);
-  taviro::window::DiagramClient::SetFeedbackRegistry(&layout.Feedback());
   std::unique_ptr<platform::CommDriver> morantDriver = platform::CreateSystemCommDriver();
   comlink::InterfaceLink morantLink(*morantDriver, QStringLiteral("Loksteuerung"));
   morantLink.InitLink();
@@ -85,7 +84,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     taviro::FrameOptions options;
     options.splash = false;
     taviro::SignalBoxFrame frame(link, options);
-    taviro::PageWindows pages(frame);
+    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
     layout.SetAutomation(
@@ -202,7 +201,6 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     frame.SetPages(nullptr);
     frame.SetCycleParticipants(nullptr);
   }
-  taviro::window::DiagramClient::SetFeedbackRegistry(nullptr);
   link.CloseLink();
 }
 

@@ -55,8 +55,11 @@ TEST_F(CheckCommand, PrintsWhatLoadingWouldShowWithTheStatus) {
       {{good, demo}, 0, "2 Befehle in 2 Zeilen gelesen.\n"},
       {{unknown, demo}, 0, "1 Befehle in 1 Zeilen gelesen.\n" + QString::fromUtf8(kWarning)},
       // the article's own text starts with "\n\r": a line break
-      {{refused, demo}, 1, QString::fromUtf8("Fehler in Zeile 2:\nUngültige Stellung bei Weiche 2  (GRÜN?) !\n")},
-      {{noArticle}, 1,
+      {{refused, demo},
+       1,
+       QString::fromUtf8("Fehler in Zeile 2:\nUngültige Stellung bei Weiche 2  (GRÜN?) !\n")},
+      {{noArticle},
+       1,
        QString::fromUtf8("Fehler in Zeile 1:Decoderadresse in Magnetartikelbedingung existiert nicht!\n")},
       {{noArticle, demo}, 0, "1 Befehle in 1 Zeilen gelesen.\n"},
   };
@@ -68,7 +71,8 @@ TEST_F(CheckCommand, PrintsWhatLoadingWouldShowWithTheStatus) {
 }
 
 TEST_F(CheckCommand, TheDemoCommandFileReadsAgainstTheDemoPage) {
-  const Outcome run = Check({QStringLiteral(TAVIRO_TEST_DATA "/../../../resources/taviro/demo/demo.bef"), demo});
+  const Outcome run =
+      Check({QStringLiteral(TAVIRO_TEST_DATA "/../../../resources/taviro/demo/demo.bef"), demo});
   EXPECT_EQ(run.status, 0) << run.out.toStdString();
   EXPECT_EQ(run.out, QStringLiteral("2 Befehle in 6 Zeilen gelesen.\n"));
 }
@@ -80,7 +84,9 @@ TEST_F(CheckCommand, ThePagesAndTheSettingsOfTheWindowsDirectoryCount) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, QString::fromUtf8("Fehler in Zeile 1:Falsche Decoderadresse in Schaltanweisung!\n"));
 
-  const QString damaged = File("kaputt.tvr", "\x08TVR_File\x05" "01.10");
+  const QString damaged = File("kaputt.tvr",
+                               "\x08TVR_File\x05"
+                               "01.10");
   run = Check({file, damaged});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.out.isEmpty());
