@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "elements/widgets/signal_dialogs.h"
 #include "elements/widgets/turnout_dialogs.h"
 
 #include <QCheckBox>
@@ -97,6 +98,11 @@ int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element
   static const QStringList kTurnoutResources = {"WPARAM", "3WPARAM", "DKWPARAM", "DKW2PARAM"};
   if (kTurnoutResources.contains(resource))
     return ShowTurnoutDialog(parent_, resource, element, position, maxMagAdr_, helpFile_);
+  static const QStringList kSignalResources = {"SPARAM", "S3PARAM", "RPARAM"};
+  if (kSignalResources.contains(resource)) {
+    const int answer = ShowSignalDialog(parent_, resource, element, position, maxMagAdr_, helpFile_);
+    return answer == 0 ? platform::IDCANCEL : answer;
+  }
   auto* track = dynamic_cast<SwitchingTrack*>(&element);
   if (resource != QLatin1String("SGPARAM") || !track) return platform::IDCANCEL;
   SwitchingTrackDialog dialog(*track, parent_);

@@ -37,7 +37,8 @@ TurnoutPicture::TurnoutPicture(const SolenoidArticle& element, QWidget* parent) 
     originalScale_ = copy_->Scale;
     PrepareTurnoutPicture(*copy_);
     // Room for the element at its own grid, and for the drive marks beside it.
-    setMinimumSize(copy_->Width + 2 * kMarkRoom, copy_->Height + 2 * kMarkRoom);
+    setMinimumSize(copy_->Width - copy_->InsetX + 2 * kMarkRoom,
+                   copy_->Height - copy_->InsetY + 2 * kMarkRoom);
   } else {
     setMinimumSize(60, 40);
   }
@@ -52,15 +53,17 @@ uint16_t TurnoutPicture::Position() const {
 void TurnoutPicture::Fit() {
   if (!copy_ || originalScale_ <= 0) return;
   // The cells of the element at its own grid, halved until they fit the control.
-  const int cellsWide = std::max(1, copy_->Width / std::max<int>(1, copy_->Scale));
-  const int cellsHigh = std::max(1, copy_->Height / std::max<int>(1, copy_->Scale));
+  // A signal's rectangle starts at its inset (half a cell before or after its corner).
+  const int cell = std::max<int>(1, copy_->Scale);
+  const int cellsWide = std::max(1, (copy_->Width - copy_->InsetX + cell - 1) / cell);
+  const int cellsHigh = std::max(1, (copy_->Height - copy_->InsetY + cell - 1) / cell);
   int scale = originalScale_;
   while (scale > 2 && (cellsWide * scale > width() - 4 || cellsHigh * scale > height() - 4))
     scale /= 2;
   copy_->Rescale(static_cast<int16_t>(scale));
   copy_->InPalette = 1;
-  copy_->MoveTo(static_cast<int16_t>((width() - copy_->Width) / 2),
-                static_cast<int16_t>((height() - copy_->Height) / 2));
+  copy_->MoveTo(static_cast<int16_t>((width() - (copy_->Width - copy_->InsetX)) / 2 - copy_->InsetX),
+                static_cast<int16_t>((height() - (copy_->Height - copy_->InsetY)) / 2 - copy_->InsetY));
 }
 
 void TurnoutPicture::resizeEvent(QResizeEvent* event) {
