@@ -60,6 +60,17 @@ class CountingParameterDialogs : public morant::ParameterDialogs {
   }
 };
 
+// Moves the vehicle to another address and ends as the dialog would: OK only when
+// the address check lets the address pass.
+class ReaddressingDialogs : public morant::ParameterDialogs {
+ public:
+  int address = 0;
+  int Run(const char*, morant::VehicleDialogData& data) override {
+    data.address = address;
+    return !data.addressCheck || data.addressCheck(address) ? 1 : 2;
+  }
+};
+
 }  // namespace
 
 class LocoFrameTest : public QObject {
@@ -709,6 +720,28 @@ class LocoFrameTest : public QObject {
     });
     QVERIFY(ModelOf(car) != nullptr);
     QCOMPARE(frame_->ThrottleWindows().size(), 2);
+  }
+
+  void parametersAskBeforeAVehicleSharesAnotherOnesAddress() {
+    WriteIni("COMx=0\n");
+    Start();
+    const int first = IndexNamed("BR 01");
+    const int other = IndexNamed("Krokodil");
+    ReaddressingDialogs dialogs;
+    frame_->SetParameterDialogs(&dialogs);
+    dialogs.address = VehicleAt(other).address;
+    ui_.Answer(platform::IDNO);
+    frame_->EditParameters(VehicleAt(first));
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QVERIFY(ui_.Boxes()[0].text.contains(QStringLiteral("Krokodil")));
+    QCOMPARE(VehicleAt(first).address, uint8_t(1));
+    ui_.Answer(platform::IDYES);
+    frame_->EditParameters(VehicleAt(first));
+    QCOMPARE(VehicleAt(first).address, VehicleAt(other).address);
+    ui_.Clear();
+    frame_->EditParameters(VehicleAt(first));  // kept: not asked again
+    QVERIFY(ui_.Boxes().empty());
+    frame_->SetParameterDialogs(nullptr);
   }
 
   void listModeOfTheProgram() {

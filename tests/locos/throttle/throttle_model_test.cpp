@@ -8,7 +8,9 @@
 #include "locos/throttle/throttle_geometry.h"
 #include "locos/throttle/throttle_state_text.h"
 #include "platform/broadcast.h"
+#include "platform/clock.h"
 #include "platform/ui.h"
+#include "tests/locos/model/recording_output.h"
 #include "throttle_fakes.h"
 
 namespace morant {
@@ -555,6 +557,79 @@ TEST_F(ThrottleModelTest, CoupleWithRefusesInItsOrder) {
       EXPECT_EQ(host.vehicles.At(i)->throttle, throttles[static_cast<size_t>(i)]) << row.what;
     }
   }
+}
+
+// On the line a pair is two locos: each ramps through its own steps, and a reverse
+// brakes both and sends one direction change to each, once it stands.
+TEST_F(ThrottleModelTest, APairDrivesBothLocosStepByStepAndReversesEachOnce) {
+  auto* a = AddVehicle<FunctionLoco>("A");
+  auto* b = AddVehicle<DeltaLoco>("B");
+  a->address = 20;
+  b->address = 24;
+  a->acceleration = 2;
+  b->acceleration = 9;
+  a->auxBit = kAuxBit;
+  Window& w = Open(*a);
+  w.model->Activate();
+  ASSERT_TRUE(w.model->CoupleWith(b));
+  EXPECT_EQ(b->acceleration, 2);
+  // A loco without functions gets no button and no display of its light.
+  for (const ButtonSpec& button : w.model->Buttons())
+    EXPECT_NE(button.id, kPartnerAuxButtonId);
+
+  platform::ManualClock clock;
+  clock.Set(100000);
+  platform::ScopedClock scoped(clock);
+  test::RecordingOutput out;
+  auto drain = [&] {
+    for (int tick = 0; tick < 500 && !host.queue.IsEmpty(); ++tick) {
+      host.queue.Serve(out, platform::GetTickCount());
+      clock.Advance(110);
+    }
+  };
+  auto valuesFor = [&](int address) {
+    std::vector<int> values;
+    for (const test::Sent& sent : out.sent)
+      if (sent.address == address) values.push_back(sent.value);
+    return values;
+  };
+  w.model->Key(ThrottleKey::Right);
+  w.model->Key(ThrottleKey::Right);
+  w.model->Key(ThrottleKey::Right);
+  drain();
+  EXPECT_EQ(valuesFor(20), (std::vector<int>{17, 18, 19}));
+  EXPECT_EQ(valuesFor(24), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a->currentSpeed, 3);
+  EXPECT_EQ(b->currentSpeed, 3);
+
+  out.sent.clear();
+  w.model->Key(ThrottleKey::Minus);
+  drain();
+  EXPECT_EQ(valuesFor(20), (std::vector<int>{18, 17, 16, 31, 16}));
+  EXPECT_EQ(valuesFor(24), (std::vector<int>{2, 1, 0, 15, 0}));
+
+  // The partner's light has its own key, the second letter of its label.
+  auto* c = AddVehicle<FunctionLoco>("C");
+  Window& w2 = Open(*c);
+  auto* d = AddVehicle<FunctionLoco>("D");
+  ASSERT_TRUE(w2.model->CoupleWith(d));
+  EXPECT_TRUE(w2.model->Key(ThrottleKey::Letter, QLatin1Char('i')));
+  EXPECT_EQ(d->auxBit, kAuxBit);
+  EXPECT_EQ(c->auxBit, 0);
+  EXPECT_TRUE(w2.model->Key(ThrottleKey::Letter, QLatin1Char('l')));
+  EXPECT_EQ(c->auxBit, kAuxBit);
+}
+
+TEST_F(ThrottleModelTest, AMultiFunctionPairSharesTheFunctions) {
+  auto* a = AddVehicle<MultiFunctionLoco>("A");
+  auto* b = AddVehicle<MultiFunctionLoco>("B");
+  a->functions.states = {1, 0, 1, 0};
+  Window& w = Open(*a);
+  ASSERT_TRUE(w.model->CoupleWith(b));
+  EXPECT_EQ(b->functions.states, a->functions.states);
+  w.model->ToggleFunctionButton(2);
+  EXPECT_EQ(a->functions.states[1], 1);
+  EXPECT_EQ(b->functions.states[1], 1);
 }
 
 TEST_F(ThrottleModelTest, ClosingKeepsThePairButClearsTheWindowLinks) {
