@@ -187,6 +187,8 @@ TypeDialog::TypeDialog(uint16_t preselected, QWidget* parent) : QDialog(parent) 
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(box);
+  // The arrow keys move on from the preselected kind.
+  if (QAbstractButton* checked = group_->checkedButton()) checked->setFocus();
   // The caption is long: the window must not cut it.
   setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
 }
