@@ -8,6 +8,7 @@
 
 #include "automation/model/automation_commands.h"
 #include "elements/solenoid/address_directory.h"
+#include "elements/solenoid/signals.h"
 #include "elements/solenoid/switch_queue.h"
 #include "elements/solenoid/turnouts.h"
 #include "platform/clock.h"
@@ -24,9 +25,21 @@ class AutomationFixture : public ::testing::Test {
   }
   ~AutomationFixture() override {
     turnouts.clear();
+    others.clear();
     taviro::SetCurrentAddressDirectory(nullptr);
     taviro::SetCurrentSwitchQueue(nullptr);
     platform::SetCurrentClock(nullptr);
+  }
+
+  // Any other article (signals, relays) at an address.
+  template <class T>
+  T& AddArticle(uint16_t address) {
+    auto article = std::make_unique<T>();
+    article->decoderAddress = address;
+    T& placed = *article;
+    directory.Add(placed);
+    others.push_back(std::move(article));
+    return placed;
   }
 
   taviro::TwoWayTurnout& AddTurnout(uint16_t address) {
@@ -45,6 +58,7 @@ class AutomationFixture : public ::testing::Test {
   platform::ScriptedUi ui;
   platform::ScopedUi scopedUi;
   std::vector<std::unique_ptr<taviro::TwoWayTurnout>> turnouts;
+  std::vector<std::unique_ptr<taviro::SolenoidArticle>> others;
 };
 
 }  // namespace automation_tests

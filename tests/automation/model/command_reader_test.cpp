@@ -54,8 +54,9 @@ struct Case {
   const char* text = "";  // and the reader's own text (16005, 16015, 16099)
 };
 
-// Articles: two-way turnouts at 12 and 14. Address 30 has none: its keywords come
-// from the table, and the file is read with the warning.
+// Articles: two-way turnouts at 12 and 14, a two-aspect signal at 16, a three-aspect
+// signal at 17, a blocking signal at 18, a relay at 19. Address 30 has none: its
+// keywords come from the table, and the file is read with the warning.
 const Case kCases[] = {
     // numbers
     {"oneNumberIsDecoderAndContact", "K(5) (30 ROT).", "K5,5 S30=0+0"},
@@ -99,6 +100,17 @@ const Case kCases[] = {
     {"articleWithoutKeyword", "W(12,) (30 ROT).", "", 16014, 1},
     {"articleKeywordRefused", "W(12 ROT) (30 ROT).", "", 16015, 1,
      "\n\rUngültige Stellung bei Weiche 12  (ROT?) !"},
+    // signals and relays answer their own keywords
+    {"signalGreenInEveryCodePage", "K(1,1) (16 ROT) (16 GRUEN) (16 gr\xFCn) (16 GR\x81N) (16 gr\xC3\xBCn).",
+     "K1,1 S16=0+0 S16=1+0 S16=1+0 S16=1+0 S16=1+0"},
+    {"signalConditionGreen", "S(16 GR\x9AN) (30 ROT).", "A16=1 S30=0+0"},
+    {"threeAspectYellow", "K(1,1) (17 GELB) (17 ROT).", "K1,1 S17=2+0 S17=0+0"},
+    {"blockingSignalWhite", "K(1,1) (18 WEISS) (18 wei\xDF) (18 WEI\xC3\x9F) (18 ROT).",
+     "K1,1 S18=1+0 S18=1+0 S18=1+0 S18=0+0"},
+    {"relayRedAndGreen", "R(19 GRUEN) (19 ROT).", "A19=1 S19=0+0"},
+    {"twoAspectSignalRefusesYellow", "K(1,1) (16 GELB).", "", 16005, 1,
+     "\n\rUngültige Stellung bei Signal 16  (GELB?) !"},
+    {"relayRefusesLeft", "R(19 LINKS) (30 ROT).", "", 16015, 1, "\n\rUngültige Stellung bei Relais 19  (LINKS?) !"},
     // words
     {"negationNot", "NOT K(1,1) (30 ROT).", "!K1,1 S30=0+0"},
     {"negationNicht", "nicht W(12 LINKS) K(1,2) (30 ROT).", "!A12=0 K1,2 S30=0+0"},
@@ -151,6 +163,10 @@ class ReaderTable : public AutomationFixture, public ::testing::WithParamInterfa
   ReaderTable() {
     AddTurnout(12);
     AddTurnout(14);
+    AddArticle<taviro::TwoAspectSignal>(16);
+    AddArticle<taviro::ThreeAspectSignal>(17);
+    AddArticle<taviro::BlockingSignal>(18);
+    AddArticle<taviro::Relay>(19);
   }
 };
 
