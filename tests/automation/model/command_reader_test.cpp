@@ -110,7 +110,8 @@ const Case kCases[] = {
     {"relayRedAndGreen", "R(19 GRUEN) (19 ROT).", "A19=1 S19=0+0"},
     {"twoAspectSignalRefusesYellow", "K(1,1) (16 GELB).", "", 16005, 1,
      "\n\rUngültige Stellung bei Signal 16  (GELB?) !"},
-    {"relayRefusesLeft", "R(19 LINKS) (30 ROT).", "", 16015, 1, "\n\rUngültige Stellung bei Relais 19  (LINKS?) !"},
+    {"relayRefusesLeft", "R(19 LINKS) (30 ROT).", "", 16015, 1,
+     "\n\rUngültige Stellung bei Relais 19  (LINKS?) !"},
     // words
     {"negationNot", "NOT K(1,1) (30 ROT).", "!K1,1 S30=0+0"},
     {"negationNicht", "nicht W(12 LINKS) K(1,2) (30 ROT).", "!A12=0 K1,2 S30=0+0"},

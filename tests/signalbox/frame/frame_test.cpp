@@ -1,13 +1,17 @@
 // The signal box's main window: its menu, the control panel, the emergency stop
 // shared through the broadcast, and what it writes when it closes.
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "platform/broadcast.h"
@@ -340,6 +344,22 @@ class FrameTest : public QObject {
     const QList<QAction*> item = frame_->Menu().Actions(taviro::CM_TRAINNUMBERS);
     QVERIFY(!item.isEmpty());
     QCOMPARE(item.first()->text(), QString("&Zugnummern...\tF8"));
+    // F8 opens the dialog "ZUGLISTE"; closed again here as soon as it shows.
+    bool opened = false;
+    std::function<void()> closeDialog = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "ZUGLISTE" && w->isVisible()) {
+          opened = w->windowTitle() == "Zugnummern";
+          qobject_cast<QDialog*>(w)->reject();
+          return;
+        }
+      }
+      QTimer::singleShot(10, closeDialog);
+    };
+    QTimer::singleShot(0, closeDialog);
+    frame_->activateWindow();
+    QTest::keyClick(frame_.get(), Qt::Key_F8);
+    QVERIFY(opened);
     frame_->TrainNumbers().items.push_back(std::make_unique<taviro::TrainNumber>(QString("IC 1")));
     frame_->TrainNumbers().modified = true;
     ui_.Clear();
