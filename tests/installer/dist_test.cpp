@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "install_fixture.h"
@@ -110,6 +111,30 @@ TEST_F(DistFolder, HeadlessInstallExpandsCopiesAndMakesTheMenu) {
   const Result list = RunProgram(target + "/bin/morant", {"--list", Path("FAHRZEUG.DAT")}, root.path());
   EXPECT_EQ(list.status, 0) << list.lines.join("\n").toStdString();
   EXPECT_TRUE(QFileInfo::exists(Path("FAHRZEUG.PRN")));
+}
+
+// What cmake --install puts under a prefix (the dist target's staging folder is one).
+TEST(InstalledLayout, ProgramsLibrariesDataAndDesktopEntries) {
+  const QStringList staged = FilesUnder(kStage);
+  for (const char* file :
+       {"bin/taviro", "bin/morant", "bin/taviro-sim", "lib/taviro/libhaldo.so", "lib/taviro/libveldrix.so",
+        "lib/taviro/libpiktora.so", "lib/taviro/libplatform.so", "share/taviro/taviro/help/index.html",
+        "share/taviro/morant/help/index.html", "share/taviro/demo/demo.tvr", "share/taviro/demo/FAHRZEUG.DAT",
+        "share/applications/taviro.desktop", "share/applications/morant.desktop",
+        "share/icons/hicolor/32x32/apps/taviro.png", "share/icons/hicolor/64x64/apps/morant.png"}) {
+    EXPECT_TRUE(staged.contains(file)) << file;
+  }
+  // Neither the installer (it would shadow the system's install) nor test programs.
+  EXPECT_TRUE(staged.filter(QRegularExpression("^bin/")).size() == 3) << staged.join(", ").toStdString();
+  EXPECT_TRUE(staged.filter("install/help").isEmpty());
+  const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+  ASSERT_FALSE(validate.isEmpty());
+  const Result check = RunProgram(
+      validate,
+      {kStage + "/share/applications/taviro.desktop", kStage + "/share/applications/morant.desktop"},
+      QDir::tempPath());
+  EXPECT_EQ(check.status, 0) << check.lines.join("\n").toStdString();
+  EXPECT_TRUE(check.lines.isEmpty()) << check.lines.join("\n").toStdString();
 }
 
 TEST_F(DistFolder, MissingAndDamagedFilesFailTheInstallation) {
