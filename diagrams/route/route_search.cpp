@@ -144,14 +144,25 @@ void RouteSearch::ShowAll(uint8_t state) {
 }
 
 void RouteSearch::SetRoute(int mode) {
+  // The signals beside the route take their aspect from it: those at the start, which
+  // the train passes as it leaves, and those along the way; not those at the end,
+  // which guard what lies beyond the route. Their direction of travel is the one by
+  // which the route entered their track (the start's: the one it left by).
+  std::vector<std::pair<Element*, int16_t>> beside;
+  if (!stack_.empty()) {
+    for (Element* a : Attached(*start_))
+      beside.emplace_back(a, stack_.front()->EntryDirection);
+    for (size_t i = 0; i + 1 < stack_.size(); ++i)
+      for (Element* a : Attached(*stack_[i]))
+        beside.emplace_back(a, stack_[i]->EntryDirection);
+  }
   // Turnouts first take their ways; then the signals, which look at them, show
   // the aspect for the kind of route.
   for (int pass : {0, mode}) {
-    for (Element* e : stack_) {
+    for (Element* e : stack_)
       e->SetRoutePosition(e->EntryDirection, static_cast<int16_t>(pass));
-      for (Element* a : Attached(*e))
-        a->SetRoutePosition(e->EntryDirection, static_cast<int16_t>(pass));
-    }
+    for (const auto& [signal, entry] : beside)
+      signal->SetRoutePosition(entry, static_cast<int16_t>(pass));
   }
 }
 

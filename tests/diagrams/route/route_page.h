@@ -94,6 +94,14 @@ class Page {
       Piece(col, r, taviro::kTrackVertical);
   }
 
+  // Takes every element off the page.
+  void Clear() {
+    list.Clear();
+    cells_.clear();
+    queue.Reset();
+    output.sent.clear();
+  }
+
   // The first element placed at a cell (the track, where a signal stands beside it).
   taviro::Element& At(int col, int row) const { return *cells_.at({col, row}).front(); }
   template <class T>

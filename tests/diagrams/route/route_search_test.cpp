@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
 #include "platform/ui.h"
 #include "tests/diagrams/route/route_layouts.h"
@@ -397,6 +398,96 @@ TEST_F(RouteSearchTest, ASearchThatGrowsBeyondItsBoundEndsAsTooComplex) {
   EXPECT_EQ(ui.Boxes()[0].text,
             kNoWay + QStringLiteral("\n\rFahrstraße müßte sich selbst kreuzen\n\rGleisbild zu komplex"));
   ExpectClean();
+}
+
+// --- signals beside the route ---
+
+enum class SignalClass { kTwoAspect, kSlow, kBlocking, kThreeAspect };
+
+struct SignalCase {
+  const char* name;
+  SignalClass cls;
+  Cell at;
+  uint8_t kind;  // 0 governs travel to the right, 1 to the left
+  uint8_t trainControl;
+  Cell from, to;
+  std::vector<RouteAnswer> answers;
+  int expected;
+};
+
+TEST_F(RouteSearchTest, SignalsBesideTheRouteShowTheAspectForTheRouteKind) {
+  const RouteAnswer train{taviro::kRouteTrain, nullptr};
+  const RouteAnswer shunt{taviro::kRouteShunting, nullptr};
+  const RouteAnswer other{taviro::kRouteOtherWay, nullptr};
+  const Cell west{1, 2}, east{11, 2};
+  const SignalCase cases[] = {
+      {"train route in its direction", SignalClass::kTwoAspect, {5, 2}, 0, 0, west, east, {train}, 1},
+      {"shunting route in its direction", SignalClass::kTwoAspect, {5, 2}, 0, 0, west, east, {shunt}, 0},
+      {"train route against it", SignalClass::kTwoAspect, {5, 2}, 0, 0, east, west, {train}, 0},
+      {"train route toward it from the east", SignalClass::kTwoAspect, {5, 2}, 1, 0, east, west, {train}, 1},
+      {"train control clears it for shunting", SignalClass::kTwoAspect, {5, 2}, 0, 1, west, east, {shunt}, 1},
+      {"a blocking signal clears for shunting", SignalClass::kBlocking, {5, 2}, 0, 0, west, east, {shunt}, 1},
+      {"a blocking signal against the route", SignalClass::kBlocking, {5, 2}, 0, 0, east, west, {shunt}, 0},
+      {"a slow signal shows the slow aspect", SignalClass::kSlow, {5, 2}, 0, 0, west, east, {train}, 2},
+      {"the start's signal is passed and clears",
+       SignalClass::kTwoAspect,
+       west,
+       0,
+       0,
+       west,
+       east,
+       {train},
+       1},
+      {"the end's signal guards what lies beyond",
+       SignalClass::kTwoAspect,
+       east,
+       0,
+       1,
+       west,
+       east,
+       {train},
+       0},
+      {"three aspects, the way straight on", SignalClass::kThreeAspect, west, 0, 0, west, east, {train}, 1},
+      {"three aspects, the way through the branch",
+       SignalClass::kThreeAspect,
+       west,
+       0,
+       0,
+       west,
+       east,
+       {other, train},
+       2},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.Clear();
+    Station();
+    taviro::Signal* signal = nullptr;
+    switch (c.cls) {
+      case SignalClass::kTwoAspect:
+        signal = &page.Put<taviro::TwoAspectSignal>(c.at.col, c.at.row, c.kind);
+        break;
+      case SignalClass::kSlow:
+        signal = &page.Put<taviro::SlowSignal>(c.at.col, c.at.row, c.kind);
+        break;
+      case SignalClass::kBlocking:
+        signal = &page.Put<taviro::BlockingSignal>(c.at.col, c.at.row, c.kind);
+        break;
+      case SignalClass::kThreeAspect:
+        signal = &page.Put<taviro::ThreeAspectSignal>(c.at.col, c.at.row, c.kind);
+        break;
+    }
+    ASSERT_EQ(signal->AttachedTrack(), &page.At(c.at.col, c.at.row));
+    signal->decoderAddress = 10;
+    signal->trainControl = c.trainControl;
+    ASSERT_NE(Search(c.from, c.to, c.answers).result, 0);
+    page.RunOut();
+    EXPECT_EQ(signal->sentPosition, c.expected);
+    EXPECT_EQ(signal->shownPosition, c.expected);
+    // A signal is no element of the route: it is never locked by it.
+    EXPECT_EQ(signal->State, taviro::kStateNormal);
+    ExpectClean();
+  }
 }
 
 // --- the two-drive double slip ---
