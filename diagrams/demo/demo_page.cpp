@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "elements/feedback/switching_track.h"
+#include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
 #include "elements/tracks/track.h"
 
@@ -53,6 +54,15 @@ void Address(T& article, uint16_t address) {
   article.Layout();
 }
 
+// A signal shows its address and clears only for the routes it governs: a train
+// route in its direction (no train control, so a shunting route leaves it at stop).
+void ShowSignal(taviro::Signal& signal, uint16_t address) {
+  signal.decoderAddress = address;
+  signal.trainControl = 0;
+  signal.LabelShown = signal.LabelGroup();
+  signal.Layout();
+}
+
 }  // namespace
 
 void BuildDemoPage(PageDocument& page) {
@@ -60,7 +70,7 @@ void BuildDemoPage(PageDocument& page) {
   page.gridSize = kDemoGrid;
   page.x = 0;
   page.y = 0;
-  page.width = 720;
+  page.width = 1200;
   page.height = 440;
   Planner p(page);
 
@@ -108,7 +118,9 @@ void BuildDemoPage(PageDocument& page) {
   p.ContactTrack(16, 14, kTrackHorizontal, 1, 2);
   p.Row(14, 17, 25);
   Address(p.Put<TwoWayTurnout>(26, 14, 2), 2);
-  p.Row(14, 27, 31);
+  p.Row(14, 27, 28);
+  Address(p.Put<TwoWayTurnout>(29, 14, 1), 9);  // the line to the second station branches off
+  p.Row(14, 30, 31);
   p.Piece(32, 14, kTrackDiagonalLeftTop);
 
   p.Column(6, 13, 13);
@@ -136,6 +148,40 @@ void BuildDemoPage(PageDocument& page) {
   p.Piece(15, 18, kTrackDiagonalTopRight);
   p.Row(18, 16, 20);
   p.Piece(21, 18, kBufferFromLeft);
+
+  // The line to the second station on row 15: two blocks on feedback module 3, an
+  // exit signal, a block signal each way and a three-aspect entry signal.
+  p.Piece(29, 15, kTrackDiagonalTopRight);
+  p.Row(15, 30, 33);
+  p.ContactTrack(34, 15, kTrackHorizontal, 3, 1);
+  p.Row(15, 35, 39);
+  p.ContactTrack(40, 15, kTrackHorizontal, 3, 2);
+  p.Row(15, 41, 45);
+  ShowSignal(p.Put<TwoAspectSignal>(31, 15, 0), 12);
+  ShowSignal(p.Put<TwoAspectSignal>(37, 15, 0), 13);
+  ShowSignal(p.Put<TwoAspectSignal>(38, 15, 1), 16);
+  auto& entry = p.Put<ThreeAspectSignal>(44, 15, 0);
+  entry.slowAddress = 15;
+  ShowSignal(entry, 14);
+
+  // The second station: a main track on row 15 and a passing track on row 13, both
+  // with their platform contact and an exit signal toward the line.
+  Address(p.Put<TwoWayTurnout>(46, 15, 0), 10);
+  p.Row(15, 47, 49);
+  p.ContactTrack(50, 15, kTrackHorizontal, 3, 3);
+  p.Row(15, 51, 53);
+  Address(p.Put<TwoWayTurnout>(54, 15, 2), 11);
+  p.Row(15, 55, 57);
+  p.Piece(58, 15, kBufferFromLeft);
+  p.Column(46, 14, 14);
+  p.Piece(46, 13, kTrackDiagonalBottomRight);
+  p.Row(13, 47, 49);
+  p.ContactTrack(50, 13, kTrackHorizontal, 3, 4);
+  p.Row(13, 51, 53);
+  p.Piece(54, 13, kTrackDiagonalLeftBottom);
+  p.Column(54, 14, 14);
+  ShowSignal(p.Put<TwoAspectSignal>(48, 15, 1), 17);
+  ShowSignal(p.Put<TwoAspectSignal>(48, 13, 1), 18);
 }
 
 QString WriteDemoPage(const QString& fileName) {

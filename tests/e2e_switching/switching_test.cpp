@@ -15,6 +15,7 @@
 #include "diagrams/window/diagram_window.h"
 #include "diagrams/window/page_painter.h"
 #include "elements/feedback/switching_track.h"
+#include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
 #include "elements/tracks/track.h"
 #include "platform/broadcast.h"
@@ -41,6 +42,7 @@ std::vector<int> AddressesOf(const Element& e) {
   if (const auto* t = dynamic_cast<const taviro::ThreeWayTurnout*>(&e)) addresses.push_back(t->secondAddress);
   if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e))
     addresses.push_back(s->driveBAddress);
+  if (const auto* s = dynamic_cast<const taviro::ThreeAspectSignal*>(&e)) addresses.push_back(s->slowAddress);
   return addresses;
 }
 
@@ -61,6 +63,8 @@ SolenoidArticle* ArticleAt(const PageDocument& page, int address) {
 }
 
 QString ClassOf(const Element& e) {
+  if (dynamic_cast<const taviro::ThreeAspectSignal*>(&e)) return "ThreeAspectSignal";
+  if (dynamic_cast<const taviro::TwoAspectSignal*>(&e)) return "TwoAspectSignal";
   if (dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e)) return "DoubleSlipTwoDrives";
   if (dynamic_cast<const taviro::DoubleSlip*>(&e)) return "DoubleSlip";
   if (dynamic_cast<const taviro::ThreeWayTurnout*>(&e)) return "ThreeWayTurnout";
@@ -142,7 +146,7 @@ class SwitchingTest : public QObject {
     QCOMPARE(built, ReadAll(DemoFile()));
   }
 
-  void theDemoPageHasEveryTurnoutOnAddressesOneToEight() {
+  void theDemoPageHasEveryTurnoutAndALineWithSignalsToASecondStation() {
     std::unique_ptr<PageDocument> page = OpenHeadless(DemoFile());
     QVERIFY(page);
     QVERIFY(ui_.Boxes().empty());
@@ -163,14 +167,16 @@ class SwitchingTest : public QObject {
         for (const auto& c : s->Contacts)
           modules.insert(c.decoder);
     }
-    QCOMPARE(classes["TwoWayTurnout"], 3);
+    QCOMPARE(classes["TwoWayTurnout"], 6);
+    QCOMPARE(classes["TwoAspectSignal"], 5);
+    QCOMPARE(classes["ThreeAspectSignal"], 1);
     QCOMPARE(classes["ThreeWayTurnout"], 1);
     QCOMPARE(classes["DoubleSlip"], 1);
     QCOMPARE(classes["DoubleSlipTwoDrives"], 1);
     QCOMPARE(classes["SwitchingTrack"], 1);
     QCOMPARE(classes["other"], 0);
-    QCOMPARE(addresses, (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    QCOMPARE(modules, (std::set<int>{1, 2}));
+    QCOMPARE(addresses, (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    QCOMPARE(modules, (std::set<int>{1, 2, 3}));
   }
 
   void everyEndOfTheDemoTrackIsJoinedToItsNeighbour() {
@@ -254,8 +260,9 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       std::set<int> addresses;
       for (const QJsonObject& r : sim.Records("switch"))
         addresses.insert(r["address"].toInt());
-      return addresses == std::set<int>{1, 2, 3, 4, 5, 6, 7, 8} && layout.SwitchQueueLength() == 0 &&
-             link.Energised() == 0 && Released(sim);
+      // Every address but the entry signal's slow aspect, which its stop position leaves alone.
+      return addresses == std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18} &&
+             layout.SwitchQueueLength() == 0 && link.Energised() == 0 && Released(sim);
     };
     QTRY_VERIFY2_WITH_TIMEOUT(settled(),
                               qPrintable(QString("%1 switched, %2 queued, log: %3")
