@@ -7,6 +7,8 @@
 // they wait.
 #include <cstdint>
 
+#include <QEventLoop>
+
 namespace platform {
 
 class Clock {
@@ -48,6 +50,35 @@ class ManualClock : public Clock {
   uint32_t now_;
   uint64_t waited_ = 0;
 };
+
+// While the line exchanges bytes (one write, or a feedback request and its answer)
+// user input waits: a click handled in the middle of the exchange could open a
+// dialog and keep the line (and the other program) waiting for as long as it stays
+// open. Painting, timers, the bus and signals go on meanwhile. An exchange lasts
+// milliseconds (a 31-module answer about 300 ms); the input that arrived meanwhile
+// is handed to the windows as soon as the outermost hold ends.
+class UserInputHold {
+ public:
+  UserInputHold();
+  ~UserInputHold();
+  UserInputHold(const UserInputHold&) = delete;
+  UserInputHold& operator=(const UserInputHold&) = delete;
+};
+
+// True while a UserInputHold is alive on this thread.
+bool UserInputHeld();
+
+// The events a wait's nested event loop handles: all of them, except user input
+// while it is held.
+QEventLoop::ProcessEventsFlags WaitEventFlags();
+
+// Hands the user input that waited for an exchange to the windows now, before the
+// caller starts the next one: the line's cycles call it first, so that polling
+// back to back never keeps a key or a click waiting. True when there was any.
+// Input set aside by a nested loop only reaches the windows when the window
+// system's event source runs again, which can be never while the line is kept
+// busy; this runs it.
+bool DeliverHeldInput();
 
 // Installs a clock for the lifetime of the object (tests).
 class ScopedClock {

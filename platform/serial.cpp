@@ -66,7 +66,8 @@ int MsLeft(SteadyTime deadline) {
 // Waits in short slices until ready() holds or the deadline passes. Between the
 // slices the event loop runs (when this is the application's thread), so the
 // windows stay alive while the line is slow; the link's busy flag keeps its
-// cycles out meanwhile. pollFd/events, when given, end a slice early.
+// cycles out meanwhile, and user input waits while a transaction holds it.
+// pollFd/events, when given, end a slice early.
 bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int pollFd = -1, short events = 0,
                int sliceMs = 10) {
   for (;;) {
@@ -81,9 +82,7 @@ bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int poll
       ::poll(nullptr, 0, slice);
     }
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->thread() == QThread::currentThread()) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (app && app->thread() == QThread::currentThread()) QCoreApplication::processEvents(WaitEventFlags());
   }
 }
 

@@ -16,10 +16,13 @@
 // its next OpenComm once the first program has closed.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QString>
+
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -113,19 +116,26 @@ std::unique_ptr<CommDriver> CreateSystemCommDriver();
 // The device a port name is mapped to through WIN.INI [ports] ("COM1" -> "/dev/ttyS0").
 std::string DeviceForPort(const std::string& portName);
 
-// RAII for BeginTransaction / EndTransaction.
+// RAII for BeginTransaction / EndTransaction. Once the line is ours, user input
+// waits until the transaction ends (see UserInputHold); waiting for the other
+// program to let go of the line does not hold it.
 class CommTransaction {
  public:
   CommTransaction(CommDriver& driver, int handle) : driver_(driver), handle_(handle) {
     driver_.BeginTransaction(handle_);
+    hold_.emplace();
   }
-  ~CommTransaction() { driver_.EndTransaction(handle_); }
+  ~CommTransaction() {
+    driver_.EndTransaction(handle_);
+    hold_.reset();
+  }
   CommTransaction(const CommTransaction&) = delete;
   CommTransaction& operator=(const CommTransaction&) = delete;
 
  private:
   CommDriver& driver_;
   int handle_;
+  std::optional<UserInputHold> hold_;
 };
 
 }  // namespace platform

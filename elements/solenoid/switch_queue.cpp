@@ -69,6 +69,8 @@ void SwitchQueue::ProcessSwitchQueue() {
       SwitchOff();
       platform::CurrentClock().Wait(kSwitchOffPause);
       if (i >= commands_.size()) return;
+      // A stop that came in during the pause: the command waits for Go.
+      if (output_ && output_->StopActive()) return;
     }
     if (IsDue(now, entry.dueTick)) {
       // Taken out first: the element may die while the link shows a box.

@@ -164,6 +164,10 @@ void LocoFrame::StartUp() {
 }
 
 void LocoFrame::OnTimer() {
+  // What was typed or clicked during the last send comes first.
+  platform::DeliverHeldInput();
+  whenFree_.RunDue();
+  if (shutDown_) return;
   // A send that waits or shows an error box lets ticks through; they must not
   // start another one.
   if (!link_.Busy() && !link_.StopActive()) queue_.Serve(link_, platform::GetTickCount());
@@ -641,6 +645,18 @@ void LocoFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // While bytes are on their way, the questions and the end wait for them.
+  if (link_.InExchange()) {
+    event->ignore();
+    if (!closeWaiting_) {
+      closeWaiting_ = true;
+      whenFree_.RunOrDefer([this] {
+        closeWaiting_ = false;
+        close();
+      });
+    }
+    return;
+  }
   if (helpMode_) LeaveHelpMode();
   if (!CanClose()) {
     event->ignore();
@@ -669,6 +685,7 @@ void LocoFrame::ShutDown() {
   }
   platform::CurrentUi().QuitHelp();
   timer_.stop();
+  whenFree_.Clear();
   queue_.Clear();
   morant::ShutDown(vehicles_, queue_, link_);
   link_.CloseLink();

@@ -18,6 +18,7 @@
 #include "locos/throttle/throttle_host.h"
 #include "locos/throttle/throttle_registry.h"
 #include "shared/link/interface_link.h"
+#include "shared/link/when_line_free.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -182,6 +183,9 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   bool lowScreen_ = false;
   bool shutDown_ = false;
   int busSubscription_ = 0;
+  bool closeWaiting_ = false;
+  // The close asked for while a send waits on the line comes when it is over.
+  comlink::WhenLineFree whenFree_{[this] { return link_.InExchange(); }};
 };
 
 }  // namespace morant

@@ -88,6 +88,38 @@ class InterfaceLink::BusyScope {
   bool previous_;
 };
 
+// An exchange with the line: what must not be cut into by another operation run
+// from a nested event loop. Asked for meanwhile, that operation waits (RunPending).
+class InterfaceLink::ExchangeScope {
+ public:
+  explicit ExchangeScope(InterfaceLink& link) : link_(link) { ++link_.exchangeDepth_; }
+  ~ExchangeScope() {
+    if (--link_.exchangeDepth_ == 0) link_.RunPending();
+  }
+  ExchangeScope(const ExchangeScope&) = delete;
+  ExchangeScope& operator=(const ExchangeScope&) = delete;
+
+ private:
+  InterfaceLink& link_;
+};
+
+void InterfaceLink::RunPending() {
+  if (runningPending_) return;
+  runningPending_ = true;
+  while (!pendingEmergency_.empty() || !deferred_.empty()) {
+    if (!pendingEmergency_.empty()) {
+      const uint8_t byte = pendingEmergency_.front();
+      pendingEmergency_.erase(pendingEmergency_.begin());
+      byte == kStop ? WriteStop() : WriteGo();
+      continue;
+    }
+    std::function<void()> operation = std::move(deferred_.front());
+    deferred_.erase(deferred_.begin());
+    operation();
+  }
+  runningPending_ = false;
+}
+
 InterfaceLink::InterfaceLink(platform::CommDriver& driver, QString applicationTitle)
     : driver_(driver), applicationTitle_(std::move(applicationTitle)) {
   InitLinkResources();
@@ -112,6 +144,8 @@ void InterfaceLink::InitLink() {
   stopActive_ = false;
   programmingActive_ = false;
   resyncInput_ = false;
+  pendingEmergency_.clear();
+  deferred_.clear();
   moduleCount_ = 0;
   energised_ = 0;
 }
@@ -151,6 +185,7 @@ int InterfaceLink::WriteOnce(const uint8_t* bytes, int count) {
 
 int InterfaceLink::WriteByte(uint8_t byte) {
   if (openPort_ <= 0) return 1;
+  ExchangeScope exchange(*this);
   Delay(sendDelay_);
   int written = WriteOnce(&byte, 1);
   for (int pause : kByteRetryPauses) {
@@ -164,6 +199,7 @@ int InterfaceLink::WriteByte(uint8_t byte) {
 int InterfaceLink::WritePair(uint8_t first, uint8_t second) {
   if (openPort_ <= 0) return 2;
   const uint8_t bytes[2] = {first, second};
+  ExchangeScope exchange(*this);
   Delay(sendDelay_);
   int written = WriteOnce(bytes, 2);
   if (written < 2 && openPort_ > 0) {
@@ -228,7 +264,7 @@ SendErrorAnswer InterfaceLink::SendErrorDialog() {
       Delay(kRetryAfterErrorPause);
       break;
     case SendErrorAnswer::Abort:
-      CloseLink();
+      ClosePort(false);  // the line does not take bytes: no switch-off first
       ShowInfo(QStringLiteral(
           "Schnittstelle wurde geschlossen.\n\r\n\rEs werden keine Befehle mehr an das Interface gesendet!"));
       break;
@@ -252,15 +288,24 @@ bool InterfaceLink::WriteWithRetry(const QString& label, const std::function<int
 
 void InterfaceLink::SendSwitchCommand(uint8_t command, uint16_t address) {
   if (address < 1 || address > 256) return;
+  if (InExchange()) {
+    deferred_.push_back([this, command, address] { SendSwitchCommand(command, address); });
+    return;
+  }
   BusyScope busy(*this);
   const uint8_t addressByte = static_cast<uint8_t>(address % 256);
   if (WriteWithRetry(
           QStringLiteral("(Stellbefehl)"), [&] { return WritePair(command, addressByte); }, 2)) {
     energised_ = command;
+    energisedSince_ = platform::GetTickCount();
   }
 }
 
 void InterfaceLink::SendSwitchOff() {
+  if (InExchange()) {
+    deferred_.push_back([this] { SendSwitchOff(); });
+    return;
+  }
   BusyScope busy(*this);
   if (WriteWithRetry(
           QStringLiteral("(Stellbefehl)"), [&] { return WriteByte(kSwitchOff); }, 1))
@@ -268,24 +313,56 @@ void InterfaceLink::SendSwitchOff() {
 }
 
 void InterfaceLink::SendStop() {
-  BusyScope busy(*this);
-  WriteWithRetry(
-      QStringLiteral("(Stop)"), [&] { return WriteByte(kStop); }, 1);
+  // The stop holds for the program at once, whatever becomes of its byte: no cycle
+  // starts anything more, even while the byte waits for an exchange to end.
   stopActive_ = true;
   linkLamp_ = false;
+  if (InExchange()) {
+    pendingEmergency_.push_back(kStop);
+    return;
+  }
+  WriteStop();
+}
+
+void InterfaceLink::WriteStop() {
+  BusyScope busy(*this);
+  stopActive_ = true;
+  linkLamp_ = false;
+  ++stopsWritten_;
+  // No state is set after the write: a Go asked for meanwhile goes out after the
+  // Stop and must be what the program then shows.
+  WriteWithRetry(
+      QStringLiteral("(Stop)"), [&] { return WriteByte(kStop); }, 1);
 }
 
 void InterfaceLink::SendGo() {
+  if (InExchange()) {
+    pendingEmergency_.push_back(kGo);
+    return;
+  }
+  WriteGo();
+}
+
+void InterfaceLink::WriteGo() {
   BusyScope busy(*this);
+  const uint32_t stops = stopsWritten_;
   WriteWithRetry(
       QStringLiteral("(Go)"), [&] { return WriteByte(kGo); }, 1);
+  // The delay belongs to the Go: a Stop asked for during it follows the Go.
+  ExchangeScope exchange(*this);
   Delay(goDelay_);
+  // A Stop that went out while the Go's error box was open stands.
+  if (stopsWritten_ != stops) return;
   stopActive_ = false;
   linkLamp_ = openPort_ > 0;
   feedbackLamp_ = linkLamp_ && moduleCount_ > 0;
 }
 
 void InterfaceLink::SendDriveCommand(uint8_t value, uint16_t address) {
+  if (InExchange()) {
+    deferred_.push_back([this, value, address] { SendDriveCommand(value, address); });
+    return;
+  }
   BusyScope busy(*this);
   const uint8_t addressByte = static_cast<uint8_t>(address % 256);
   WriteWithRetry(
@@ -295,6 +372,9 @@ void InterfaceLink::SendDriveCommand(uint8_t value, uint16_t address) {
 bool InterfaceLink::RequestFeedback(uint8_t n, uint16_t* words) {
   // The request byte 0x80 + n only means "n modules" up to the 31 of a chain.
   if (n == 0 || n > kMaxModules || words == nullptr || openPort_ <= 0) return false;
+  // Asked for inside another exchange (never by the cycle, which waits for the
+  // link): counted as a failed poll rather than cut into the line.
+  if (InExchange()) return false;
   BusyScope busy(*this);
   operationLabel_ = QStringLiteral("(Rückmeldung-Anfordern)");
   const int expected = 2 * n;
@@ -303,7 +383,8 @@ bool InterfaceLink::RequestFeedback(uint8_t n, uint16_t* words) {
     int received = -1;
     {
       // The request and its answer are one transaction: the other program must
-      // not write between them.
+      // not write between them, nor this one (a Stop waits for the answer).
+      ExchangeScope exchange(*this);
       platform::CommTransaction transaction(driver_, handle_);
       if (resyncInput_) {
         uint8_t byte;
@@ -333,6 +414,7 @@ bool InterfaceLink::RequestFeedback(uint8_t n, uint16_t* words) {
 }
 
 bool InterfaceLink::ProbeInterface(bool send) {
+  if (InExchange()) return false;
   BusyScope busy(*this);
   if (send) {
     if (WriteByte(kGo) >= 1) return true;
@@ -344,6 +426,10 @@ bool InterfaceLink::ProbeInterface(bool send) {
 
 void InterfaceLink::FlushInput() {
   if (openPort_ <= 0) return;
+  if (InExchange()) {
+    deferred_.push_back([this] { FlushInput(); });
+    return;
+  }
   BusyScope busy(*this);
   uint8_t byte;
   for (int i = 0; i < kMaxFlushBytes && driver_.ReadComm(handle_, &byte, 1) == 1; ++i) {
@@ -403,7 +489,7 @@ bool InterfaceLink::Configure(int& port) {
   dcb_.rtsFlow = false;
   if (driver_.SetCommState(handle_, dcb_) == 0) return true;
   ShowInfo(QStringLiteral("Fehler beim Einstellen der Übertragungsparameter"));
-  CloseLink();
+  ClosePort(false);
   AskForPortAfterFailure(port);
   return false;
 }
@@ -423,7 +509,7 @@ bool InterfaceLink::TestAtOpening(int& port, platform::ProgressWindow& window) {
         if (openPort_ <= 0) return false;
         break;
       case SendErrorAnswer::Abort:
-        CloseLink();
+        ClosePort(false);
         AskForPortAfterFailure(port);
         return false;
       case SendErrorAnswer::Ignore:
@@ -480,6 +566,26 @@ int InterfaceLink::OpenLink(int& port) {
 }
 
 int InterfaceLink::CloseLink() {
+  if (InExchange()) {
+    deferred_.push_back([this] { CloseLink(); });
+    return openPort_;
+  }
+  ClosePort(true);
+  return openPort_;
+}
+
+void InterfaceLink::ReleaseOutputs() {
+  if (openPort_ <= 0 || energised_ == 0) return;
+  BusyScope busy(*this);
+  // The impulse keeps the least length the switch queue gives it.
+  const uint32_t elapsed = platform::GetTickCount() - energisedSince_;
+  if (elapsed < kSwitchGapMs) platform::CurrentClock().Wait(kSwitchGapMs - elapsed);
+  // Silent: the program is leaving or changing port, no box may hold it.
+  if (openPort_ > 0 && WriteByte(kSwitchOff) >= 1) energised_ = 0;
+}
+
+void InterfaceLink::ClosePort(bool releaseOutputs) {
+  if (releaseOutputs) ReleaseOutputs();
   if (openPort_ > 0) {
     if (driver_.CloseComm(handle_) < 0) ShowInfo(QStringLiteral("Fehler beim Schließen"));
     const int closed = openPort_;
@@ -490,10 +596,13 @@ int InterfaceLink::CloseLink() {
   }
   linkLamp_ = false;
   feedbackLamp_ = false;
-  return openPort_;
 }
 
 void InterfaceLink::ReopenLink(int port) {
+  if (InExchange()) {
+    deferred_.push_back([this, port] { ReopenLink(port); });
+    return;
+  }
   BusyScope busy(*this);
   if (openPort_ <= 0 || openPort_ != port) return;
   SetPortDigit(port);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -56,8 +57,13 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
   // At program start: the configured port (-1 when none was ever chosen, so the port
   // dialog asks first) is opened; returns the port open now, 0 for none.
   int OpenAtStart(void* parent, int configured);
+  // Closes the port; an output still energised is switched off first (with the
+  // least distance to its command), so that no coil is left powered.
   int CloseLink();
   void ReopenLink(int port);
+  // The emergency stop takes effect for the program at once (the cycles stop);
+  // asked for during an exchange with the line, its byte follows that exchange,
+  // ahead of everything else waiting.
   void SendStop() override;
   void SendGo() override;
   void DrawLinkLamps(platform::DeviceContext& dc, int x, int y) const;
@@ -98,6 +104,10 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
   int Handle() const { return handle_; }
   QString PortName() const { return portName_; }
   bool Busy() const override { return busy_; }
+  // Bytes are on their way (a write with its pause and retries, a feedback request
+  // and its answer, the Go with its delay): nothing may cut into it, nor close the
+  // port under it. Unlike busy, it is never set while a message box waits.
+  bool InExchange() const { return exchangeDepth_ > 0; }
   bool LinkLamp() const { return linkLamp_; }
   bool FeedbackLamp() const { return feedbackLamp_; }
   bool StopActive() const override { return stopActive_; }
@@ -115,6 +125,17 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
 
  private:
   class BusyScope;
+  class ExchangeScope;
+
+  // Stop, Go and the other operations asked for while an exchange with the line is
+  // under way (from a nested event loop: the other program's broadcast, a timer)
+  // wait for its end; then the emergency bytes go out first, in the order asked.
+  void RunPending();
+  void WriteStop();
+  void WriteGo();
+  // Closes the port; releaseOutputs: switch an energised output off first.
+  void ClosePort(bool releaseOutputs);
+  void ReleaseOutputs();
 
   void SetPortDigit(int port);
   void Delay(int hundredths) const;
@@ -156,6 +177,15 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
   platform::DCB dcb_;
   unsigned closeMessage_ = 0;
   unsigned stopMessage_ = 0;
+  int exchangeDepth_ = 0;
+  bool runningPending_ = false;
+  std::vector<uint8_t> pendingEmergency_;
+  std::vector<std::function<void()>> deferred_;
+  // Counts the Stop bytes written, so that a Go whose delay or error box let a
+  // Stop through does not end that stop.
+  uint32_t stopsWritten_ = 0;
+  // Tick of the last switching command that went out (the impulse's start).
+  uint32_t energisedSince_ = 0;
   // A short feedback answer may be followed by its late bytes: they are dropped
   // before the next request so the answers stay aligned to their modules.
   bool resyncInput_ = false;

@@ -33,6 +33,9 @@ class SwitchOutput {
   virtual void SendSwitchOff() = 0;
   // The command byte now energised on the interface, 0 for none.
   virtual uint8_t Energised() const = 0;
+  // The emergency stop holds: nothing more is switched until Go. It can begin
+  // while the queue pauses between a switch-off and its next command.
+  virtual bool StopActive() const { return false; }
 };
 
 // The signal box's feedback registry.

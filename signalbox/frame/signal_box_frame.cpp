@@ -214,12 +214,26 @@ void SignalBoxFrame::StartUp() {
   ScheduleIdle();
 }
 
+bool SignalBoxFrame::LineBusy() const {
+  return link_.Busy() || cycle_->Running();
+}
+
+bool SignalBoxFrame::BetweenCycles() {
+  // The user comes first: what was typed or clicked while the last cycle used the
+  // line is handled now, then what it asked for that had to wait for the line.
+  platform::DeliverHeldInput();
+  whenFree_.RunDue();
+  return !shutDown_;
+}
+
 void SignalBoxFrame::OnTimer() {
+  if (!BetweenCycles()) return;
   cycle_->OnTimer();
   ScheduleIdle();
 }
 
 void SignalBoxFrame::OnIdle() {
+  if (!BetweenCycles()) return;
   cycle_->OnIdle();
   ScheduleIdle();
 }
@@ -314,6 +328,11 @@ void SignalBoxFrame::DisableDocumentCommands() {
 }
 
 void SignalBoxFrame::Command(int id) {
+  whenFree_.RunOrDefer([this, id] { RunCommand(id); });
+}
+
+void SignalBoxFrame::RunCommand(int id) {
+  if (shutDown_) return;
   switch (id) {
     case CM_FILENEW:
       if (pages_) pages_->NewPage();
@@ -416,6 +435,24 @@ bool SignalBoxFrame::CanClose() {
 }
 
 void SignalBoxFrame::closeEvent(QCloseEvent* event) {
+  if (shutDown_) {
+    event->accept();
+    return;
+  }
+  // The close box (or a terminating signal) while bytes are on their way or the
+  // cycle waits: the questions and the end come as soon as that is over. While only
+  // a message box of the link is open, the program may end at once.
+  if (link_.InExchange() || cycle_->Running()) {
+    event->ignore();
+    if (!closeWaiting_) {
+      closeWaiting_ = true;
+      whenFree_.RunOrDefer([this] {
+        closeWaiting_ = false;
+        close();
+      });
+    }
+    return;
+  }
   if (!trainNumbers_.AskSaveTrainNumbers()) {
     event->ignore();
     return;
@@ -445,6 +482,7 @@ void SignalBoxFrame::ShutDown() {
   shutDown_ = true;
   timer_.stop();
   idle_.stop();
+  whenFree_.Clear();
   platform::CurrentUi().QuitHelp();
   printer_.reset();
   if (saveSettings_) {

@@ -12,6 +12,7 @@
 #include "automation/model/automation_files.h"
 #include "automation/model/train_numbers.h"
 #include "shared/link/interface_link.h"
+#include "shared/link/when_line_free.h"
 #include "signalbox/model/program_settings.h"
 #include "signalbox/shell/signal_box_cycle.h"
 
@@ -68,6 +69,9 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool SaveSettings() const { return saveSettings_; }
   bool SaveSwitchPositions() const { return saveSwitchPositions_; }
   bool TimerRunning() const { return timer_.isActive(); }
+  // The link is in use or a cycle runs (either may be waiting on the line with the
+  // event loop running): commands and the close wait for the line to be free.
+  bool LineBusy() const;
   // The editing tool last given to the pages (message 1034).
   int PageTool() const { return pageTool_; }
   // Whether the "Werkzeuge" palette is shown; this program has none yet.
@@ -84,6 +88,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   Frame WindowRect() const override;
 
  public slots:
+  // A menu command; while the line is in use it waits for the line to be free.
   void Command(int id);
 
  protected:
@@ -91,6 +96,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void changeEvent(QEvent* event) override;
 
  private:
+  void RunCommand(int id);
   void OnBroadcast(unsigned message, uint16_t wParam, int32_t lParam);
   void EmergencyStop();
   void Go();
@@ -105,6 +111,9 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void OnTimer();
   void OnIdle();
   void ScheduleIdle();
+  // Before a cycle: hands the user input and the commands that waited for the line
+  // to the windows; false when the program has ended meanwhile.
+  bool BetweenCycles();
   bool CanClose();
   void ShutDown();
   void SetPageTool(int tool);
@@ -126,7 +135,9 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool saveSwitchPositions_ = true;
   int busSubscription_ = 0;
   bool shutDown_ = false;
+  bool closeWaiting_ = false;
   int pageTool_ = 0;
+  comlink::WhenLineFree whenFree_{[this] { return LineBusy(); }};
   QPointer<QWidget> about_;
   AutomationFiles automation_;
   TrainNumberList trainNumbers_;

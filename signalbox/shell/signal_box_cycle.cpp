@@ -37,9 +37,11 @@ void SignalBoxCycle::Run(bool timer) {
     }
     if (!parts_.SwitchQueueSuspended()) parts_.ProcessSwitchQueue();
   }
-  const bool changed = parts_.PollFeedback(pollsCounting_);
+  // An emergency stop can begin inside the cycle (the other program's broadcast
+  // arrives during a wait on the line): from then on the cycle leaves the layout alone.
+  const bool changed = !link_.StopActive() && parts_.PollFeedback(pollsCounting_);
   UpdatePanel();
-  if (changed || parts_.LastSwitched()) {
+  if (!link_.StopActive() && (changed || parts_.LastSwitched())) {
     // A message of the automation stays open while the layout goes on: the cycles its
     // box lets through may run, and the pass is made to be entered again.
     running_ = false;

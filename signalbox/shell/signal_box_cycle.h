@@ -54,6 +54,8 @@ class SignalBoxCycle {
   // After a full repaint the numbers are drawn anew at the next update.
   void ForgetDrawnNumbers();
 
+  // Inside a run (which may wait on the line with the event loop running).
+  bool Running() const { return running_; }
   uint16_t PollsShown() const { return pollsShown_; }
   uint16_t PollsCounting() const { return pollsCounting_; }
   uint32_t SecondStart() const { return secondStart_; }
