@@ -51,11 +51,22 @@ TEST_F(ReentranceTest, AStopOrGoAskedForDuringAnExchangeFollowsItBeforeAnythingE
          uint16_t words[2];
          EXPECT_TRUE(l.RequestFeedback(2, words));
        },
-       1, [](auto& l) { l.SendStop(); }, {0x82, 0x61}, true},
-      {"stop during the pause before a switching command", [](auto& l) { l.SendSwitchCommand(33, 5); }, 1,
-       [](auto& l) { l.SendStop(); }, {33, 5, 0x61}, true},
+       1,
+       [](auto& l) { l.SendStop(); },
+       {0x82, 0x61},
+       true},
+      {"stop during the pause before a switching command",
+       [](auto& l) { l.SendSwitchCommand(33, 5); },
+       1,
+       [](auto& l) { l.SendStop(); },
+       {33, 5, 0x61},
+       true},
       {"stop during the Go delay stands",
-       [](auto& l) { l.SendGo(); }, 2, [](auto& l) { l.SendStop(); }, {0x60, 0x61}, true},
+       [](auto& l) { l.SendGo(); },
+       2,
+       [](auto& l) { l.SendStop(); },
+       {0x60, 0x61},
+       true},
       {"stop and go in the order asked",
        [](auto& l) {
          uint16_t words[2];
@@ -66,14 +77,17 @@ TEST_F(ReentranceTest, AStopOrGoAskedForDuringAnExchangeFollowsItBeforeAnythingE
          l.SendStop();
          l.SendGo();
        },
-       {0x82, 0x61, 0x60}, false},
+       {0x82, 0x61, 0x60},
+       false},
       {"a command from a timer waits behind the stop",
-       [](auto& l) { l.SendDriveCommand(5, 12); }, 1,
+       [](auto& l) { l.SendDriveCommand(5, 12); },
+       1,
        [](auto& l) {
          l.SendSwitchCommand(34, 3);
          l.SendStop();
        },
-       {5, 12, 0x61, 34, 3}, true},
+       {5, 12, 0x61, 34, 3},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

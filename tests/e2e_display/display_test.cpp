@@ -1,0 +1,569 @@
+// The signal box on a real X display while its cycle polls the line back to back:
+// keys and clicks go through the X server (xdotool, XTEST) as a user's would, and
+// the bytes are watched on the line. A test that sends events to widgets directly
+// cannot see an event loop that holds input back; this one can.
+//
+// Needs Xvfb, a window manager (openbox) and xdotool; without Xvfb it skips.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "simulator/sim_harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 NowMs() {
+  return QDateTime::currentMSecsSinceEpoch();
+}
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// One decoded command on the line, with the wall-clock time it arrived.
+struct LineEvent {
+  std::string kind;  // "switch", "switch_off", "stop", "go", "feedback", "drive"
+  int address = 0;
+  qint64 ms = 0;
+};
+
+// Who answers the signal box: a bare pseudo-terminal of this test, or the demo's
+// interface simulator.
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual bool Start(std::string& error) = 0;
+  virtual std::string Path() const = 0;
+  virtual std::vector<LineEvent> Events() const = 0;
+};
+
+// A pseudo-terminal that answers every feedback request with free contacts, as
+// slowly as a 2400-baud line, and records every command it decodes.
+class BarePtyPeer : public Peer {
+ public:
+  ~BarePtyPeer() override {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool Start(std::string& error) override {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+      error = "no pseudo-terminal";
+      return false;
+    }
+    path_ = ::ptsname(master_);
+    // Held open, so that the program may open and close its side as often as it likes.
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    ::tcgetattr(slave_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave_, TCSANOW, &tio);
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+  }
+  std::string Path() const override { return path_; }
+  std::vector<LineEvent> Events() const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+  }
+
+ private:
+  void Record(const char* kind, int address = 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back({kind, address, NowMs()});
+  }
+  void Serve() {
+    int awaiting = -1;  // the command byte whose address byte comes next
+    while (!stop_) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 20) <= 0) continue;
+      uint8_t byte = 0;
+      if (::read(master_, &byte, 1) != 1) continue;
+      if (awaiting >= 0) {
+        if (awaiting == 33 || awaiting == 34) Record("switch", byte == 0 ? 256 : byte);
+        if (awaiting < 32) Record("drive", byte);
+        awaiting = -1;
+      } else if (byte == 33 || byte == 34 || byte < 32 || (byte >= 64 && byte < 80)) {
+        awaiting = byte;
+      } else if (byte == 0x20) {
+        Record("switch_off");
+      } else if (byte == 0x61) {
+        Record("stop");
+      } else if (byte == 0x60) {
+        Record("go");
+      } else if (byte > 0x80 && byte < 0xA0) {
+        Record("feedback");
+        // Two bytes per module at 11 bits each and 2400 baud, as the real line.
+        const int count = 2 * (byte - 0x80);
+        Sleep(count * 46 / 10);
+        const std::vector<uint8_t> answer(count, 0);
+        [[maybe_unused]] ssize_t written = ::write(master_, answer.data(), answer.size());
+      }
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<LineEvent> events_;
+};
+
+// The interface simulator the demo uses, at the line's own pace.
+class SimulatorPeer : public Peer {
+ public:
+  SimulatorPeer() {
+    sim::SimHarness::Options options;
+    options.pacing = true;
+    sim_ = std::make_unique<sim::SimHarness>(options);
+  }
+  bool Start(std::string& error) override {
+    if (sim_->Start()) return true;
+    error = sim_->ErrorText();
+    return false;
+  }
+  std::string Path() const override { return sim_->SlavePath(); }
+  std::vector<LineEvent> Events() const override {
+    std::vector<LineEvent> events;
+    for (const QJsonObject& r : sim_->Records()) {
+      const std::string kind = r.value("kind").toString().toStdString();
+      const qint64 ms = QDateTime::fromString(r.value("time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch();
+      events.push_back({kind, r.value("address").toInt(), ms});
+    }
+    return events;
+  }
+
+ private:
+  std::unique_ptr<sim::SimHarness> sim_;
+};
+
+// Runs a tool on the test's display; true when it ended with status 0.
+bool Tool(const QString& display, const QString& program, const QStringList& args, QByteArray* out = nullptr,
+          int timeoutMs = 5000) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  process.setProcessEnvironment(env);
+  process.start(program, args);
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return false;
+  }
+  if (out) *out = process.readAllStandardOutput();
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Xvfb with a window manager and a private session bus, once for all tests here.
+class Display {
+ public:
+  static Display& Instance() {
+    static Display display;
+    return display;
+  }
+  bool Ready() const { return ready_; }
+  const QString& Problem() const { return problem_; }
+  const QString& Name() const { return name_; }
+  const QString& BusAddress() const { return bus_; }
+  QImage Grab() const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+  }
+
+ private:
+  Display() {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) {
+      problem_ = "Xvfb fehlt (scripts/setup installiert es): kein Test auf einem X-Bildschirm";
+      return;
+    }
+    for (const char* tool : {"xdotool", "openbox", "dbus-daemon"}) {
+      if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        problem_ = QString("%1 fehlt (scripts/setup installiert es)").arg(tool);
+        return;
+      }
+    }
+    // A display number nobody uses: another test binary may run its own meanwhile.
+    for (int n = 500 + ::getpid() % 400, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
+      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+        continue;
+      server_.start(xvfb, {QString(":%1").arg(n), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+      if (!server_.waitForStarted(3000)) break;
+      for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i) {
+        if (server_.waitForFinished(50)) break;  // the number was taken after all
+      }
+      if (server_.state() == QProcess::Running) name_ = QString(":%1").arg(n);
+    }
+    if (name_.isEmpty()) {
+      problem_ = "Xvfb ließ sich nicht starten";
+      return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", name_);
+    manager_.setProcessEnvironment(env);
+    manager_.start("openbox", {});
+    bus_ = StartBus();
+    if (bus_.isEmpty()) {
+      problem_ = "keine private Sitzungs-D-Bus";
+      return;
+    }
+    // The test's own connection to the display, to see where the page lies.
+    static QByteArray display = name_.toLocal8Bit();
+    static char arg0[] = "display_test";
+    static char arg1[] = "-platform";
+    static char arg2[] = "xcb";
+    static char arg3[] = "-display";
+    static char* argv[] = {arg0, arg1, arg2, arg3, display.data(), nullptr};
+    static int argc = 5;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    app_ = std::make_unique<QGuiApplication>(argc, argv);
+    Sleep(300);  // the window manager takes the screen
+    ready_ = true;
+  }
+  ~Display() {
+    app_.reset();
+    for (QProcess* p : {&busDaemon_, &manager_, &server_}) {
+      p->terminate();
+      if (!p->waitForFinished(2000)) p->kill();
+      p->waitForFinished(1000);
+    }
+  }
+  QString StartBus() {
+    busDaemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (!busDaemon_.waitForStarted(3000)) return {};
+    while (!busDaemon_.canReadLine())
+      if (!busDaemon_.waitForReadyRead(3000)) return {};
+    return QString::fromLocal8Bit(busDaemon_.readLine()).trimmed();
+  }
+
+  QProcess server_;
+  QProcess manager_;
+  QProcess busDaemon_;
+  QString name_;
+  QString bus_;
+  QString problem_;
+  bool ready_ = false;
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+enum class PeerKind { BarePty, Simulator };
+
+class DisplayTest : public ::testing::TestWithParam<PeerKind> {
+ protected:
+  void SetUp() override {
+    Display& display = Display::Instance();
+    if (!display.Ready()) {
+      if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << display.Problem().toStdString();
+      FAIL() << display.Problem().toStdString();
+    }
+    peer_ = GetParam() == PeerKind::BarePty ? std::unique_ptr<Peer>(new BarePtyPeer)
+                                            : std::unique_ptr<Peer>(new SimulatorPeer);
+    std::string error;
+    ASSERT_TRUE(peer_->Start(error)) << error;
+    ASSERT_TRUE(dir_.isValid());
+    Write("WIN.INI", "[ports]\nCOM1:=" + QByteArray::fromStdString(peer_->Path()) + "\n");
+    Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n");
+    QDir().mkpath(dir_.filePath("lock"));
+    page_ = dir_.filePath("demo.tvr");
+    ASSERT_TRUE(QFile::copy(TAVIRO_DEMO_PAGE, page_));
+  }
+  void TearDown() override {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.terminate();
+      if (!program_.waitForFinished(5000)) program_.kill();
+      program_.waitForFinished(2000);
+    }
+    if (HasFailure()) std::fprintf(stderr, "taviro: %s\n", program_.readAllStandardError().constData());
+  }
+
+  void Write(const char* name, const QByteArray& text) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+
+  // Starts the signal box on the page and waits until it polls back to back with its
+  // window shown and the switching of the start is over.
+  void StartSignalBox() {
+    const Display& display = Display::Instance();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display.Name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", display.BusAddress());
+    env.insert("TAVIRO_LOCK_DIR", dir_.filePath("lock"));
+    program_.setProcessEnvironment(env);
+    program_.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir_.path(), "--no-splash", page_});
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return Count("feedback") >= 20; }, 20000)) << "the cycle does not poll";
+    // The start sends every turnout's position; the tests begin once that is over.
+    ASSERT_TRUE(WaitFor([&] { return QuietFor("switch", 700); }, 20000));
+    ASSERT_TRUE(Tool(display.Name(), "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$"},
+                     nullptr, 10000));
+    Sleep(300);
+  }
+
+  template <class Condition>
+  bool WaitFor(Condition condition, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+      if (condition()) return true;
+      if (program_.state() == QProcess::NotRunning) return condition();
+      Sleep(10);
+    }
+    return condition();
+  }
+  size_t Count(const std::string& kind, qint64 since = 0) const {
+    size_t n = 0;
+    for (const LineEvent& e : peer_->Events())
+      if (e.kind == kind && e.ms >= since) ++n;
+    return n;
+  }
+  // The first event of kind at or after since, or nullopt.
+  std::optional<LineEvent> First(const std::string& kind, qint64 since, int address = -1) const {
+    for (const LineEvent& e : peer_->Events())
+      if (e.kind == kind && e.ms >= since && (address < 0 || e.address == address)) return e;
+    return std::nullopt;
+  }
+  bool QuietFor(const std::string& kind, int ms) const {
+    qint64 last = 0;
+    for (const LineEvent& e : peer_->Events())
+      if (e.kind == kind) last = e.ms;
+    return NowMs() - last >= ms;
+  }
+  bool Xdotool(const QStringList& args) { return Tool(Display::Instance().Name(), "xdotool", args); }
+
+  // The top left corner of the page's white drawing area on the screen.
+  std::optional<QPoint> PageOrigin() const {
+    const QImage shot = Display::Instance().Grab();
+    for (int y = 0; y < shot.height() / 2; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+      int run = 0;
+      for (int x = 0; x < 80 + 400 && x < shot.width(); ++x) {
+        if ((row[x] & 0xFFFFFF) == 0xFFFFFF) {
+          if (++run >= 400) return QPoint(x - run + 1, y);
+        } else {
+          if (x >= 80) break;
+          run = 0;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<Peer> peer_;
+  QTemporaryDir dir_;
+  QString page_;
+  QProcess program_;
+};
+
+// Bounds measured from the moment the X event is sent to the byte on the line; they
+// leave room for a loaded machine and still catch input that waits for polling to pause.
+constexpr qint64 kStopWithinMs = 200;
+constexpr qint64 kSwitchWithinMs = 300;
+constexpr qint64 kMenuWithinMs = 300;
+
+TEST_P(DisplayTest, SpaceBarStopsAndGoesOnTheLineAtOnceWhilePolling) {
+  StartSignalBox();
+  // Focus on the frame's window area (left of the panel, below the page).
+  ASSERT_TRUE(Xdotool({"mousemove", "900", "750", "click", "1"}));
+  Sleep(300);
+  const qint64 pressed = NowMs();
+  ASSERT_TRUE(Xdotool({"key", "space"}));
+  ASSERT_TRUE(WaitFor([&] { return First("stop", pressed).has_value(); }, 3000)) << "no stop on the line";
+  EXPECT_LE(First("stop", pressed)->ms - pressed, kStopWithinMs);
+  Sleep(800);
+  EXPECT_EQ(Count("stop", pressed), 1u);
+  EXPECT_EQ(Count("go", pressed), 0u) << "a go followed the stop";
+  EXPECT_EQ(Count("feedback", pressed + 300), 0u) << "the cycle polls during the emergency stop";
+
+  const qint64 again = NowMs();
+  ASSERT_TRUE(Xdotool({"key", "space"}));
+  ASSERT_TRUE(WaitFor([&] { return First("go", again).has_value(); }, 3000)) << "no go on the line";
+  EXPECT_LE(First("go", again)->ms - again, kStopWithinMs);
+  ASSERT_TRUE(WaitFor([&] { return Count("feedback", again) >= 5; }, 3000)) << "polling does not resume";
+  EXPECT_EQ(Count("stop", again), 0u);
+  EXPECT_EQ(Count("go", again), 1u);
+}
+
+TEST_P(DisplayTest, RightClickOnATurnoutSendsItsCommandAtOnceAndOnlyOnce) {
+  StartSignalBox();
+  const std::optional<QPoint> origin = PageOrigin();
+  ASSERT_TRUE(origin.has_value()) << "the page is not on the screen";
+  // Turnout 1 of the demo page lies in grid cell (6, 14) of 20 pixels.
+  const QPoint turnout = *origin + QPoint(6 * 20 + 10, 14 * 20 + 10);
+  ASSERT_TRUE(Xdotool({"mousemove", QString::number(turnout.x()), QString::number(turnout.y())}));
+  Sleep(200);
+  const qint64 clicked = NowMs();
+  ASSERT_TRUE(Xdotool({"click", "3"}));
+  ASSERT_TRUE(WaitFor([&] { return First("switch", clicked, 1).has_value(); }, 3000))
+      << "no command for turnout 1";
+  EXPECT_LE(First("switch", clicked, 1)->ms - clicked, kSwitchWithinMs);
+  Sleep(1000);
+  size_t commands = 0;
+  for (const LineEvent& e : peer_->Events())
+    if (e.kind == "switch" && e.ms >= clicked) ++commands;
+  EXPECT_EQ(commands, 1u) << "a second command followed";
+  EXPECT_GE(Count("switch_off", clicked), 1u) << "the output stays energised";
+}
+
+TEST_P(DisplayTest, AMenuOpensAtOnceWhilePolling) {
+  StartSignalBox();
+  QByteArray before;
+  Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"}, &before);
+  const qint64 pressed = NowMs();
+  ASSERT_TRUE(Xdotool({"key", "alt+d"}));
+  // The menu is a window of its own once it is open.
+  qint64 opened = 0;
+  WaitFor(
+      [&] {
+        QByteArray now;
+        Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"}, &now);
+        if (now.split('\n').size() <= before.split('\n').size()) return false;
+        opened = NowMs();
+        return true;
+      },
+      3000);
+  ASSERT_NE(opened, 0) << "the menu did not open";
+  EXPECT_LE(opened - pressed, kMenuWithinMs);
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  Sleep(300);
+  EXPECT_EQ(Count("stop", pressed), 0u);
+  EXPECT_GE(Count("feedback", pressed), 5u) << "polling paused while the menu was open";
+}
+
+TEST_P(DisplayTest, AltF4EndsTheProgramWhilePollingAndNothingFollows) {
+  StartSignalBox();
+  ASSERT_TRUE(Xdotool({"mousemove", "900", "750", "click", "1"}));
+  Sleep(300);
+  const qint64 pressed = NowMs();
+  ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
+  ASSERT_TRUE(program_.waitForFinished(5000)) << "the program did not end";
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0);
+  Sleep(300);
+  EXPECT_EQ(Count("go", pressed), 0u);
+  EXPECT_EQ(Count("switch", pressed), 0u);
+}
+
+// Waits until the line has an output energised (a switching command without its
+// switch-off yet), so that the end comes in the middle of the switch queue's work.
+bool WaitForEnergised(const Peer& peer, QProcess& program, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < end && program.state() != QProcess::NotRunning) {
+    std::string last;
+    for (const LineEvent& e : peer.Events())
+      if (e.kind == "switch" || e.kind == "switch_off") last = e.kind;
+    if (last == "switch") return true;
+    Sleep(2);
+  }
+  return false;
+}
+
+// The last switching record on the line: "switch_off" when nothing was left energised.
+std::string LastSwitching(const Peer& peer) {
+  std::string last;
+  for (const LineEvent& e : peer.Events())
+    if (e.kind == "switch" || e.kind == "switch_off") last = e.kind;
+  return last;
+}
+
+TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
+  const Display& display = Display::Instance();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display.Name());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DBUS_SESSION_BUS_ADDRESS", display.BusAddress());
+  env.insert("TAVIRO_LOCK_DIR", dir_.filePath("lock"));
+  program_.setProcessEnvironment(env);
+  program_.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir_.path(), "--no-splash", page_});
+  ASSERT_TRUE(program_.waitForStarted(10000));
+  ASSERT_TRUE(Tool(display.Name(), "xdotool",
+                   {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$", "windowactivate", "--sync"},
+                   nullptr, 10000));
+  // The start sets every turnout: the queue sends for a few seconds.
+  ASSERT_TRUE(WaitForEnergised(*peer_, program_, 20000)) << "no switching at the start";
+  ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
+  ASSERT_TRUE(program_.waitForFinished(5000)) << "the program did not end";
+  EXPECT_EQ(program_.exitCode(), 0);
+  Sleep(300);
+  EXPECT_EQ(LastSwitching(*peer_), "switch_off") << "an output was left energised";
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, DisplayTest, ::testing::Values(PeerKind::BarePty, PeerKind::Simulator),
+                         [](const auto& info) {
+                           return info.param == PeerKind::BarePty ? std::string("BarePty")
+                                                                  : std::string("Simulator");
+                         });
+
+// A terminating signal while the switch queue sends: the program ends as by its close
+// box, and the output energised last is switched off first. No display needed.
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, EndsWithTheSwitchOffOnTheLine) {
+  SimulatorPeer peer;
+  std::string error;
+  ASSERT_TRUE(peer.Start(error)) << error;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const auto& [name, text] :
+       {std::pair<QString, QByteArray>{"WIN.INI", "[ports]\nCOM1:=" + QByteArray::fromStdString(peer.Path()) + "\n"},
+        {"TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n"}}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QDir().mkpath(dir.filePath("lock"));
+  const QString page = dir.filePath("demo.tvr");
+  ASSERT_TRUE(QFile::copy(TAVIRO_DEMO_PAGE, page));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("TAVIRO_LOCK_DIR", dir.filePath("lock"));
+  // Its own bus or none: the others' tests must not hear anything of this one.
+  env.remove("DBUS_SESSION_BUS_ADDRESS");
+  program.setProcessEnvironment(env);
+  program.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir.path(), "--no-splash", page});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(WaitForEnergised(peer, program, 20000)) << "no switching at the start";
+  ::kill(static_cast<pid_t>(program.processId()), GetParam());
+  ASSERT_TRUE(program.waitForFinished(10000)) << "the program did not end";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  Sleep(300);
+  EXPECT_EQ(LastSwitching(peer), "switch_off") << "an output was left energised";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+  return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
+});
+
+}  // namespace
