@@ -156,7 +156,8 @@ class SimulatorPeer : public Peer {
     std::vector<LineEvent> events;
     for (const QJsonObject& r : sim_->Records()) {
       const std::string kind = r.value("kind").toString().toStdString();
-      const qint64 ms = QDateTime::fromString(r.value("time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch();
+      const qint64 ms =
+          QDateTime::fromString(r.value("time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch();
       events.push_back({kind, r.value("address").toInt(), ms});
     }
     return events;
@@ -214,7 +215,8 @@ class Display {
     }
     // A display number nobody uses: another test binary may run its own meanwhile.
     for (int n = 500 + ::getpid() % 400, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
-      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
+          QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
         continue;
       server_.start(xvfb, {QString(":%1").arg(n), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
       if (!server_.waitForStarted(3000)) break;
@@ -326,8 +328,9 @@ class DisplayTest : public ::testing::TestWithParam<PeerKind> {
     ASSERT_TRUE(WaitFor([&] { return Count("feedback") >= 20; }, 20000)) << "the cycle does not poll";
     // The start sends every turnout's position; the tests begin once that is over.
     ASSERT_TRUE(WaitFor([&] { return QuietFor("switch", 700); }, 20000));
-    ASSERT_TRUE(Tool(display.Name(), "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$"},
-                     nullptr, 10000));
+    ASSERT_TRUE(Tool(display.Name(), "xdotool",
+                     {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$"}, nullptr,
+                     10000));
     Sleep(300);
   }
 
@@ -446,7 +449,8 @@ TEST_P(DisplayTest, AMenuOpensAtOnceWhilePolling) {
   WaitFor(
       [&] {
         QByteArray now;
-        Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"}, &now);
+        Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"},
+             &now);
         if (now.split('\n').size() <= before.split('\n').size()) return false;
         opened = NowMs();
         return true;
@@ -506,9 +510,10 @@ TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
   program_.setProcessEnvironment(env);
   program_.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir_.path(), "--no-splash", page_});
   ASSERT_TRUE(program_.waitForStarted(10000));
-  ASSERT_TRUE(Tool(display.Name(), "xdotool",
-                   {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$", "windowactivate", "--sync"},
-                   nullptr, 10000));
+  ASSERT_TRUE(Tool(
+      display.Name(), "xdotool",
+      {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$", "windowactivate", "--sync"},
+      nullptr, 10000));
   // The start sets every turnout: the queue sends for a few seconds.
   ASSERT_TRUE(WaitForEnergised(*peer_, program_, 20000)) << "no switching at the start";
   ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
@@ -535,7 +540,8 @@ TEST_P(SignalTest, EndsWithTheSwitchOffOnTheLine) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   for (const auto& [name, text] :
-       {std::pair<QString, QByteArray>{"WIN.INI", "[ports]\nCOM1:=" + QByteArray::fromStdString(peer.Path()) + "\n"},
+       {std::pair<QString, QByteArray>{"WIN.INI",
+                                       "[ports]\nCOM1:=" + QByteArray::fromStdString(peer.Path()) + "\n"},
         {"TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n"}}) {
     QFile file(dir.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -562,8 +568,9 @@ TEST_P(SignalTest, EndsWithTheSwitchOffOnTheLine) {
   EXPECT_EQ(LastSwitching(peer), "switch_off") << "an output was left energised";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
-  return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
-});
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+      return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
+    });
 
 }  // namespace
