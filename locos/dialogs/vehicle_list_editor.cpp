@@ -71,8 +71,13 @@ VehicleListEditor::VehicleListEditor(VehicleList& list, ParameterDialogs& dialog
 }
 
 VehicleListEditor::~VehicleListEditor() {
-  // A copy's destructor clears only the links that point back to the copy, so the
-  // vehicles' own pairs and throttles stay untouched.
+  // A copy carries its vehicle's partner and throttle; after OK that partner may be
+  // gone, so the copies let go of both before they die. Their destructors then
+  // touch nothing of the vehicles' own pairs and windows.
+  for (auto& copy : work_) {
+    copy->partner = nullptr;
+    copy->throttle = nullptr;
+  }
   work_.clear();
   for (int i = 0; i < list_.Count(); ++i)
     list_.At(i)->editCopy = nullptr;

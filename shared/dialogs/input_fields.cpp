@@ -54,7 +54,9 @@ bool Field::Valid() {
 }
 
 bool Field::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit_ && event->type() == QEvent::KeyPress) {
+  // The type first: while the edit is being destroyed it still sends events, and
+  // reading the guarded pointer to it then would take a dying object for a QLineEdit.
+  if (event->type() == QEvent::KeyPress && watched == edit_) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Shortcuts (copy, paste, undo) are no typing; the check on OK catches what they bring.
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
