@@ -110,7 +110,10 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
 
   cycle_ = std::make_unique<SignalBoxCycle>(link_, *parts_, *this);
   timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, &SignalBoxFrame::OnTimer);
+  // Queued: a timer does not fire again while its own handler runs, and the cycle
+  // may open a message box (an automation message) whose loop must keep the switch
+  // queue going, or a solenoid would stay energised until the box is closed.
+  connect(&timer_, &QTimer::timeout, this, &SignalBoxFrame::OnTimer, Qt::QueuedConnection);
   idle_.setSingleShot(true);
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &SignalBoxFrame::OnIdle);

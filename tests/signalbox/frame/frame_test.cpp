@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -369,6 +370,35 @@ class FrameTest : public QObject {
     QVERIFY(frame_->TimerRunning());
     QCOMPARE(ui_.Boxes().at(0).text, QString("Zugnummern nicht gesichert! Jetzt speichern?"));
     QVERIFY(frame_->close());
+  }
+
+  void theSwitchQueueGoesOnWhileAnAutomationMessageIsOpen() {
+    // A command's message box runs its own loop inside the cycle; the timer must keep
+    // ticking in it, or the switch-off of an energised solenoid would wait for the user.
+    struct Parts : taviro::CycleParticipants {
+      int processed = 0;
+      int processedInBox = -1;
+      bool changeOnce = true;
+      void ProcessSwitchQueue() override { ++processed; }
+      bool PollFeedback(uint16_t&) override {
+        const bool changed = changeOnce;
+        changeOnce = false;
+        return changed;
+      }
+      void RunAutomation() override {
+        const int before = processed;
+        QEventLoop box;
+        QTimer::singleShot(600, &box, &QEventLoop::quit);
+        box.exec();
+        processedInBox = processed - before;
+      }
+    } parts;
+    Start();
+    frame_->SetCycleParticipants(&parts);
+    QTRY_VERIFY_WITH_TIMEOUT(parts.processedInBox >= 0, 3000);
+    QVERIFY2(parts.processedInBox >= 3, qPrintable(QString::number(parts.processedInBox)));
+    frame_->close();
+    frame_->SetCycleParticipants(nullptr);
   }
 
   void trainNumbersOfTheLastRunLoadAtStart() {
