@@ -68,7 +68,14 @@ int main(int argc, char** argv) {
                                   QStringLiteral("DIR"));
   parser.addOptions({yes, target, windowsDir, systemDir, source});
   parser.process(*app);
-  if (parser.isSet(systemDir)) installer::SetSystemDirectory(parser.value(systemDir));
+  // Folders on the command line are taken from the current folder, as a shell user expects.
+  const auto commandLineFolder = [](const QString& text) {
+    const QString folder = installer::NormalizeDirectory(text, false);
+    if (folder.compare(QStringLiteral(":WINSYS:"), Qt::CaseInsensitive) == 0 || folder.isEmpty())
+      return folder;
+    return QDir::current().absoluteFilePath(folder);
+  };
+  if (parser.isSet(systemDir)) installer::SetSystemDirectory(commandLineFolder(parser.value(systemDir)));
   if (!parser.positionalArguments().isEmpty()) {
     std::fputs(
         "Aufruf: install [--yes] [--target DIR] [--windows-dir DIR] [--system-dir DIR] [--source DIR]\n",
@@ -96,7 +103,7 @@ int main(int argc, char** argv) {
     installer::ConsoleUi ui;
     platform::ScopedUi scoped(ui);
     installer::InstallChoices choices{script->targetDirectory, script->createGroup, script->groupName};
-    if (parser.isSet(target)) choices.targetDirectory = parser.value(target);
+    if (parser.isSet(target)) choices.targetDirectory = commandLineFolder(parser.value(target));
     if (installation.Validate(choices) != 0) return 1;
     installer::ConsoleView view;
     return installation.Run(choices, view) == installer::Outcome::Succeeded ? 0 : 1;

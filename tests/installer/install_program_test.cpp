@@ -28,6 +28,7 @@ Outcome Install(const InstallTree& tree, const QStringList& extra) {
   env.remove("TAVIRO_WINDOWS_DIR");
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setWorkingDirectory(tree.root.path());
   process.start(
       TAVIRO_BIN_DIR "/install",
       QStringList{"--yes", "--source", tree.Path("dist"), "--windows-dir", tree.Path("win")} + extra);
@@ -75,6 +76,12 @@ TEST(InstallProgram, FailuresEndWithStatusOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.lines.contains("Datei möglicherweise beschädigt:" + tree.Path("dist") + "/TAVIRO.EX_"));
   EXPECT_TRUE(FilesUnder(tree.Path("LOK")).isEmpty());
+
+  // A relative target is taken from the current folder (here the tree's root).
+  tree.Script("[Kopieren]\n[Programmgruppe]\nEinrichten=nein\n");
+  run = Install(tree, {"--target", "relativ"});
+  EXPECT_EQ(run.status, 0) << run.lines.join("\n").toStdString();
+  EXPECT_TRUE(QFileInfo(tree.Path("relativ")).isDir()) << run.lines.join("\n").toStdString();
 
   run = Install(tree, {"--target", tree.Path("fehlt/LOK")});
   EXPECT_EQ(run.status, 1);
