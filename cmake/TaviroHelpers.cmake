@@ -6,7 +6,13 @@ function(taviro_warnings target)
   endif()
 endfunction()
 
-if(TAVIRO_SANITIZE)
+if(TAVIRO_FUZZ)
+  # Every library is instrumented for the fuzzers' coverage and checked by both sanitizers.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  set(TAVIRO_TEST_ENV_SANITIZE)
+elseif(TAVIRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # Pointers to locals that ended are caught too; the font library's own leaks are not ours.

@@ -79,17 +79,29 @@ std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, 
     }
     return nullptr;
   }
-  const QString damaged = QStringLiteral("Fehler in \n\r\rDatei ") + fileName;
-  // The header is checked before the size, so a foreign file is named as such.
   QByteArray data;
-  bool tooBig = false;
-  while (!tooBig) {
+  while (data.size() <= kMaxPageFileSize) {
     const QByteArray chunk = file.read(64 * 1024);
     if (chunk.isEmpty()) break;
     data += chunk;
-    tooBig = data.size() > kMaxPageFileSize;
   }
   file.close();
+  return ReadPageData(std::move(data), fileName, quiet, version);
+}
+
+QByteArray PageData(const PageDocument& page) {
+  platform::OutStream out;
+  page.WriteHeader(out);
+  page.WriteRecord(out);
+  page.WriteTrailer(out);
+  return out.Data();
+}
+
+std::unique_ptr<PageDocument> ReadPageData(QByteArray data, const QString& fileName, bool quiet,
+                                           QByteArray* version) {
+  const QString damaged = QStringLiteral("Fehler in \n\r\rDatei ") + fileName;
+  // The header is checked before the size, so a foreign file is named as such.
+  const bool tooBig = data.size() > kMaxPageFileSize;
   platform::InStream in(std::move(data), &PageTypes());
 
   QByteArray read;

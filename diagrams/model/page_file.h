@@ -22,6 +22,12 @@ PageDocument* NewPage(PageHost& host);
 // Reads a page file and checks it. Unless quiet, a refusal is shown as a message box
 // naming the file. Null on failure; version receives the version text read.
 std::unique_ptr<PageDocument> ReadPageFile(const QString& fileName, bool quiet, QByteArray* version);
+// The same for the bytes of a page file already in memory; fileName only names it
+// in the messages.
+std::unique_ptr<PageDocument> ReadPageData(QByteArray data, const QString& fileName, bool quiet,
+                                           QByteArray* version);
+// The bytes SavePage would write for the page.
+QByteArray PageData(const PageDocument& page);
 
 // Reads the file and, when it is sound, shows it in a new window of the host.
 bool OpenPage(PageHost& host, const QString& fileName, bool quiet);

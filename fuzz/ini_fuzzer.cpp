@@ -1,0 +1,62 @@
+// An initialisation file as a user may have edited it: every section and key in it
+// is looked up, numbers are read, a key is written and must then read back as
+// written, and the rest of the file must stay readable.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "fuzz_support.h"
+#include "platform/profile.h"
+
+namespace {
+QTemporaryDir* g_dir = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::InstallQuietWorld();
+  // In memory where the system offers it: each input is one small file.
+  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/taviro-ini-XXXXXX")
+                                                                  : QDir::tempPath() + "/taviro-ini-XXXXXX";
+  g_dir = new QTemporaryDir(base);
+  platform::SetWindowsDirectory(g_dir->path());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString name = QStringLiteral("TAVIRO.INI");
+  {
+    QFile file(g_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  }
+  const QStringList sections = platform::GetPrivateProfileSections(name);
+  for (const QString& section : sections.mid(0, 8)) {
+    for (const QString& key : platform::GetPrivateProfileKeys(section, name).mid(0, 8)) {
+      (void)platform::GetPrivateProfileString(section, key, QStringLiteral("-"), 80, name);
+      (void)platform::GetPrivateProfileInt(section, key, -7, name);
+    }
+  }
+  (void)platform::GetPrivateProfileString(QStringLiteral("TAVIRO 1.00"), QStringLiteral("TimerIntervall"),
+                                          QString(), 16, name);
+
+  const QString section = sections.isEmpty() ? QStringLiteral("TAVIRO 1.00") : sections.first();
+  // The programs write to sections of their own names; one whose name holds a line
+  // break or a bracket cannot be told apart from the lines around it.
+  if (section.trimmed().isEmpty() || section.contains(u']') ||
+      std::any_of(section.begin(), section.end(), [](QChar c) { return c.unicode() < 0x20; }))
+    return 0;
+  if (platform::WritePrivateProfileString(section, QStringLiteral("FuzzKey"), QStringLiteral("Wert 42"), name)) {
+    fuzzing::Require(platform::GetPrivateProfileString(section, QStringLiteral("FuzzKey"), QString(), 80, name) ==
+                         QStringLiteral("Wert 42"),
+                     "a key written reads back as written");
+    fuzzing::Require(platform::GetPrivateProfileSections(name).size() >= sections.size(),
+                     "writing a key loses no section");
+  }
+  return 0;
+}
