@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray copied = taviro::WriteClipboardElements(Pointers(pasted));
   const auto again = taviro::ReadClipboardElements(copied, taviro::PageTypes(), nullptr);
   fuzzing::Require(again.size() == pasted.size(), "copied elements paste again");
-  fuzzing::Require(taviro::WriteClipboardElements(Pointers(again)) == copied, "a paste copies the same bytes");
+  fuzzing::Require(taviro::WriteClipboardElements(Pointers(again)) == copied,
+                   "a paste copies the same bytes");
   return 0;
 }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int contact = 1; contact <= 16; contact += 5) {
       auto track = std::make_unique<taviro::Track>(nullptr, static_cast<int16_t>(20 * contact),
                                                    static_cast<int16_t>(20 * module), 20);
-      registry.Register(*track, taviro::MakeDecoderContact(static_cast<uint8_t>(module), static_cast<uint8_t>(contact)));
+      registry.Register(
+          *track, taviro::MakeDecoderContact(static_cast<uint8_t>(module), static_cast<uint8_t>(contact)));
       tracks.push_back(std::move(track));
     }
   }

@@ -24,7 +24,9 @@ class SilentProgress : public platform::ProgressWindow {
 
 class SilentUi : public platform::UserInterface {
  public:
-  int MessageBox(const QString&, const QString&, unsigned style) override { return platform::DefaultAnswer(style); }
+  int MessageBox(const QString&, const QString&, unsigned style) override {
+    return platform::DefaultAnswer(style);
+  }
   std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override {
     return std::make_unique<SilentProgress>();
   }

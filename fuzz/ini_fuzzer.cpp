@@ -21,8 +21,9 @@ QTemporaryDir* g_dir = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::InstallQuietWorld();
   // In memory where the system offers it: each input is one small file.
-  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/taviro-ini-XXXXXX")
-                                                                  : QDir::tempPath() + "/taviro-ini-XXXXXX";
+  const QString base = QDir(QStringLiteral("/dev/shm")).exists()
+                           ? QStringLiteral("/dev/shm/taviro-ini-XXXXXX")
+                           : QDir::tempPath() + "/taviro-ini-XXXXXX";
   g_dir = new QTemporaryDir(base);
   platform::SetWindowsDirectory(g_dir->path());
   return 0;
@@ -51,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (section.trimmed().isEmpty() || section.contains(u']') ||
       std::any_of(section.begin(), section.end(), [](QChar c) { return c.unicode() < 0x20; }))
     return 0;
-  if (platform::WritePrivateProfileString(section, QStringLiteral("FuzzKey"), QStringLiteral("Wert 42"), name)) {
-    fuzzing::Require(platform::GetPrivateProfileString(section, QStringLiteral("FuzzKey"), QString(), 80, name) ==
-                         QStringLiteral("Wert 42"),
+  if (platform::WritePrivateProfileString(section, QStringLiteral("FuzzKey"), QStringLiteral("Wert 42"),
+                                          name)) {
+    fuzzing::Require(platform::GetPrivateProfileString(section, QStringLiteral("FuzzKey"), QString(), 80,
+                                                       name) == QStringLiteral("Wert 42"),
                      "a key written reads back as written");
     fuzzing::Require(platform::GetPrivateProfileSections(name).size() >= sections.size(),
                      "writing a key loses no section");

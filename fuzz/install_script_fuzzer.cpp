@@ -16,8 +16,9 @@ QTemporaryDir* g_dir = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::InstallQuietWorld();
-  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/taviro-install-XXXXXX")
-                                                                  : QDir::tempPath() + "/taviro-install-XXXXXX";
+  const QString base = QDir(QStringLiteral("/dev/shm")).exists()
+                           ? QStringLiteral("/dev/shm/taviro-install-XXXXXX")
+                           : QDir::tempPath() + "/taviro-install-XXXXXX";
   g_dir = new QTemporaryDir(base);
   return 0;
 }

@@ -16,7 +16,8 @@ namespace {
 
 std::unique_ptr<taviro::PageDocument> Open(const QByteArray& data) {
   QByteArray version;
-  std::unique_ptr<taviro::PageDocument> read = taviro::ReadPageData(data, QStringLiteral("a.tvr"), true, &version);
+  std::unique_ptr<taviro::PageDocument> read =
+      taviro::ReadPageData(data, QStringLiteral("a.tvr"), true, &version);
   if (!read) return nullptr;
   auto page = std::make_unique<taviro::PageDocument>();
   page->TakeOverRead(*read, QStringLiteral("a.tvr"), version);
