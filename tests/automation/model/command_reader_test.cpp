@@ -315,5 +315,41 @@ TEST(CommandFileLines, EmptyFileAndLastLineEnd) {
   EXPECT_EQ(taviro::ReadCommands("{a}\n\n{b}\n", name, directory, 256).lines, 3);
 }
 
+// Files made of the language's own characters in random order: whatever they say,
+// the reader ends, names a line inside the file for an error, and keeps only
+// commands with a condition and an action.
+TEST(CommandFileNoise, EveryFileEndsWithCommandsOrAnError) {
+  static const char kAlphabet[] =
+      "KkWwSsRrHhNnPp()(),;. \"{}0123456789ALTUSEOICHGRN\r\n\t\x81\x9a\xfc\xe1\xc3\x9c";
+  taviro::AddressDirectory directory;
+  taviro::TwoWayTurnout turnout;
+  turnout.decoderAddress = 1;
+  directory.Add(turnout);
+  auto name = std::make_shared<const QString>(QStringLiteral("noise.bef"));
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int file = 0; file < 20000; ++file) {
+    QByteArray bytes;
+    const int length = static_cast<int>(next() % 60);
+    for (int i = 0; i < length; ++i)
+      bytes.append(kAlphabet[next() % (sizeof(kAlphabet) - 1)]);
+    const taviro::ReadResult result = taviro::ReadCommands(bytes, name, directory, 256);
+    if (result.Failed()) {
+      ASSERT_GE(result.errorLine, 1) << bytes.toHex().toStdString();
+      ASSERT_LE(result.errorLine, result.lines + 1) << bytes.toHex().toStdString();
+      ASSERT_TRUE(result.commands.empty());
+      ASSERT_FALSE(taviro::ErrorMessage(result).isEmpty());
+    }
+    for (const auto& command : result.commands) {
+      ASSERT_FALSE(command->conditions.empty());
+      ASSERT_FALSE(command->actions.empty());
+    }
+  }
+  directory.Remove(turnout);
+}
+
 }  // namespace
 }  // namespace automation_tests
