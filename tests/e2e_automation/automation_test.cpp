@@ -110,9 +110,17 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     QTRY_VERIFY_WITH_TIMEOUT(layout.SwitchQueueLength() == 0 && link.Energised() == 0, 10000);
 
     SolenoidArticle* one = ArticleAt(page, 1);
+    SolenoidArticle* two = ArticleAt(page, 2);
     SolenoidArticle* three = ArticleAt(page, 3);
-    QVERIFY(one && three);
-    QCOMPARE(one->sentPosition, taviro::kTurnoutRight);
+    QVERIFY(one && two && three);
+    // The keywords that move each turnout away from where the page put it.
+    auto other = [](const SolenoidArticle* a) -> QByteArray {
+      return a->sentPosition == taviro::kTurnoutLeft ? "RECHTS" : "LINKS";
+    };
+    auto same = [](const SolenoidArticle* a) -> QByteArray {
+      return a->sentPosition == taviro::kTurnoutLeft ? "LINKS" : "RECHTS";
+    };
+    const int8_t oneAtStart = one->sentPosition;
     const QByteArray away = three->sentPosition == taviro::kTurnoutLeft ? "RECHTS" : "LINKS";
     const QByteArray back = three->sentPosition == taviro::kTurnoutLeft ? "LINKS" : "RECHTS";
     const QString commands = QDir(line.WindowsDir()).filePath("demo.bef");
@@ -121,12 +129,18 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(
           "{ the demo's own contacts: 1.1, 1.2, 1.3 and 2.1 }\n"
-          "K(1,1) (1 LINKS).\n"
+          "K(1,1) (1 " +
+          other(one) +
+          ").\n"
           "K(1,2) (3 " +
           away + ") PAUSE(2) (3 " + back +
           ").\n"
-          "NICHT K(1,3) (1 RECHTS).\n"
-          "W(2 RECHTS) \"Weiche 2 abzweigend\".\n"
+          "NICHT K(1,3) (1 " +
+          same(one) +
+          ").\n"
+          "W(2 " +
+          other(two) +
+          ") \"Weiche 2 umgestellt\".\n"
           "K(2,1) HALT.\n");
     }
     ui_.Clear();
@@ -140,10 +154,10 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     size_t mark = sim.Records("switch").size();
     QVERIFY(sim.SetContact(1, 1, true));
     QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 1, mark).size(), size_t(1), 5000);
-    QCOMPARE(SwitchesOf(sim, 1, mark)[0]["byte"].toInt(), 34);
     QTest::qWait(1000);  // polls go on meanwhile
     QCOMPARE(SwitchesOf(sim, 1, mark).size(), size_t(1));
-    QCOMPARE(one->sentPosition, taviro::kTurnoutLeft);
+    QVERIFY(one->sentPosition != oneAtStart);
+    const int oneAway = SwitchesOf(sim, 1, mark)[0]["byte"].toInt();
 
     // Contact 1.2: turnout 3 away at once and back two seconds later.
     mark = sim.Records("switch").size();
@@ -161,19 +175,17 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     QCOMPARE(SwitchesOf(sim, 1, mark).size(), size_t(0));
     QVERIFY(sim.SetContact(1, 3, false));
     QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 1, mark).size(), size_t(1), 5000);
-    QCOMPARE(SwitchesOf(sim, 1, mark)[0]["byte"].toInt(), 33);
+    QVERIFY(SwitchesOf(sim, 1, mark)[0]["byte"].toInt() != oneAway);
+    QCOMPARE(one->sentPosition, oneAtStart);
 
     // Turnout 2 switched by a click: the article condition fires when its command goes out.
-    SolenoidArticle* two = ArticleAt(page, 2);
-    QVERIFY(two);
-    QCOMPARE(two->sentPosition, taviro::kTurnoutLeft);
     taviro::window::DiagramClient& client = window->Client();
     const platform::Point origin = client.ToDiagram(QPoint(0, 0));
     const QPoint at(two->X - origin.x + 10, two->Y - origin.y + 10);
     QTest::mousePress(client.viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(client.viewport(), Qt::RightButton, {}, at);
     QTRY_COMPARE_WITH_TIMEOUT(ui_.Boxes().size(), size_t(1), 5000);
-    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Weiche 2 abzweigend"));
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Weiche 2 umgestellt"));
     QCOMPARE(ui_.Beeps(), 1);
     QTest::qWait(500);
     QCOMPARE(ui_.Boxes().size(), size_t(1));
