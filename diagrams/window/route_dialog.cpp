@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "diagrams/window/diagram_client.h"
 
@@ -141,7 +142,18 @@ bool RouteDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
       (watched == this || isAncestorOf(qobject_cast<QWidget*>(watched))))
     return true;
-  return !Allowed(watched, event);
+  if (Allowed(watched, event)) return false;
+  if (event->type() == QEvent::Close) {
+    // Closing a page or the program while a route is shown: the route is dropped
+    // first, and the close comes again once the search has put everything back.
+    event->ignore();
+    done(kRouteCancel);
+    QPointer<QWidget> closing = qobject_cast<QWidget*>(watched);
+    QTimer::singleShot(0, qApp, [closing] {
+      if (closing) closing->close();
+    });
+  }
+  return true;
 }
 
 void RouteDialog::closeEvent(QCloseEvent* event) {

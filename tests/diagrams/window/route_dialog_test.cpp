@@ -206,6 +206,25 @@ class RouteDialogTest : public QObject {
     QCOMPARE(dialog.PlaceFor(QRect(1590, 300, 400, 300), screen).x(), 1600 - dialog.frameGeometry().width());
   }
 
+  void closingThePageWhileARouteIsShownDropsTheRouteFirst() {
+    ui_.Answer(platform::IDNO);  // the new page is not saved when it closes
+    bool heldBack = false;
+    Answer({[&](RouteDialog&) {
+      window_->close();
+      heldBack = window_->isVisible();  // no page closes under a shown route
+    }});
+    Click({1, 2});
+    Click({11, 2});
+    QTRY_COMPARE(step_, size_t{1});
+    QTRY_VERIFY(!Client().Editor().RouteDialogOpen());
+    QVERIFY(heldBack);
+    // The search put everything back, then the page closed, asking first as usual.
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(ui_.Boxes().size(), size_t{1});
+    QVERIFY(Green().empty());
+    QVERIFY(CurrentSwitchQueue().Empty());
+  }
+
   void aFailedSearchSaysWhy() {
     Add(20, 5);
     Click({1, 2});
