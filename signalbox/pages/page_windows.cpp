@@ -104,15 +104,9 @@ bool PageWindows::OpenPage(const QString& fileName, bool quiet) {
     frame_.Client().setActiveSubWindow(open);
     return true;
   }
-  if (!taviro::OpenPage(*this, fileName, quiet)) return false;
-  // A page opened while the link is on tells the layout where its articles stand.
-  if (frame_.Link().LinkLamp()) {
-    if (window::DiagramWindow* opened = WindowForFile(fileName)) {
-      for (const auto& element : opened->Page().Elements().Elements())
-        element->OnInterfaceOpened();
-    }
-  }
-  return true;
+  // Reading the page queues every article's position once (each element's
+  // OnInterfaceOpened as it is taken over), so the layout matches the page.
+  return taviro::OpenPage(*this, fileName, quiet);
 }
 
 bool PageWindows::RestorePage(const QString& stateText, bool& maximise) {

@@ -271,6 +271,26 @@ class PagesTest : public QObject {
     comlink::SetPortDialog(nullptr);
   }
 
+  void anOpenedPageQueuesEveryArticleOnce() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    if (!QFile::exists(QStringLiteral(TAVIRO_DEMO_PAGE)))
+      QSKIP("the demo page with its turnouts is not built");
+    QVERIFY(link_->LinkLamp());
+    const QString demo = dir_.filePath("demo-once.tvr");
+    QFile::remove(demo);
+    QVERIFY(QFile::copy(QStringLiteral(TAVIRO_DEMO_PAGE), demo));
+    taviro::CurrentSwitchQueue().Reset();
+    QVERIFY(pages_->OpenPage(demo, false));
+    const int queued = taviro::CurrentSwitchQueue().Length();
+    QVERIFY(queued > 0);
+    // One more round of every article adds as much again: the opening made exactly one.
+    for (const auto& element : Windows()[0]->Page().Elements().Elements())
+      element->OnInterfaceOpened();
+    QCOMPARE(taviro::CurrentSwitchQueue().Length(), 2 * queued);
+    taviro::CurrentSwitchQueue().Reset();
+  }
+
   void menuCommandsReachTheActivePage() {
     WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
     Start();
