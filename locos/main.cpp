@@ -2,6 +2,10 @@
 //
 //   morant [--windows-dir DIR] [--no-splash] [--grab PNG] [FILE.dat]
 //   morant --list FILE.dat
+//   morant --help | --version
+//
+// The command line is read before any window exists; the modes without a window
+// are dispatched in main before the display is asked for (a new one goes there).
 //
 // --list writes the printable list beside the vehicle file, shows it on stdout
 // and ends, without any window. --grab writes a picture of the main window after
@@ -11,11 +15,12 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "locos/shell/loco_frame.h"
 #include "locos/shell/vehicle_listing.h"
+#include "platform/command_line.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
@@ -23,35 +28,6 @@
 #include "shared/link/widgets/program_session.h"
 
 namespace {
-
-bool TakeFlag(int& argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) {
-      for (int j = i; j + 1 < argc; ++j)
-        argv[j] = argv[j + 1];
-      --argc;
-      return true;
-    }
-  }
-  return false;
-}
-
-QString TakeValue(int& argc, char** argv, const char* option, bool* present = nullptr) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], option) != 0) continue;
-    if (present) *present = true;
-    if (i + 1 >= argc) {
-      --argc;
-      return QString();
-    }
-    const QString value = QString::fromLocal8Bit(argv[i + 1]);
-    for (int j = i; j + 2 < argc; ++j)
-      argv[j] = argv[j + 2];
-    argc -= 2;
-    return value;
-  }
-  return QString();
-}
 
 int ListOnly(int argc, char** argv, const QString& fileName) {
   QCoreApplication app(argc, argv);
@@ -69,11 +45,30 @@ int ListOnly(int argc, char** argv, const QString& fileName) {
 
 int main(int argc, char** argv) {
   platform::ApplyWindowsDirOption(argc, argv);
-  bool listing = false;
-  const QString listFile = TakeValue(argc, argv, "--list", &listing);
-  if (listing) return ListOnly(argc, argv, listFile);
-  const bool noSplash = TakeFlag(argc, argv, "--no-splash");
-  const QString grabFile = TakeValue(argc, argv, "--grab");
+  platform::ProgramCommandLine line(
+      QStringLiteral("morant"),
+      {QStringLiteral("[Optionen] [FAHRZEUGDATEI]"), QStringLiteral("--list FAHRZEUGDATEI")},
+      QStringLiteral(
+          "Loksteuerung für Märklin-Digital: öffnet die Fahrzeugdatei (Vorgabe: die zuletzt benutzte)."));
+  line.Add(QCommandLineOption(QStringLiteral("windows-dir"),
+                              QStringLiteral("Windows-Verzeichnis mit MORANT.INI und WIN.INI."),
+                              QStringLiteral("VERZEICHNIS")));
+  line.Add(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Ohne Startbild.")));
+  line.Add(
+      QCommandLineOption(QStringLiteral("grab"),
+                         QStringLiteral("Bild des Hauptfensters nach dem Start schreiben, dann beenden."),
+                         QStringLiteral("PNG")));
+  line.Add(QCommandLineOption(
+      QStringLiteral("list"),
+      QStringLiteral("Druckliste neben die Fahrzeugdatei schreiben und zeigen (ohne Fenster)."),
+      QStringLiteral("FAHRZEUGDATEI")));
+  if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
+  // The modes without a window: here, before anything needs a display.
+  if (line.IsSet(QStringLiteral("list"))) return ListOnly(argc, argv, line.Value(QStringLiteral("list")));
+  if (const std::optional<int> status = platform::RequireDisplay(line.Program())) return *status;
+  const bool noSplash = line.IsSet(QStringLiteral("no-splash"));
+  const QString grabFile = line.Value(QStringLiteral("grab"));
+  const QStringList files = line.Positional();
 
   QApplication app(argc, argv);
   comlink::ProgramSession session(app, QStringLiteral("Loksteuerung"), morant::LocoFrame::HelpFileName());
@@ -81,7 +76,7 @@ int main(int argc, char** argv) {
 
   morant::FrameOptions options;
   options.splash = !noSplash;
-  if (argc > 1) options.vehicleFile = QString::fromLocal8Bit(argv[1]);
+  if (!files.isEmpty()) options.vehicleFile = files.first();
   int status = 0;
   {
     morant::LocoFrame frame(link, options);

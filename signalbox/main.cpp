@@ -3,6 +3,10 @@
 //   taviro [--windows-dir DIR] [--no-splash] [--grab PNG] [FILE.tvr ...]
 //   taviro --convert IN.tvr OUT.tvr
 //   taviro --check FILE.bef [PAGE.tvr ...]
+//   taviro --help | --version
+//
+// The command line is read before any window exists; the modes without a window
+// are dispatched in main before the display is asked for (a new one goes there).
 //
 // --convert reads a page as "Öffnen" does and writes it as "Speichern unter" does,
 // so an older page comes out in the current version; no window is opened.
@@ -22,8 +26,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "automation/model/command_file_check.h"
 #include "diagrams/model/page_file.h"
@@ -34,6 +38,7 @@
 #include "signalbox/shell/layout_participants.h"
 
 #include "platform/broadcast.h"
+#include "platform/command_line.h"
 #include "platform/gdi.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
@@ -46,29 +51,13 @@
 
 namespace {
 
-// Takes the options of this program out of argv; the rest are diagram files.
-bool TakeFlag(int& argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) {
-      for (int j = i; j + 1 < argc; ++j)
-        argv[j] = argv[j + 1];
-      --argc;
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-int Convert(int argc, char** argv) {
-  if (argc != 4) {
+int Convert(int argc, char** argv, const QStringList& files) {
+  if (files.size() != 2) {
     std::fprintf(stderr, "Aufruf: taviro --convert EIN.tvr AUS.tvr\n");
     return 2;
   }
   QCoreApplication app(argc, argv);
-  const QString message =
-      taviro::ConvertPage(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  const QString message = taviro::ConvertPage(files[0], files[1]);
   if (!message.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(platform::PlainLines(message)));
     return 1;
@@ -76,36 +65,51 @@ int Convert(int argc, char** argv) {
   return 0;
 }
 
-int Check(int argc, char** argv) {
-  if (argc < 3) {
+int Check(int argc, char** argv, const QStringList& files) {
+  if (files.isEmpty()) {
     std::fprintf(stderr, "Aufruf: taviro [--windows-dir VERZEICHNIS] --check DATEI.bef [SEITE.tvr ...]\n");
     return taviro::kCheckPageError;
   }
   QCoreApplication app(argc, argv);
-  QStringList pages;
-  for (int i = 3; i < argc; ++i)
-    pages << QString::fromLocal8Bit(argv[i]);
   const taviro::ProgramSettings settings(1024, 768);
   QTextStream out(stdout);
   QTextStream err(stderr);
-  return taviro::CheckCommandFile(QString::fromLocal8Bit(argv[2]), pages, settings.MaxMagAdr(), out, err);
+  return taviro::CheckCommandFile(files.first(), files.mid(1), settings.MaxMagAdr(), out, err);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::ApplyWindowsDirOption(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return Convert(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return Check(argc, argv);
-  const bool noSplash = TakeFlag(argc, argv, "--no-splash");
-  QString grabFile;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--grab") == 0) {
-      grabFile = QString::fromLocal8Bit(argv[i + 1]);
-      for (int j = i; j + 2 < argc; ++j)
-        argv[j] = argv[j + 2];
-      argc -= 2;
-      break;
-    }
-  }
+  platform::ProgramCommandLine line(
+      QStringLiteral("taviro"),
+      {QStringLiteral("[Optionen] [SEITE.tvr ...]"), QStringLiteral("--convert EIN.tvr AUS.tvr"),
+       QStringLiteral("--check DATEI.bef [SEITE.tvr ...]")},
+      QStringLiteral("Gleisbildstellwerk für Märklin-Digital: öffnet die genannten Gleisbilder."));
+  line.Add(QCommandLineOption(QStringLiteral("windows-dir"),
+                              QStringLiteral("Windows-Verzeichnis mit TAVIRO.INI und WIN.INI."),
+                              QStringLiteral("VERZEICHNIS")));
+  line.Add(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Ohne Startbild.")));
+  line.Add(
+      QCommandLineOption(QStringLiteral("grab"),
+                         QStringLiteral("Bild des Hauptfensters nach dem Start schreiben, dann beenden."),
+                         QStringLiteral("PNG")));
+  line.Add(QCommandLineOption(
+      QStringLiteral("convert"),
+      QStringLiteral("Gleisbild lesen und in der aktuellen Version schreiben (ohne Fenster).")));
+  line.Add(
+      QCommandLineOption(QStringLiteral("check"),
+                         QStringLiteral("Befehlsdatei gegen die Gleisbilder prüfen (ohne Fenster und "
+                                        "Schnittstelle); Status 0, 1 bei einem Fehler in der Datei, 2 wenn "
+                                        "ein Gleisbild nicht lesbar ist.")));
+  if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
+  // The modes without a window: here, before anything needs a display.
+  if (line.IsSet(QStringLiteral("convert"))) return Convert(argc, argv, line.Positional());
+  if (line.IsSet(QStringLiteral("check"))) return Check(argc, argv, line.Positional());
+  if (const std::optional<int> status = platform::RequireDisplay(line.Program())) return *status;
+  const bool noSplash = line.IsSet(QStringLiteral("no-splash"));
+  const QString grabFile = line.Value(QStringLiteral("grab"));
+  const QStringList files = line.Positional();
   QApplication app(argc, argv);
   comlink::ProgramSession session(app, QStringLiteral("Gleisbildstellwerk"),
                                   taviro::SignalBoxFrame::HelpFile());
@@ -134,9 +138,6 @@ int main(int argc, char** argv) {
         platform::LoadBitmapResource(QStringLiteral("taviro"), frame.Settings().ProgIcon()))));
     frame.show();
     frame.StartUp();
-    QStringList files;
-    for (int i = 1; i < argc; ++i)
-      files << QString::fromLocal8Bit(argv[i]);
     frame.OpenPages(files);
     if (!grabFile.isEmpty()) {
       QTimer::singleShot(500, &frame, [&frame, grabFile] {

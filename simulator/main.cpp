@@ -1,12 +1,13 @@
 // taviro-sim: stands in for the Märklin interface and the layout.
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
+#include "platform/command_line.h"
 #include "simulator/simulator_instance.h"
 
 namespace {
@@ -27,12 +28,11 @@ bool ToNumber(const QString& text, int low, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName("taviro-sim");
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Simulator des Märklin-Interface mit Anlage (Magnetartikel, Loks, Rückmelder)");
-  parser.addHelpOption();
+  platform::ProgramCommandLine parser(
+      QStringLiteral("taviro-sim"), {QStringLiteral("[Optionen]")},
+      QStringLiteral(
+          "Simulator des Märklin-Interface mit Anlage (Magnetartikel, Loks, Rückmelder). Die erste Zeile "
+          "der Ausgabe nennt die Leitung (Pseudo-Terminal oder tcp:RECHNER:PORT)."));
   const QCommandLineOption tcp(
       "tcp", "TCP-Anschluss auf 127.0.0.1 statt Pseudo-Terminal (0: freier Anschluss).", "PORT");
   const QCommandLineOption link("link", "Symbolische Verknüpfung auf das Pseudo-Terminal anlegen.", "PATH");
@@ -44,38 +44,40 @@ int main(int argc, char** argv) {
                                   "50");
   const QCommandLineOption scenario("scenario", "Szenario-Datei ausführen.", "FILE");
   const QCommandLineOption control("control", "Steuer-Socket (Unix) für Szenario-Befehle.", "PATH");
-  parser.addOptions({tcp, link, noPacing, log, maxEnergised, minGap, scenario, control});
-  parser.process(app);
-  if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "taviro-sim: unerwartete Angabe \"%s\"\n",
-                 qPrintable(parser.positionalArguments().first()));
+  for (const QCommandLineOption& option : {tcp, link, noPacing, log, maxEnergised, minGap, scenario, control})
+    parser.Add(option);
+  if (const std::optional<int> status = parser.Parse(argc, argv)) return *status;
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("taviro-sim");
+  if (!parser.Positional().isEmpty()) {
+    std::fprintf(stderr, "taviro-sim: unerwartete Angabe \"%s\"\n", qPrintable(parser.Positional().first()));
     return 2;
   }
 
   sim::InstanceOptions options;
-  options.pacing = !parser.isSet(noPacing);
+  options.pacing = !parser.IsSet(noPacing);
   int number = 0;
-  if (parser.isSet(tcp)) {
-    if (!ToNumber(parser.value(tcp), 0, number) || number > 65535) {
+  if (parser.IsSet(tcp)) {
+    if (!ToNumber(parser.Value(tcp), 0, number) || number > 65535) {
       std::fprintf(stderr, "taviro-sim: --tcp erwartet einen Anschluss 0..65535\n");
       return 2;
     }
     options.tcpPort = number;
   }
-  if (!ToNumber(parser.value(maxEnergised), 1, number)) {
+  if (!ToNumber(parser.Value(maxEnergised), 1, number)) {
     std::fprintf(stderr, "taviro-sim: --max-energised erwartet Millisekunden größer 0\n");
     return 2;
   }
   options.settings.maxEnergisedMs = number;
-  if (!ToNumber(parser.value(minGap), 0, number)) {
+  if (!ToNumber(parser.Value(minGap), 0, number)) {
     std::fprintf(stderr, "taviro-sim: --min-gap erwartet Millisekunden (0: aus)\n");
     return 2;
   }
   options.settings.minGapMs = number;
-  options.linkPath = parser.value(link).toStdString();
-  options.logPath = parser.value(log).toStdString();
-  options.scenarioPath = parser.value(scenario).toStdString();
-  options.controlPath = parser.value(control).toStdString();
+  options.linkPath = parser.Value(link).toStdString();
+  options.logPath = parser.Value(log).toStdString();
+  options.scenarioPath = parser.Value(scenario).toStdString();
+  options.controlPath = parser.Value(control).toStdString();
 
   // Signals end the event loop normally, so the link and the control socket are removed.
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return 1;

@@ -515,6 +515,9 @@ TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
       {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$", "windowactivate", "--sync"},
       nullptr, 10000));
   // The start sets every turnout: the queue sends for a few seconds.
+  // The window takes the keys once clicked (the window manager may not have given it
+  // the focus yet on a loaded machine).
+  ASSERT_TRUE(Xdotool({"mousemove", "900", "750", "click", "1"}));
   ASSERT_TRUE(WaitForEnergised(*peer_, program_, 20000)) << "no switching at the start";
   ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
   ASSERT_TRUE(program_.waitForFinished(5000)) << "the program did not end";
