@@ -98,7 +98,8 @@ std::optional<int> ProgramCommandLine::Parse(const QStringList& arguments) {
 QString ProgramCommandLine::HelpText() const {
   QString text;
   for (int i = 0; i < usage_.size(); ++i)
-    text += (i == 0 ? QStringLiteral("Aufruf: ") : QStringLiteral("        ")) + program_ + ' ' + usage_[i] + '\n';
+    text += (i == 0 ? QStringLiteral("Aufruf: ") : QStringLiteral("        ")) + program_ + ' ' + usage_[i] +
+            '\n';
   text += '\n' + description_ + QStringLiteral("\n\nOptionen:\n");
   QStringList left;
   int width = 0;
@@ -140,7 +141,8 @@ QString MissingDisplayReason() {
     bool ok = false;
     const int n = display.mid(1).split('.').first().toInt(&ok);
     if (ok && !LocalXServerAnswers(n))
-      return QStringLiteral("der Bildschirm %1 antwortet nicht (kein X-Server)").arg(QString::fromLocal8Bit(display));
+      return QStringLiteral("der Bildschirm %1 antwortet nicht (kein X-Server)")
+          .arg(QString::fromLocal8Bit(display));
   }
   return {};
 }
@@ -148,9 +150,10 @@ QString MissingDisplayReason() {
 std::optional<int> RequireDisplay(const QString& program) {
   const QString reason = MissingDisplayReason();
   if (reason.isEmpty()) return std::nullopt;
-  Print(stderr, QStringLiteral("%1: %2. Das Programm braucht eine grafische Oberfläche; %1 --help zeigt, was ohne "
-                               "Fenster geht.\n")
-                    .arg(program, reason));
+  Print(stderr,
+        QStringLiteral("%1: %2. Das Programm braucht eine grafische Oberfläche; %1 --help zeigt, was ohne "
+                       "Fenster geht.\n")
+            .arg(program, reason));
   return 1;
 }
 
