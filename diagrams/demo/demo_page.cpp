@@ -35,11 +35,28 @@ class Planner {
       Piece(col, r, kTrackVertical);
   }
   // A track reporting its section on feedback module `decoder`, input `contact`.
-  void ContactTrack(int col, int row, uint8_t shape, uint8_t decoder, uint8_t contact) {
+  Track& ContactTrack(int col, int row, uint8_t shape, uint8_t decoder, uint8_t contact) {
     Track& t = Piece(col, row, shape);
     t.Decoder = decoder;
     t.Contact = contact;
     t.Layout();
+    return t;
+  }
+  // A contact track at a block border: a train passing it in `travel` marks the
+  // block ahead up to the next border and frees the block behind.
+  void BorderTrack(int col, int row, uint8_t shape, uint8_t decoder, uint8_t contact, uint8_t travel) {
+    Track& t = ContactTrack(col, row, shape, decoder, contact);
+    t.BlockBorder = 1;
+    t.TravelDirection = travel;
+  }
+  // A signal beside the track in this cell: kind 0 governs travel to the right, 1 to
+  // the left, 2 upward, 3 downward; the style picks the class's picture.
+  template <class T>
+  T& SignalAt(int col, int row, uint8_t kind, uint8_t style) {
+    auto element = std::make_unique<T>(nullptr, At(col), At(row), kDemoGrid, kind, style);
+    T& placed = *element;
+    page_.Elements().Insert(std::move(element));
+    return placed;
   }
 
  private:
@@ -61,6 +78,35 @@ void ShowSignal(taviro::Signal& signal, uint16_t address) {
   signal.trainControl = 0;
   signal.LabelShown = signal.LabelGroup();
   signal.Layout();
+}
+
+// The signals of the loop, which trains run clockwise (top line to the right, the
+// station to the left): every class in both pictures, on addresses 21 to 35. Like the
+// line's signals they clear for the routes they govern (no train control).
+template <class T>
+T& LoopSignal(Planner& p, int col, int row, uint8_t kind, uint8_t style, uint16_t address) {
+  T& s = p.SignalAt<T>(col, row, kind, style);
+  ShowSignal(s, address);
+  return s;
+}
+
+void PlaceSignals(Planner& p) {
+  // The top line and the two sides.
+  LoopSignal<TwoAspectSignal>(p, 8, 3, 0, 0, 21);
+  LoopSignal<TwoAspectSignal>(p, 2, 10, 2, 1, 22);
+  LoopSignal<SlowSignal>(p, 28, 3, 1, 0, 23);
+  LoopSignal<ThreeAspectSignal>(p, 32, 6, 3, 0, 29).slowAddress = 30;
+  // The station: the entry signal shows the slow aspect when turnout 2 leads into the
+  // passing track; the passing track's exit always leaves over turnout 1's branch.
+  LoopSignal<ThreeAspectSignal>(p, 28, 14, 1, 0, 25).slowAddress = 26;
+  LoopSignal<ThreeAspectSignal>(p, 10, 12, 1, 1, 27).slowAddress = 28;
+  LoopSignal<TwoAspectSignal>(p, 10, 14, 1, 1, 31);
+  LoopSignal<SlowSignal>(p, 24, 12, 0, 1, 24);
+  // The goods yard: blocking signals for shunting, and a relay on a siding.
+  LoopSignal<BlockingSignal>(p, 12, 17, 1, 0, 32);
+  LoopSignal<BlockingSignal>(p, 10, 17, 0, 1, 33);
+  LoopSignal<Relay>(p, 20, 17, 0, 0, 34);
+  LoopSignal<Relay>(p, 32, 11, 1, 0, 35);
 }
 
 }  // namespace
@@ -85,7 +131,7 @@ void BuildDemoPage(PageDocument& page) {
   p.Row(3, 24, 26);
   auto& switching = p.Put<SwitchingTrack>(27, 3, 0);
   switching.Contacts[0] = SwitchContact{2, 3, 0, kContactFree};
-  switching.Contacts[1] = SwitchContact{2, 4, 0, kContactFree};
+  switching.Contacts[1] = SwitchContact{2, 4, 1, kContactFree};  // the border of the right side
   switching.Layout();
   p.Row(3, 28, 31);
   p.Piece(32, 3, kTrackDiagonalLeftBottom);
@@ -100,12 +146,14 @@ void BuildDemoPage(PageDocument& page) {
   p.Row(4, 14, 21);
   p.Piece(22, 4, kTrackDiagonalLeftTop);
 
-  // The two sides of the loop, each one block with its contact.
+  // The two sides of the loop, each one block with its contact at the border. The
+  // blocks: the right side from contact 2.4 to 2.2, the station from 2.2 to 1.1 or
+  // 1.2, the left side from there to 2.1, the top line from 2.1 back to 2.4.
   p.Column(2, 4, 7);
-  p.ContactTrack(2, 8, kTrackVertical, 2, 1);
+  p.BorderTrack(2, 8, kTrackVertical, 2, 1, 0);
   p.Column(2, 9, 13);
   p.Column(32, 4, 7);
-  p.ContactTrack(32, 8, kTrackVertical, 2, 2);
+  p.BorderTrack(32, 8, kTrackVertical, 2, 2, 2);
   p.Column(32, 9, 13);
 
   // The station: main track on row 14, a passing track on row 12.
@@ -115,7 +163,7 @@ void BuildDemoPage(PageDocument& page) {
   p.Row(14, 7, 7);
   Address(p.Put<TwoWayTurnout>(8, 14, 1), 3);
   p.Row(14, 9, 15);
-  p.ContactTrack(16, 14, kTrackHorizontal, 1, 2);
+  p.BorderTrack(16, 14, kTrackHorizontal, 1, 2, 3);
   p.Row(14, 17, 25);
   Address(p.Put<TwoWayTurnout>(26, 14, 2), 2);
   p.Row(14, 27, 28);
@@ -126,7 +174,7 @@ void BuildDemoPage(PageDocument& page) {
   p.Column(6, 13, 13);
   p.Piece(6, 12, kTrackDiagonalBottomRight);
   p.Row(12, 7, 15);
-  p.ContactTrack(16, 12, kTrackHorizontal, 1, 1);
+  p.BorderTrack(16, 12, kTrackHorizontal, 1, 1, 3);
   p.Row(12, 17, 25);
   p.Piece(26, 12, kTrackDiagonalLeftBottom);
   p.Column(26, 13, 13);
@@ -182,6 +230,8 @@ void BuildDemoPage(PageDocument& page) {
   p.Column(54, 14, 14);
   ShowSignal(p.Put<TwoAspectSignal>(48, 15, 1), 17);
   ShowSignal(p.Put<TwoAspectSignal>(48, 13, 1), 18);
+
+  PlaceSignals(p);
 }
 
 QString WriteDemoPage(const QString& fileName) {

@@ -1,5 +1,6 @@
-// End to end: the demonstration page, and a turnout switched by a click on its page
-// in the signal box, over the real serial driver, to the interface simulator.
+// End to end: the demonstration page, a turnout and each signal class switched by a
+// click on its page in the signal box, over the real serial driver, to the interface
+// simulator, and a train passing the block borders of the page's loop.
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -35,6 +36,10 @@ using taviro::SolenoidArticle;
 
 namespace {
 
+// Every address the demo page switches: the turnouts, the signals and the relays.
+const std::set<int> kDemoAddresses = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                      18, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+
 // The decoder addresses an element answers to, all of them.
 std::vector<int> AddressesOf(const Element& e) {
   std::vector<int> addresses;
@@ -69,6 +74,11 @@ QString ClassOf(const Element& e) {
   if (dynamic_cast<const taviro::DoubleSlip*>(&e)) return "DoubleSlip";
   if (dynamic_cast<const taviro::ThreeWayTurnout*>(&e)) return "ThreeWayTurnout";
   if (dynamic_cast<const taviro::TwoWayTurnout*>(&e)) return "TwoWayTurnout";
+  if (dynamic_cast<const taviro::TwoAspectSignal*>(&e)) return "TwoAspectSignal";
+  if (dynamic_cast<const taviro::SlowSignal*>(&e)) return "SlowSignal";
+  if (dynamic_cast<const taviro::ThreeAspectSignal*>(&e)) return "ThreeAspectSignal";
+  if (dynamic_cast<const taviro::BlockingSignal*>(&e)) return "BlockingSignal";
+  if (dynamic_cast<const taviro::Relay*>(&e)) return "Relay";
   if (dynamic_cast<const taviro::SwitchingTrack*>(&e)) return "SwitchingTrack";
   if (dynamic_cast<const taviro::Track*>(&e)) return "Track";
   return "other";
@@ -146,17 +156,20 @@ class SwitchingTest : public QObject {
     QCOMPARE(built, ReadAll(DemoFile()));
   }
 
-  void theDemoPageHasEveryTurnoutAndALineWithSignalsToASecondStation() {
+  void theDemoPageHasEveryArticleClassAndALineWithSignalsToASecondStation() {
     std::unique_ptr<PageDocument> page = OpenHeadless(DemoFile());
     QVERIFY(page);
     QVERIFY(ui_.Boxes().empty());
     QCOMPARE(page->title, taviro::demo::kDemoTitle);
 
     std::map<QString, int> classes;
+    std::map<QString, std::set<int>> styles;
     std::multiset<int> addresses;
     std::set<int> modules;
     for (const auto& e : page->Elements().Elements()) {
       ++classes[ClassOf(*e)];
+      if (const auto* s = dynamic_cast<const taviro::Signal*>(e.get()))
+        styles[ClassOf(*e)].insert(s->pictureStyle);
       for (int a : AddressesOf(*e))
         addresses.insert(a);
       if (dynamic_cast<const SolenoidArticle*>(e.get()))
@@ -168,14 +181,20 @@ class SwitchingTest : public QObject {
           modules.insert(c.decoder);
     }
     QCOMPARE(classes["TwoWayTurnout"], 6);
-    QCOMPARE(classes["TwoAspectSignal"], 5);
-    QCOMPARE(classes["ThreeAspectSignal"], 1);
     QCOMPARE(classes["ThreeWayTurnout"], 1);
     QCOMPARE(classes["DoubleSlip"], 1);
     QCOMPARE(classes["DoubleSlipTwoDrives"], 1);
     QCOMPARE(classes["SwitchingTrack"], 1);
+    QCOMPARE(classes["TwoAspectSignal"], 8);
+    QCOMPARE(classes["SlowSignal"], 2);
+    QCOMPARE(classes["ThreeAspectSignal"], 4);
+    QCOMPARE(classes["BlockingSignal"], 2);
+    QCOMPARE(classes["Relay"], 2);
+    for (const char* main : {"TwoAspectSignal", "SlowSignal", "ThreeAspectSignal", "BlockingSignal"})
+      QCOMPARE(styles[main], (std::set<int>{0, 1}));
     QCOMPARE(classes["other"], 0);
-    QCOMPARE(addresses, (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    // One element for each address.
+    QCOMPARE(addresses, std::multiset<int>(kDemoAddresses.begin(), kDemoAddresses.end()));
     QCOMPARE(modules, (std::set<int>{1, 2, 3}));
   }
 
@@ -217,6 +236,7 @@ class SwitchingTest : public QObject {
   }
 
   void aClickOnATurnoutSwitchesItOnTheSimulator();
+  void aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind();
 };
 
 void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
@@ -260,9 +280,11 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       std::set<int> addresses;
       for (const QJsonObject& r : sim.Records("switch"))
         addresses.insert(r["address"].toInt());
-      // Every address but the entry signal's slow aspect, which its stop position leaves alone.
-      return addresses == std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18} &&
-             layout.SwitchQueueLength() == 0 && link.Energised() == 0 && Released(sim);
+      // The signals stand at stop: their slow aspect's addresses stay quiet.
+      std::set<int> stored = kDemoAddresses;
+      for (int slow : {15, 26, 28, 30})
+        stored.erase(slow);
+      return addresses == stored && layout.SwitchQueueLength() == 0 && link.Energised() == 0 && Released(sim);
     };
     QTRY_VERIFY2_WITH_TIMEOUT(settled(),
                               qPrintable(QString("%1 switched, %2 queued, log: %3")
@@ -320,6 +342,7 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
 
     // The other classes, each clicked once: the commands of every address they
     // drive, every impulse, in order, and the switch-off after the last.
+    const QPoint kMiddle(-1000, -1000);  // the middle of the element's rectangle
     struct Case {
       int address;
       QPoint offset;  // from the element's corner; the two-drive slip's left cell is drive a
@@ -331,6 +354,17 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
         {6, {20, 10}, {{6, 34}, {6, 34}}},                    // slip to "ABZWEIG", two impulses
         {7, {10, 10}, {{7, 34}, {7, 34}, {8, 33}, {8, 33}}},  // drive a to "LINKS", drive b stays
         {7, {30, 10}, {{7, 34}, {7, 34}, {8, 34}, {8, 34}}},  // the right cell: drive b to "LINKS"
+        // Each signal class from stop, clicked in the middle of its half cells.
+        {21, kMiddle, {{21, 33}}},  // two-aspect to proceed
+        {23, kMiddle, {{23, 33}}},  // slow signal to the slow aspect
+        // The entry signal sees turnout 2 set diverging ahead (clicked above): the slow
+        // aspect, proceed and slow address once per impulse.
+        {25, kMiddle, {{25, 33}, {26, 33}, {25, 33}, {26, 33}}},
+        {27, kMiddle, {{27, 33}, {28, 33}, {27, 33}, {28, 33}}},  // leaves over turnout 1's branch
+        {32, kMiddle, {{32, 33}}},                                // blocking signal to proceed
+        {34, kMiddle, {{34, 33}}},                                // relay
+        {34, kMiddle, {{34, 34}}},                                // and back
+        {21, kMiddle, {{21, 34}}},                                // two-aspect back to stop
     };
     for (const Case& c : cases) {
       SolenoidArticle* article = ArticleAt(page, c.address);
@@ -338,7 +372,10 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       const std::vector<int> shown = ShownPositions(*article);
       const size_t switches = sim.Records("switch").size();
       const size_t offs = sim.Records("switch_off").size();
-      const QPoint at(article->X - origin.x + c.offset.x(), article->Y - origin.y + c.offset.y());
+      const QPoint offset = c.offset != kMiddle ? c.offset
+                                                : QPoint((article->InsetX + article->Width) / 2,
+                                                         (article->InsetY + article->Height) / 2);
+      const QPoint at(article->X - origin.x + offset.x(), article->Y - origin.y + offset.y());
       QTest::mousePress(view, Qt::RightButton, {}, at);
       QTest::mouseRelease(view, Qt::RightButton, {}, at);
       QVERIFY2(ShownPositions(*article) != shown,
@@ -362,6 +399,77 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
 
     // The page windows use the page services: they go first.
     window->Page().modified = false;
+    qDeleteAll(frame.Client().subWindowList());
+    frame.SetPages(nullptr);
+    frame.SetCycleParticipants(nullptr);
+  }
+  link.CloseLink();
+}
+
+void SwitchingTest::aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind() {
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
+  {
+    QFile ini(dir_.filePath("TAVIRO.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+  }
+  // A fresh copy: the other test left its switch positions in the page.
+  QFile::remove(DemoFile());
+  QCOMPARE(taviro::demo::WriteDemoPage(DemoFile()), QString());
+  ui_.Clear();
+
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
+  link.InitLink();
+  taviro::LayoutParticipants layout(link);
+  {
+    taviro::FrameOptions options;
+    options.splash = false;
+    taviro::SignalBoxFrame frame(link, options);
+    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
+    frame.SetPages(&pages);
+    frame.SetCycleParticipants(&layout);
+    frame.show();
+    frame.StartUp();
+    QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
+    frame.OpenPages({DemoFile()});
+    QCOMPARE(pages.Windows().size(), 1);
+    PageDocument& page = pages.Windows().front()->Page();
+    // The track (not a relay or signal beside it) in a cell of the page.
+    auto stateAt = [&page](int col, int row) {
+      for (const auto& e : page.Elements().Elements()) {
+        if (dynamic_cast<const taviro::Track*>(e.get()) && e->X == col * 20 && e->Y == row * 20)
+          return int(e->State);
+      }
+      return -1;
+    };
+    QCOMPARE(stateAt(32, 10), int(taviro::kStateNormal));
+
+    // Contact 2.2 on the right side: its block down the side and along the main track
+    // to the station's border 1.2 is marked, nothing beyond that border.
+    QVERIFY(sim.SetContact(2, 2, true));
+    QTRY_COMPARE_WITH_TIMEOUT(stateAt(32, 8), int(taviro::kStateOccupied), 5000);
+    for (const auto& [col, row] :
+         std::vector<std::pair<int, int>>{{32, 10}, {32, 13}, {30, 14}, {20, 14}, {17, 14}})
+      QVERIFY2(stateAt(col, row) == taviro::kStateOccupied, qPrintable(QString("%1,%2").arg(col).arg(row)));
+    QCOMPARE(stateAt(12, 14), int(taviro::kStateNormal));
+    QCOMPARE(stateAt(2, 10), int(taviro::kStateNormal));
+
+    // The train reaches the station's border: the block ahead, round to 2.1 on the left
+    // side, is marked; the block behind it is free again.
+    QVERIFY(sim.SetContact(2, 2, false));
+    QVERIFY(sim.SetContact(1, 2, true));
+    QTRY_COMPARE_WITH_TIMEOUT(stateAt(16, 14), int(taviro::kStateOccupied), 5000);
+    for (const auto& [col, row] : std::vector<std::pair<int, int>>{{12, 14}, {4, 14}, {2, 12}, {2, 9}})
+      QVERIFY2(stateAt(col, row) == taviro::kStateOccupied, qPrintable(QString("%1,%2").arg(col).arg(row)));
+    for (const auto& [col, row] : std::vector<std::pair<int, int>>{{32, 8}, {32, 10}, {30, 14}, {20, 14}})
+      QVERIFY2(stateAt(col, row) == taviro::kStateNormal, qPrintable(QString("%1,%2").arg(col).arg(row)));
+    QCOMPARE(stateAt(2, 5), int(taviro::kStateNormal));  // beyond border 2.1
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+
+    page.modified = false;
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);
     frame.SetCycleParticipants(nullptr);
