@@ -435,7 +435,8 @@ void FailuresTest::aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle()
     program.frame.OpenPages({DemoFile()});
     QCOMPARE(program.pages.Windows().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(program.link.OpenPort() == 0, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0, 5000);
+    // The queue drains one command per tick: the demo page's sixty-odd take seven seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0, 20000);
     QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
 
     const QString error =
