@@ -126,6 +126,9 @@ bool RouteDialog::Allowed(QObject* watched, QEvent* event) const {
   // The dialog itself, and the drawing window for the right click that restarts.
   if (widget == this || isAncestorOf(widget)) return true;
   if (widget == client_ || client_->isAncestorOf(widget)) return true;
+  // The stop and go buttons stop the layout whatever else waits.
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+    if (w->property(kEmergencyControls).toBool()) return true;
   // Windows of their own (help, a question about a locked element) stay usable; the
   // rest of the program waits, so that no page closes under the shown route.
   if (widget->window() != client_->window()) return true;

@@ -15,6 +15,9 @@ namespace taviro::window {
 class DiagramClient;
 
 inline constexpr uint32_t kRouteDialogHelpContext = 2300;
+// A widget with this property set keeps its mouse and keys while the route dialog
+// waits (the frame's stop and go buttons).
+inline constexpr char kEmergencyControls[] = "emergencyControls";
 
 class RouteDialog : public dialogs::HelpDialog, public RouteAnswerer {
   Q_OBJECT

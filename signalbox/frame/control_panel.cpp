@@ -12,6 +12,8 @@ namespace taviro {
 ControlPanel::ControlPanel(SignalBoxFrame& frame, QWidget* parent)
     : QWidget(parent), frame_(frame), group_(QStringLiteral("taviro")) {
   setObjectName("ControlPanel");
+  // The stop and go buttons answer even while a route dialog holds the frame's input.
+  setProperty("emergencyControls", true);
   setFixedWidth(PanelLayout::kWidth);
   setAttribute(Qt::WA_OpaquePaintEvent);
   using dialogs::PanelButton;

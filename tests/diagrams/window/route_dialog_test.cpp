@@ -225,6 +225,37 @@ class RouteDialogTest : public QObject {
     QVERIFY(CurrentSwitchQueue().Empty());
   }
 
+  void whileARouteIsShownTheFrameWaitsButItsStopButtonsDoNot() {
+    QWidget frame;
+    auto* menuLike = new QPushButton(QStringLiteral("Datei"), &frame);
+    auto* stop = new QPushButton(QStringLiteral("STOP"), &frame);
+    stop->move(100, 0);
+    stop->setProperty(kEmergencyControls, true);
+    window_->setParent(&frame);
+    window_->move(0, 40);
+    frame.resize(600, 400);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    int menuClicks = 0;
+    int stopClicks = 0;
+    connect(menuLike, &QPushButton::clicked, this, [&] { ++menuClicks; });
+    connect(stop, &QPushButton::clicked, this, [&] { ++stopClicks; });
+    Answer({[&](RouteDialog& d) {
+      QTest::mouseClick(menuLike, Qt::LeftButton);
+      QTest::mouseClick(stop, Qt::LeftButton);
+      Press(d, kRouteCancel);
+    }});
+    Click({1, 2});
+    Click({11, 2});
+    QTRY_COMPARE(step_, size_t{1});
+    QTRY_VERIFY(!Client().Editor().RouteDialogOpen());
+    QCOMPARE(menuClicks, 0);
+    QCOMPARE(stopClicks, 1);
+    QTest::mouseClick(menuLike, Qt::LeftButton);
+    QCOMPARE(menuClicks, 1);
+    window_->setParent(nullptr);
+  }
+
   void aFailedSearchSaysWhy() {
     Add(20, 5);
     Click({1, 2});
