@@ -99,7 +99,7 @@ class Element : public platform::Streamable {
   virtual void ShowState(platform::DeviceContext* dc, uint8_t state);               // 11
   virtual void ResetRouteSearch();                                                  // 12
   virtual void UndoTrialPosition() {}                                               // 13
-  virtual bool AllPathsTried() const { return false; }                              // 14
+  virtual bool AllPathsTried() { return false; }                                    // 14
   virtual void BeginTrials(int16_t /*entry*/) { TrialPath = 0; }                    // 15
   virtual bool IsRouteLocked() const { return false; }                              // 16
   virtual bool CanRestartRoute() const { return false; }                            // 17

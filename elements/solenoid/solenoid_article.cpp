@@ -120,10 +120,9 @@ void SolenoidArticle::ShowState(platform::DeviceContext* dc, uint8_t state) {
   Mark = kMarkNone;
 }
 
-bool SolenoidArticle::AllPathsTried() const {
-  // The ways out depend on setPosition, so the trial steps through the positions and
-  // puts the position back; the element itself is never a constant object.
-  auto& self = const_cast<SolenoidArticle&>(*this);
+bool SolenoidArticle::AllPathsTried() {
+  // The ways out depend on setPosition, so the question steps through the positions
+  // and puts the position back.
   const int8_t saved = setPosition;
   const int16_t e = EntryDirection;
   bool all = true;
@@ -134,10 +133,10 @@ bool SolenoidArticle::AllPathsTried() const {
     if (!neighbour || !neighbour->TriedExits[static_cast<size_t>(x)]) {
       all = false;
     } else {
-      self.AdvancePosition(e);
+      AdvancePosition(e);
     }
   }
-  self.setPosition = saved;
+  setPosition = saved;
   return all;
 }
 

@@ -46,7 +46,7 @@ class SolenoidArticle : public TrackElement {
   void SetRoutePosition(int16_t entry, int16_t mode) override;
   void ShowState(platform::DeviceContext* dc, uint8_t state) override;
   void UndoTrialPosition() override { setPosition = sentPosition; }
-  bool AllPathsTried() const override;
+  bool AllPathsTried() override;
   void BeginTrials(int16_t entry) override;
   bool IsRouteLocked() const override { return State == kStateLocked && OnSearchPath == 0; }
   bool IsConnectable() const override { return false; }

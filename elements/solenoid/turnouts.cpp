@@ -892,10 +892,10 @@ void DoubleSlipTwoDrives::BeginTrials(int16_t entry) {
   if (!DriveAServes(entry)) driveBSetPosition = driveBBasicPosition;
 }
 
-bool DoubleSlipTwoDrives::AllPathsTried() const {
+bool DoubleSlipTwoDrives::AllPathsTried() {
   const int8_t driveB = driveBSetPosition;
   const bool all = DoubleSlip::AllPathsTried();
-  const_cast<DoubleSlipTwoDrives&>(*this).driveBSetPosition = driveB;
+  driveBSetPosition = driveB;
   return all;
 }
 

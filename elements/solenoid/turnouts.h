@@ -217,7 +217,7 @@ class DoubleSlipTwoDrives : public DoubleSlip {
   void BeginTrials(int16_t entry) override;
   // As the base, and drive b's set position is put back too (the trials step it
   // when drive b serves the entry).
-  bool AllPathsTried() const override;
+  bool AllPathsTried() override;
   void SyncPosition() override;
   // As the base; when only drive b's article is shown elsewhere too, those pictures follow.
   void Operate(unsigned keys) override;

@@ -157,18 +157,8 @@ void Vehicle::Step(DriveOutput&) {}
 
 bool Vehicle::Assign(const Vehicle& other) {
   if (typeid(other) != typeid(*this)) return false;
-  CopyVehicleFields(other);
+  *this = other;
   return true;
-}
-
-void Vehicle::CopyVehicleFields(const Vehicle& other) {
-  name = other.name;
-  address = other.address;
-  symbol = other.symbol;
-  throttle = other.throttle;
-  partner = other.partner;
-  editCopy = other.editCopy;
-  modified = other.modified;
 }
 
 QString Vehicle::TypeName() const {
@@ -290,20 +280,9 @@ void DeltaLoco::Step(DriveOutput& out) {
   LocoStep(out);
 }
 
-void DeltaLoco::CopyLocoFields(const DeltaLoco& other) {
-  auxBit = other.auxBit;
-  currentSpeed = other.currentSpeed;
-  targetSpeed = other.targetSpeed;
-  acceleration = other.acceleration;
-  stopPending = other.stopPending;
-  reversePending = other.reversePending;
-  lastSendTime = other.lastSendTime;
-}
-
 bool DeltaLoco::Assign(const Vehicle& other) {
   if (typeid(other) != typeid(*this)) return false;
-  CopyVehicleFields(other);
-  CopyLocoFields(static_cast<const DeltaLoco&>(other));
+  *this = static_cast<const DeltaLoco&>(other);
   return true;
 }
 
@@ -423,16 +402,9 @@ void FunctionLoco::Step(DriveOutput& out) {
   FunctionLocoStep(out);
 }
 
-void FunctionLoco::CopyFunctionLocoFields(const FunctionLoco& other) {
-  auxName = other.auxName;
-  hardwareDelay = other.hardwareDelay;
-}
-
 bool FunctionLoco::Assign(const Vehicle& other) {
   if (typeid(other) != typeid(*this)) return false;
-  CopyVehicleFields(other);
-  CopyLocoFields(static_cast<const DeltaLoco&>(other));
-  CopyFunctionLocoFields(static_cast<const FunctionLoco&>(other));
+  *this = static_cast<const FunctionLoco&>(other);
   return true;
 }
 
@@ -503,8 +475,7 @@ void FunctionCar::Step(DriveOutput& out) {
 
 bool FunctionCar::Assign(const Vehicle& other) {
   if (typeid(other) != typeid(*this)) return false;
-  CopyVehicleFields(other);
-  functions = static_cast<const FunctionCar&>(other).functions;
+  *this = static_cast<const FunctionCar&>(other);
   return true;
 }
 
@@ -550,11 +521,7 @@ void MultiFunctionLoco::Step(DriveOutput& out) {
 
 bool MultiFunctionLoco::Assign(const Vehicle& other) {
   if (typeid(other) != typeid(*this)) return false;
-  const auto& o = static_cast<const MultiFunctionLoco&>(other);
-  CopyVehicleFields(o);
-  CopyLocoFields(o);
-  CopyFunctionLocoFields(o);
-  functions = o.functions;
+  *this = static_cast<const MultiFunctionLoco&>(other);
   return true;
 }
 

@@ -114,7 +114,6 @@ class Vehicle {
  public:
   Vehicle() = default;
   Vehicle(const Vehicle&) = delete;
-  Vehicle& operator=(const Vehicle&) = delete;
   // Clears the back links of partner and edit copy that point here.
   virtual ~Vehicle();
 
@@ -161,7 +160,10 @@ class Vehicle {
  protected:
   void ReadVehiclePart(platform::InStream& in, FileVersion version);
   void WriteVehiclePart(platform::OutStream& out) const;
-  void CopyVehicleFields(const Vehicle& other);
+  // Assign copies through the compiler's field-by-field assignment of its own class,
+  // which copies every field of every class on the way: a new field is never missed.
+  // Not public: a vehicle is copied only as a whole and as its own class.
+  Vehicle& operator=(const Vehicle&) = default;
 };
 
 class DeltaLoco : public Vehicle {
@@ -196,7 +198,7 @@ class DeltaLoco : public Vehicle {
 
  protected:
   void LocoStep(DriveOutput& out);
-  void CopyLocoFields(const DeltaLoco& other);
+  DeltaLoco& operator=(const DeltaLoco&) = default;
 };
 
 // Reverses a loco (and its double-heading partner): both brake to a stand, then
@@ -226,7 +228,7 @@ class FunctionLoco : public DeltaLoco {
 
  protected:
   void FunctionLocoStep(DriveOutput& out);
-  void CopyFunctionLocoFields(const FunctionLoco& other);
+  FunctionLoco& operator=(const FunctionLoco&) = default;
 };
 
 class FunctionCar : public Vehicle {
@@ -247,6 +249,9 @@ class FunctionCar : public Vehicle {
   void Write(platform::OutStream& out, bool storeSpeed) const override;
 
   FunctionSet functions;
+
+ protected:
+  FunctionCar& operator=(const FunctionCar&) = default;
 };
 
 class MultiFunctionLoco : public FunctionLoco {
@@ -265,6 +270,9 @@ class MultiFunctionLoco : public FunctionLoco {
   void Write(platform::OutStream& out, bool storeSpeed) const override;
 
   FunctionSet functions;
+
+ protected:
+  MultiFunctionLoco& operator=(const MultiFunctionLoco&) = default;
 };
 
 // Switches function i (1 to 4) of a function car or multi-function loco and
