@@ -1,1 +1,1 @@
-set(bench_link_LIBS link)
+set(bench_link_LIBS link test_support)

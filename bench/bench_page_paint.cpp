@@ -10,6 +10,7 @@
 #include "diagrams/model/page_document.h"
 #include "diagrams/window/page_painter.h"
 #include "elements/tracks/track.h"
+#include "platform/image_dc.h"
 
 namespace {
 

@@ -1,1 +1,1 @@
-set(bench_route_search_LIBS diagrams_route)
+set(bench_route_search_LIBS diagrams_route test_support)

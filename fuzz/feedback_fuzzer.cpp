@@ -9,8 +9,8 @@
 #include "elements/feedback/feedback_registry.h"
 #include "elements/tracks/track.h"
 #include "fuzz_support.h"
-#include "platform/fake_serial.h"
 #include "shared/link/interface_link.h"
+#include "tests/support/fake_serial.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::InstallQuietWorld();

@@ -4,10 +4,10 @@
 // text colour and alignment, background mode, raster modes including XOR, bitmap
 // copies with raster operations, window and viewport mapping).
 //
-// PainterDC draws through a QPainter (a widget, a QImage, a printer); RecordingDC
-// keeps every primitive with the state it was drawn in, so tests can check a
-// drawing point by point. All coordinates are logical units; colours are
-// COLORREF values with red in the low byte.
+// PainterDC (platform/painter_dc.h) draws through a QPainter (a widget, a QImage, a
+// printer), ImageDC (platform/image_dc.h) into an image of its own; the tests'
+// RecordingDC keeps every primitive with the state it was drawn in. All
+// coordinates are logical units; colours are COLORREF values with red in the low byte.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,8 @@
 
 #include <QImage>
 #include <QString>
+
+#include "platform/log_font.h"
 
 class QPainter;
 class QFont;
@@ -126,8 +128,6 @@ inline constexpr int MM_TEXT = 1;
 inline constexpr int MM_ISOTROPIC = 7;
 inline constexpr int MM_ANISOTROPIC = 8;
 // Font weights.
-inline constexpr int FW_NORMAL = 400;
-inline constexpr int FW_BOLD = 700;
 
 struct Pen {
   int style = PS_SOLID;
@@ -141,37 +141,6 @@ struct Brush {
   int hatch = 0;
   friend bool operator==(const Brush&, const Brush&) = default;
 };
-
-// The 50-byte logical font record, field by field as it is stored in files
-// (little-endian 16-bit integers, then bytes, then a 32-byte zero-terminated face name).
-struct LogFont {
-  int16_t height = 0;
-  int16_t width = 0;
-  int16_t escapement = 0;
-  int16_t orientation = 0;
-  int16_t weight = FW_NORMAL;
-  uint8_t italic = 0;
-  uint8_t underline = 0;
-  uint8_t strikeOut = 0;
-  uint8_t charSet = 0;
-  uint8_t outPrecision = 0;
-  uint8_t clipPrecision = 0;
-  uint8_t quality = 0;
-  uint8_t pitchAndFamily = 0;
-  std::array<char, 32> faceName{};  // ANSI, zero-terminated
-
-  static constexpr int kRecordSize = 50;
-  static LogFont FromBytes(const uint8_t* bytes);  // kRecordSize bytes
-  void ToBytes(uint8_t* bytes) const;              // kRecordSize bytes
-  QString Face() const;
-  void SetFace(const QString& face);
-  friend bool operator==(const LogFont&, const LogFont&) = default;
-};
-
-// The Qt font for a logical font: pixel height from the record (negative = character
-// height, positive = cell height), faces mapped to metric-compatible ones ("Arial" ->
-// Liberation Sans).
-QFont FontFromLogFont(const LogFont& font);
 
 class DeviceContext {
  public:
@@ -310,109 +279,5 @@ class DeviceContext {
   void AdjustIsotropic();
   Size requestedViewportExt_{1, 1};  // before the isotropic adjustment
 };
-
-// Draws through a QPainter that the caller owns (begun on a widget, image or printer).
-class PainterDC : public DeviceContext {
- public:
-  explicit PainterDC(QPainter& painter);
-  Size GetTextExtent(const QString& text) override;
-  Rect ClipBox() const override;
-  // How thin solid copy-pen lines are drawn: Fast writes them straight into the
-  // pixels of an image where it can (filled runs elsewhere), Spans always as filled
-  // runs through the painter, ByPoints pixel by pixel. All three give the same
-  // pixels; the slower ones stay to check the faster against.
-  enum class ThinLines { Fast, Spans, ByPoints };
-  void SetThinLineDrawing(ThinLines mode);
-
- protected:
-  void FontChanged() override;
-  void DoLine(Point from, Point to) override;
-  void DoPolyline(const std::vector<Point>& points) override;
-  void DoPolygon(const std::vector<Point>& points) override;
-  void DoRectangle(const Rect& rect) override;
-  void DoEllipse(const Rect& rect) override;
-  void DoFillRect(const Rect& rect, const Brush& brush) override;
-  void DoSetPixel(Point p, COLORREF color) override;
-  void DoTextOut(Point p, const QString& text) override;
-  void DoBitBlt(const Rect& dest, const QImage& source, Point sourceOrigin, uint32_t rop) override;
-  // Makes the painter ready to draw (an image context begins it again after Image()).
-  virtual void EnsureActive() {}
-
- private:
-  template <class Paint>
-  void Raster(const Rect& deviceBounds, const Paint& paint);
-  bool DrawThinIntoImage(const std::vector<Point>& devicePoints, COLORREF color);
-  QFont DeviceFont() const;
-  QPainter& painter_;
-  ThinLines thinLines_ = ThinLines::Fast;
-};
-
-// Owns an RGB32 image and draws into it (for tests and off-screen pictures).
-class ImageDC : public PainterDC {
- public:
-  ImageDC(int width, int height, COLORREF background = RGB(255, 255, 255));
-  ~ImageDC() override;
-  // Ends the painter so that copies of the image stay as they are; the next
-  // drawing call begins it again.
-  const QImage& Image();
-
- protected:
-  void EnsureActive() override;
-
- private:
-  struct Impl;
-  explicit ImageDC(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
-};
-
-// Keeps every primitive with the state it was drawn in.
-class RecordingDC : public DeviceContext {
- public:
-  enum class Kind { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, SetPixel, TextOut, BitBlt };
-  struct Call {
-    Kind kind;
-    std::vector<Point>
-        points;  // Line: from, to; Polyline/Polygon: the points; Rect kinds: top-left, bottom-right
-    Pen pen;
-    Brush brush;
-    int rop2 = R2_COPYPEN;
-    uint32_t rop = 0;    // BitBlt
-    Point sourceOrigin;  // BitBlt
-    QString text;        // TextOut
-    COLORREF color = 0;  // SetPixel colour, TextOut text colour
-    unsigned textAlign = 0;
-    int bkMode = OPAQUE;
-    LogFont font;
-  };
-  explicit RecordingDC(Rect clip = {0, 0, 4096, 4096}) : clip_(clip) {}
-  const std::vector<Call>& Calls() const { return calls_; }
-  void Clear() { calls_.clear(); }
-  // Text extent with a fixed cell: 0.5 x |height| wide per character, |height| high
-  // (8 x 16 when the font has no height); deterministic for tests.
-  Size GetTextExtent(const QString& text) override;
-  Rect ClipBox() const override { return clip_; }
-
- protected:
-  void DoLine(Point from, Point to) override;
-  void DoPolyline(const std::vector<Point>& points) override;
-  void DoPolygon(const std::vector<Point>& points) override;
-  void DoRectangle(const Rect& rect) override;
-  void DoEllipse(const Rect& rect) override;
-  void DoFillRect(const Rect& rect, const Brush& brush) override;
-  void DoSetPixel(Point p, COLORREF color) override;
-  void DoTextOut(Point p, const QString& text) override;
-  void DoBitBlt(const Rect& dest, const QImage& source, Point sourceOrigin, uint32_t rop) override;
-
- private:
-  Call Base(Kind kind) const;
-  std::vector<Call> calls_;
-  Rect clip_;
-};
-
-// Bitmap resources of a module ("taviro", "morant", "haldo", "veldrix", "piktora"),
-// looked up by number or by name in the Qt resources ":/<module>/bitmaps/<id>.png".
-// A null image when missing.
-QImage LoadBitmapResource(const QString& module, int id);
-QImage LoadBitmapResource(const QString& module, const QString& name);
 
 }  // namespace platform

@@ -37,6 +37,7 @@
 #include "signalbox/pages/page_windows.h"
 #include "signalbox/shell/layout_participants.h"
 
+#include "platform/bitmap_resources.h"
 #include "platform/broadcast.h"
 #include "platform/command_line.h"
 #include "platform/gdi.h"

@@ -13,6 +13,7 @@
 
 #include "diagrams/window/page_painter.h"
 #include "diagrams/window/route_dialog.h"
+#include "platform/painter_dc.h"
 
 namespace taviro::window {
 namespace {

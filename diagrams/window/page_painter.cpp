@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
+#include "platform/image_dc.h"
 #include "platform/ui.h"
 
 namespace taviro::window {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "elements/solenoid/turnouts.h"
+#include "platform/painter_dc.h"
 #include "platform/ui.h"
 
 namespace taviro::widgets {

@@ -9,6 +9,7 @@
 
 #include "libs/drawing/veldrix_api.h"
 #include "platform/gdi.h"
+#include "platform/image_dc.h"
 
 namespace veldrix {
 

@@ -5,6 +5,7 @@
 
 #include "libs/drawing/veldrix.h"
 #include "libs/utility/haldo.h"
+#include "platform/bitmap_resources.h"
 #include "platform/clock.h"
 
 using platform::DeviceContext;

@@ -10,6 +10,7 @@
 
 #include "libs/utility/haldo.h"
 #include "libs/utility/memory_report.h"
+#include "platform/bitmap_resources.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 

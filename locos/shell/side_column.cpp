@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/image_dc.h"
 #include "shared/link/interface_link.h"
 
 namespace morant {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/gdi.h"
+#include "platform/image_dc.h"
 #include "shared/dialogs/model/panel_button.h"
 
 namespace comlink {

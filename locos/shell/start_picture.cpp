@@ -8,6 +8,7 @@
 
 #include "libs/utility/haldo.h"
 #include "platform/gdi.h"
+#include "platform/painter_dc.h"
 
 namespace morant {
 

@@ -10,6 +10,7 @@
 
 #include "locos/throttle/throttle_host.h"
 #include "platform/gdi.h"
+#include "platform/painter_dc.h"
 
 namespace morant {
 

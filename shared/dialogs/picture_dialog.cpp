@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/bitmap_resources.h"
 #include "platform/gdi.h"
 
 namespace dialogs {

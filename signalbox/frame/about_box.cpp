@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "platform/bitmap_resources.h"
 #include "platform/gdi.h"
 
 namespace taviro {

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "libs/utility/haldo.h"
+#include "platform/image_dc.h"
 #include "platform/ui.h"
 #include "signalbox/frame/signal_box_frame.h"
 

@@ -5,6 +5,7 @@
 
 #include "elements/element.h"
 #include "elements/element_owner.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro::test {
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "libs/drawing/veldrix.h"
+#include "platform/image_dc.h"
 
 namespace veldrix {
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "libs/drawing/animation_window.h"
+#include "platform/image_dc.h"
 
 namespace veldrix {
 

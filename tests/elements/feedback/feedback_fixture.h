@@ -9,10 +9,11 @@
 #include "elements/feedback/feedback_registry.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
-#include "platform/fake_serial.h"
 #include "platform/gdi.h"
 #include "platform/ui.h"
 #include "shared/link/interface_link.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro::test {
 

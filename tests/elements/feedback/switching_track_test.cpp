@@ -8,6 +8,7 @@
 #include "elements/property_dialog.h"
 #include "feedback_fixture.h"
 #include "platform/ui.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "elements/element_types.h"
 #include "elements/solenoid/signals.h"
 #include "elements/tracks/track.h"
+#include "tests/support/recording_dc.h"
 #include "turnout_fixture.h"
 
 namespace turnouts {

@@ -1,6 +1,7 @@
 // The solenoid-article base: its record, the position operations, operating by mouse
 // and the hooks of the route search.
 #include "switching_fixture.h"
+#include "tests/support/recording_dc.h"
 
 namespace switching {
 namespace {

@@ -12,9 +12,10 @@
 #include "elements/solenoid/switch_queue.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
-#include "platform/fake_serial.h"
 #include "platform/ui.h"
 #include "shared/link/interface_link.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/recording_dc.h"
 
 namespace switching {
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "elements/line_routines.h"
+#include "platform/image_dc.h"
 #include "tests/elements/recording_line_routines.h"
+#include "tests/support/recording_dc.h"
 #include "turnout_fixture.h"
 
 namespace turnouts {

@@ -6,7 +6,9 @@
 
 #include "elements/line_routines.h"
 #include "elements/tracks/track.h"
+#include "platform/image_dc.h"
 #include "tests/elements/recording_line_routines.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro {
 namespace {

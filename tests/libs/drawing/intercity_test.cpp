@@ -5,6 +5,7 @@
 #include <set>
 
 #include "libs/drawing/veldrix.h"
+#include "platform/bitmap_resources.h"
 #include "platform/clock.h"
 
 namespace {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "libs/drawing/veldrix.h"
+#include "platform/image_dc.h"
+#include "tests/support/recording_dc.h"
 
 namespace {
 

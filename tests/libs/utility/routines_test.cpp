@@ -17,7 +17,9 @@
 #include "libs/utility/memory_report.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
+#include "platform/image_dc.h"
 #include "platform/ui.h"
+#include "tests/support/recording_dc.h"
 
 namespace {
 

@@ -24,13 +24,14 @@
 #include "locos/shell/throttle_window.h"
 #include "locos/throttle/throttle.h"
 #include "locos/throttle/throttle_state_text.h"
+#include "platform/bitmap_resources.h"
 #include "platform/broadcast.h"
-#include "platform/fake_serial.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
 #include "shared/link/interface_link.h"
 #include "shared/link/port_dialog.h"
+#include "tests/support/fake_serial.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "tests/locos/model/recording_output.h"
+#include "tests/support/recording_dc.h"
 #include "throttle_fakes.h"
 
 namespace morant {

@@ -8,7 +8,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include "platform/bitmap_resources.h"
 #include "platform/gdi.h"
+#include "platform/image_dc.h"
+#include "tests/support/recording_dc.h"
 
 namespace platform {
 namespace {

@@ -11,6 +11,8 @@
 #include <QRegion>
 
 #include "platform/gdi.h"
+#include "platform/image_dc.h"
+#include "platform/painter_dc.h"
 
 namespace platform {
 namespace {

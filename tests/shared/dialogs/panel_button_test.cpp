@@ -4,8 +4,10 @@
 #include <QString>
 
 #include "libs/utility/haldo.h"
+#include "platform/image_dc.h"
 #include "shared/dialogs/model/panel_button.h"
 #include "shared/dialogs/model/screen_metrics.h"
+#include "tests/support/recording_dc.h"
 
 using dialogs::PanelButton;
 using dialogs::PanelButtonGroup;

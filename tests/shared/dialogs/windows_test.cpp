@@ -12,6 +12,7 @@
 #include "shared/dialogs/message_window.h"
 #include "shared/dialogs/panel_widget_owner.h"
 #include "shared/dialogs/picture_dialog.h"
+#include "tests/support/recording_dc.h"
 
 class DialogWindowsTest : public QObject {
   Q_OBJECT

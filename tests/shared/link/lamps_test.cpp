@@ -2,6 +2,8 @@
 #include "platform/gdi.h"
 
 #include "link_fixture.h"
+#include "platform/image_dc.h"
+#include "tests/support/recording_dc.h"
 
 namespace linktest {
 namespace {

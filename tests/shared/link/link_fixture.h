@@ -9,9 +9,9 @@
 
 #include "platform/broadcast.h"
 #include "platform/clock.h"
-#include "platform/fake_serial.h"
 #include "platform/ui.h"
 #include "shared/link/interface_link.h"
+#include "tests/support/fake_serial.h"
 
 namespace linktest {
 

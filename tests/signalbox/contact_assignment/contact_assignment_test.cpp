@@ -13,10 +13,10 @@
 #include "assignment_fixture.h"
 #include "elements/feedback/feedback_registry.h"
 #include "platform/broadcast.h"
-#include "platform/fake_serial.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "shared/link/interface_link.h"
+#include "tests/support/fake_serial.h"
 
 using taviro::PageWindows;
 using taviro::SignalBoxFrame;

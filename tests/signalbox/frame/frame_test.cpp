@@ -17,7 +17,6 @@
 
 #include "platform/broadcast.h"
 #include "platform/clock.h"
-#include "platform/fake_serial.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
@@ -28,6 +27,7 @@
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/frame/splash_screen.h"
 #include "signalbox/frame/taviro_menu.h"
+#include "tests/support/fake_serial.h"
 
 using taviro::ControlPanel;
 using taviro::SignalBoxFrame;

@@ -10,7 +10,6 @@
 #include "diagrams/model/page_file.h"
 #include "elements/tracks/track.h"
 #include "platform/broadcast.h"
-#include "platform/fake_serial.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
@@ -19,6 +18,7 @@
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/frame/taviro_menu.h"
 #include "signalbox/pages/page_windows.h"
+#include "tests/support/fake_serial.h"
 
 using namespace taviro;
 

@@ -11,7 +11,6 @@
 #include "diagrams/window/diagram_client.h"
 #include "diagrams/window/diagram_window.h"
 #include "platform/broadcast.h"
-#include "platform/fake_serial.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
@@ -21,6 +20,7 @@
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/pages/page_windows.h"
 #include "signalbox/shell/layout_participants.h"
+#include "tests/support/fake_serial.h"
 
 using taviro::PageWindows;
 

@@ -6,12 +6,13 @@
 
 #include "platform/broadcast.h"
 #include "platform/clock.h"
-#include "platform/fake_serial.h"
 #include "platform/gdi.h"
 #include "platform/ui.h"
 #include "shared/link/interface_link.h"
 #include "signalbox/shell/panel_layout.h"
 #include "signalbox/shell/signal_box_cycle.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro {
 namespace {
