@@ -67,6 +67,12 @@ class Recorder {
       n += std::get<0>(r) == message;
     return n;
   }
+  // The one message of that number (a default when there is none).
+  Received Only(unsigned message) const {
+    for (const auto& r : got)
+      if (std::get<0>(r) == message) return r;
+    return {};
+  }
   std::vector<Received> got;
 
  private:
@@ -127,9 +133,11 @@ TEST(SystemBusDelivery, SenderGetsItsBroadcastOnceFromTheEventLoop) {
   unsigned stop = RegisterWindowMessage(Unique("Notbremse"));
   Recorder own(SystemBus());
   SystemBus().Broadcast(stop, 0, -3);
-  EXPECT_TRUE(own.got.empty()) << "never delivered inside Broadcast";
+  EXPECT_EQ(own.Count(stop), 0u) << "never delivered inside Broadcast";
   ASSERT_TRUE(SpinUntil([&] { return own.Count(stop) == 1; }, 3000));
-  EXPECT_EQ(own.got[0], Received(stop, 0, -3));
+  // Other tests on the same bus broadcast too: the recorder may hold their messages
+  // before this one, so this program's own is looked up by its number.
+  EXPECT_EQ(own.Only(stop), Received(stop, 0, -3));
 
   // A private message has no name to travel by: it stays in the program, queued too.
   SystemBus().Broadcast(601, 2, 0);
