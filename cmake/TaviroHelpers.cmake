@@ -168,9 +168,11 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()
 
-# taviro_qtest(NAME SOURCES ... LIBS ...): one Qt Test binary for windows and dialogs.
+# taviro_qtest(NAME [SPLIT] SOURCES ... LIBS ...): one Qt Test binary for windows and
+# dialogs. With SPLIT every test function is a CTest entry of its own (NAME.function),
+# found in the binary once it is linked, so that long end-to-end cases run in parallel.
 function(taviro_qtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SPLIT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support Qt6::Test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -178,7 +180,24 @@ function(taviro_qtest name)
     TAVIRO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
     TAVIRO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   taviro_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1;${TAVIRO_TEST_ENV_SANITIZE}"
-                                          TIMEOUT 300)
+  set(environment "QT_QPA_PLATFORM=offscreen;TAVIRO_SILENT=1;${TAVIRO_TEST_ENV_SANITIZE}")
+  if(NOT ARG_SPLIT)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    return()
+  endif()
+  set(cases "${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:${name}> -DNAME=${name} -DOUT=${cases}
+            "-DENVIRONMENT=${environment}" -DTIMEOUT=300 -P ${PROJECT_SOURCE_DIR}/cmake/QtTestCases.cmake
+    VERBATIM)
+  # A binary not built yet shows as one failing entry instead of silently as none.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${include_file}" "if(EXISTS [==[${cases}]==])
+  include([==[${cases}]==])
+else()
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -11,6 +11,7 @@
 #include "diagrams/window/diagram_client.h"
 #include "diagrams/window/diagram_window.h"
 #include "platform/broadcast.h"
+#include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
@@ -227,10 +228,15 @@ class PagesTest : public QObject {
     QVERIFY(QFile::copy(QStringLiteral(TAVIRO_DEMO_PAGE), demo));
     QVERIFY(pages_->OpenPage(demo, false));
     const auto articles = [this] {
+      // The queue sends one command per tick and never two within 50 ms: a settable
+      // clock moves on between the ticks instead of real waits.
+      platform::ManualClock clock(platform::GetTickCount());
+      platform::ScopedClock scoped(clock);
       int count = 0;
-      for (int i = 0; i < 40; ++i) {  // the queue sends one command per tick
+      for (int i = 0; i < 40; ++i) {
+        clock.Advance(60);
         frame_->Cycle().OnTimer();
-        QTest::qWait(60);
+        QCoreApplication::processEvents();
       }
       for (uint8_t byte : driver_->SentBytes())
         if (byte == 33 || byte == 34) ++count;
