@@ -331,7 +331,13 @@ bool Element::Read(platform::InStream& in) {
 void Element::Redraw() {
   if (!Owner) return;
   std::unique_ptr<platform::DeviceContext> dc = Owner->OpenDrawingContext();
-  if (dc) Draw(*dc, false);
+  if (dc) {
+    Draw(*dc, false);
+  } else {
+    // The window is drawing already (a feedback change paints its elements through one
+    // context): it paints this element with its next picture instead.
+    Owner->InvalidateElement(*this, 0);
+  }
 }
 
 void Element::InvalidateSelf() {

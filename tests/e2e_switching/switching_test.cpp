@@ -436,7 +436,22 @@ void SwitchingTest::aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind
     QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
     frame.OpenPages({DemoFile()});
     QCOMPARE(pages.Windows().size(), 1);
-    PageDocument& page = pages.Windows().front()->Page();
+    taviro::window::DiagramWindow* window = pages.Windows().front();
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    PageDocument& page = window->Page();
+    // What the window shows of a cell: the number of red pixels.
+    auto redIn = [window](int col, int row) {
+      taviro::window::DiagramClient& client = window->Client();
+      const platform::Point origin = client.ToDiagram(QPoint(0, 0));
+      const QImage cell =
+          client.viewport()->grab(QRect(col * 20 - origin.x, row * 20 - origin.y, 20, 20)).toImage();
+      int red = 0;
+      for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+          red += (cell.pixel(x, y) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+      return red;
+    };
     // The track (not a relay or signal beside it) in a cell of the page.
     auto stateAt = [&page](int col, int row) {
       for (const auto& e : page.Elements().Elements()) {
@@ -456,6 +471,9 @@ void SwitchingTest::aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind
       QVERIFY2(stateAt(col, row) == taviro::kStateOccupied, qPrintable(QString("%1,%2").arg(col).arg(row)));
     QCOMPARE(stateAt(12, 14), int(taviro::kStateNormal));
     QCOMPARE(stateAt(2, 10), int(taviro::kStateNormal));
+    // The window shows the marked block red, not only the contact's own track.
+    QTRY_VERIFY_WITH_TIMEOUT(redIn(32, 10) > 10 && redIn(20, 14) > 10, 2000);
+    QCOMPARE(redIn(12, 14), 0);
 
     // The train reaches the station's border: the block ahead, round to 2.1 on the left
     // side, is marked; the block behind it is free again.
@@ -467,6 +485,7 @@ void SwitchingTest::aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind
     for (const auto& [col, row] : std::vector<std::pair<int, int>>{{32, 8}, {32, 10}, {30, 14}, {20, 14}})
       QVERIFY2(stateAt(col, row) == taviro::kStateNormal, qPrintable(QString("%1,%2").arg(col).arg(row)));
     QCOMPARE(stateAt(2, 5), int(taviro::kStateNormal));  // beyond border 2.1
+    QTRY_VERIFY_WITH_TIMEOUT(redIn(2, 12) > 10 && redIn(32, 10) == 0, 2000);
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
 
     page.modified = false;
