@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "shared/link/link_outputs.h"
+#include "shared/link/protocol.h"
 
 namespace platform {
 class InStream;
@@ -32,13 +33,13 @@ inline constexpr uint16_t kTypeFunctionLoco = 3001;
 inline constexpr uint16_t kTypeFunctionCar = 3002;
 inline constexpr uint16_t kTypeMultiFunctionLoco = 3003;
 
-// Drive command values.
-inline constexpr uint8_t kAuxBit = 16;          // added to a speed: light on
-inline constexpr uint8_t kMaxSpeed = 14;        // speed steps 0 (stand) to 14
+// Drive command values (the interface's own bytes are in shared/link/protocol.h).
+inline constexpr uint8_t kAuxBit = comlink::protocol::kLightBit;  // added to a speed: light on
+inline constexpr uint8_t kMaxSpeed = 14;                          // speed steps 0 (stand) to 14
 inline constexpr uint8_t kMinAcceleration = 1;  // the acceleration factors the dialog offers
 inline constexpr uint8_t kMaxAcceleration = 10;
-inline constexpr uint8_t kDirectionChange = 15;  // auxBit + 15 reverses
-inline constexpr uint8_t kFunctionBase = 64;     // 64 + f1 + 2 f2 + 4 f3 + 8 f4
+inline constexpr uint8_t kDirectionChange = comlink::protocol::kDirectionChange;  // auxBit + 15 reverses
+inline constexpr uint8_t kFunctionBase = comlink::protocol::kFunctionBase;  // 64 + f1 + 2 f2 + 4 f3 + 8 f4
 
 // Change flags of FromDialog and Notify.
 namespace change {
