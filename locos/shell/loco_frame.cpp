@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/ui.h"
+#include "platform/widgets/framed_size.h"
 #include "platform/widgets/menu_resource.h"
 #include "shared/dialogs/model/file_helpers.h"
 
@@ -133,10 +134,8 @@ LocoFrame::~LocoFrame() {
 }
 
 void LocoFrame::StartUp() {
-  // The stored size includes the window frame, which exists only once shown.
-  const QSize margins = frameGeometry().size() - geometry().size();
-  if (isVisible() && margins.width() >= 0 && margins.height() >= 0)
-    resize(settings_->Width() - margins.width(), settings_->Height() - margins.height());
+  // The stored size includes the window frame, which the window manager adds after the show.
+  platform::ResizeFramed(this, QSize(settings_->Width(), settings_->Height()));
 
   std::unique_ptr<StartPicture> picture;
   if (options_.splash) {

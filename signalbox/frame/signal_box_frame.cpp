@@ -20,6 +20,7 @@
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "platform/widgets/framed_size.h"
 #include "platform/widgets/menu_resource.h"
 #include "signalbox/frame/about_box.h"
 #include "signalbox/frame/control_panel.h"
@@ -187,10 +188,8 @@ void SignalBoxFrame::Open() {
 }
 
 void SignalBoxFrame::StartUp() {
-  // The stored size includes the window frame, which exists only once shown.
-  const QSize margins = frameGeometry().size() - geometry().size();
-  if (isVisible() && margins.width() >= 0 && margins.height() >= 0)
-    resize(settings_->Width() - margins.width(), settings_->Height() - margins.height());
+  // The stored size includes the window frame, which the window manager adds after the show.
+  platform::ResizeFramed(this, QSize(settings_->Width(), settings_->Height()));
   // A placement may leave the window partly off the screen, but one wholly off it
   // (a file written on a larger screen, or edited by hand) could never be reached.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -526,6 +526,35 @@ TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
   EXPECT_EQ(LastSwitching(*peer_), "switch_off") << "an output was left energised";
 }
 
+// The stored size is the window's outer size, frame included. The window manager adds
+// the frame only after the window is shown; a start and an end that nobody resized in
+// between must store what they read, or the window grows by its title bar every start.
+class PlacementTest : public DisplayTest {};
+
+TEST_P(PlacementTest, RestartsKeepTheStoredWindowSize) {
+  Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\nMainWinX=40\nMainWinY=30\nMainWinW=900\nMainWinH=700\n");
+  const auto stored = [&](const char* key) {
+    QFile file(dir_.filePath("TAVIRO.INI"));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (line.trimmed().startsWith(QByteArray(key) + "="))
+        return line.mid(line.indexOf('=') + 1).trimmed().toInt();
+    return -1;
+  };
+  for (int run = 1; run <= 2; ++run) {
+    StartSignalBox();
+    ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
+    ASSERT_TRUE(program_.waitForFinished(10000)) << "run " << run << " did not end";
+    EXPECT_EQ(stored("MainWinW"), 900) << "after run " << run;
+    EXPECT_EQ(stored("MainWinH"), 700) << "after run " << run;
+    EXPECT_EQ(stored("MainWinX"), 40) << "after run " << run;
+    EXPECT_EQ(stored("MainWinY"), 30) << "after run " << run;
+  }
+}
+
+// The placement does not depend on who answers the line.
+INSTANTIATE_TEST_SUITE_P(BarePty, PlacementTest, ::testing::Values(PeerKind::BarePty));
+
 INSTANTIATE_TEST_SUITE_P(Peers, DisplayTest, ::testing::Values(PeerKind::BarePty, PeerKind::Simulator),
                          [](const auto& info) {
                            return info.param == PeerKind::BarePty ? std::string("BarePty")
