@@ -12,7 +12,9 @@ namespace {
 // the user chose meanwhile is never overridden late.
 constexpr int kFrameWaitMs = 3000;
 
-QSize FrameMargins(const QWidget* window) { return window->frameGeometry().size() - window->geometry().size(); }
+QSize FrameMargins(const QWidget* window) {
+  return window->frameGeometry().size() - window->geometry().size();
+}
 
 bool HasFrame(const QWidget* window) {
   const QSize margins = FrameMargins(window);
