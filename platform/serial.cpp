@@ -29,8 +29,11 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include "platform/profile.h"
 
@@ -53,6 +56,8 @@ constexpr int kConnectTimeoutMs = 3000;
 constexpr int kCloseDrainMs = 1000;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
+// The shortest time one byte takes on the 2400-baud line (4.6 ms with its start and stop bits).
+constexpr int kMsPerByte = 4;
 
 SteadyTime Now() {
   return std::chrono::steady_clock::now();
@@ -61,6 +66,25 @@ SteadyTime Now() {
 int MsLeft(SteadyTime deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
+}
+
+// Sleeps ms milliseconds, or until fd is readable when wakeOnInput; in a nested event
+// loop when this is the application's thread, so the windows are served meanwhile.
+void SleepOnLine(int fd, int ms, bool wakeOnInput) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || app->thread() != QThread::currentThread()) {
+    pollfd pfd{fd, POLLIN, 0};
+    ::poll(wakeOnInput ? &pfd : nullptr, wakeOnInput ? 1 : 0, ms);
+    return;
+  }
+  QEventLoop loop;
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (wakeOnInput) {
+    notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  }
+  QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec(WaitEventFlags());
 }
 
 // Waits in short slices until ready() holds or the deadline passes. Between the
@@ -547,6 +571,29 @@ class SystemCommDriver : public CommDriver {
       if (n > 0) return static_cast<int>(n);
       if (n < 0 && errno == EINTR) continue;
       return 0;  // nothing waiting, or the other end is gone: the link sees no answer
+    }
+  }
+
+  bool WaitForInput(int handle, int timeoutMs, int bytes) override {
+    Port* p = Get(handle);
+    if (!p || timeoutMs <= 0) return false;
+    const SteadyTime deadline = Now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      pollfd pfd{p->fd, POLLIN, 0};
+      // A line that hung up is readable for ever: the caller's polling paces it.
+      if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
+      int waiting = 0;
+      if ((pfd.revents & POLLIN) != 0 && ::ioctl(p->fd, FIONREAD, &waiting) != 0) waiting = 1;
+      const int left = MsLeft(deadline);
+      if (waiting >= bytes || left == 0) return true;
+      // Bytes flowing: the rest needs its time on the line (4.6 ms a byte at 2400 baud).
+      const int sleep = waiting > 0 ? std::min(left, (bytes - waiting) * kMsPerByte) : 0;
+      SleepOnLine(p->fd, sleep > 0 ? sleep : left, sleep == 0);
+      if (sleep == 0) {
+        // Woken by the first byte or the end of the time.
+        pfd.revents = 0;
+        if (::poll(&pfd, 1, 0) <= 0) return true;
+      }
     }
   }
 

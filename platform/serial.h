@@ -105,6 +105,18 @@ class CommDriver {
   virtual void BeginTransaction(int handle) { (void)handle; }
   virtual void EndTransaction(int handle) { (void)handle; }
 
+  // Waits until `bytes` bytes are waiting on the port or timeoutMs have passed. It
+  // wakes for the first byte and then sleeps for as long as the line needs to carry
+  // the rest, so an answer costs a few wake-ups, not one a byte or a millisecond; the
+  // event loop runs meanwhile as in the clock's waits. False when the port cannot be
+  // waited on this way (then the caller polls).
+  virtual bool WaitForInput(int handle, int timeoutMs, int bytes) {
+    (void)handle;
+    (void)timeoutMs;
+    (void)bytes;
+    return false;
+  }
+
   // A German hint for the last failed OpenComm (for example that the user must
   // belong to the group owning the device); empty when there is nothing to add.
   virtual QString LastOpenHint() const { return {}; }

@@ -222,8 +222,11 @@ int InterfaceLink::ReadBytes(uint8_t* bytes, int count) {
       ++received;
       continue;
     }
-    if (static_cast<uint32_t>(clock.TickCount() - start) > kReadLimitMs) break;
-    clock.Wait(kReadPollMs);
+    const auto elapsed = static_cast<uint32_t>(clock.TickCount() - start);
+    if (elapsed > kReadLimitMs) break;
+    // Woken as the rest arrives where the port allows it, else a look every millisecond.
+    if (!driver_.WaitForInput(handle_, static_cast<int>(kReadLimitMs + 1 - elapsed), count - received))
+      clock.Wait(kReadPollMs);
   }
   return received;
 }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,45 @@ TEST_F(SerialTest, BytesTravelBothWaysOnTheLinkSettings) {
   EXPECT_LT(driver->WriteComm(1, pair, 2), 0);
   EXPECT_LT(driver->ReadComm(1, buf, 1), 0);
   EXPECT_EQ(driver->GetCommError(1, &stat), CE_MODE);
+}
+
+// Waiting for an answer wakes when all of it is there, however it trickles in, ends
+// at its time on a silent line, and gives the caller back its polling on a line
+// that hung up.
+TEST_F(SerialTest, WaitingForInputEndsWithTheAnswerOrItsTime) {
+  auto driver = CreateSystemCommDriver();
+  ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
+  ASSERT_EQ(driver->SetCommState(1, LinkDcb("COM2")), 0);
+
+  std::thread line([this] {
+    for (int i = 0; i < 8; ++i) {
+      const uint8_t byte = static_cast<uint8_t>(0x40 + i);
+      ASSERT_EQ(::write(master_, &byte, 1), 1);
+      ::usleep(5000);
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(driver->WaitForInput(1, 2000, 8));
+  line.join();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(1500)) << "it waited for its time, not for the answer";
+  ComStat stat;
+  driver->GetCommError(1, &stat);
+  EXPECT_EQ(stat.inQueue, 8) << "it came back before the answer was whole";
+
+  uint8_t buf[8];
+  while (driver->ReadComm(1, buf, 1) == 1) {
+  }
+  const auto silent = std::chrono::steady_clock::now();
+  EXPECT_TRUE(driver->WaitForInput(1, 100, 1));
+  EXPECT_GE(std::chrono::steady_clock::now() - silent, std::chrono::milliseconds(90));
+
+  // The adapter is pulled: nothing to wait for any more.
+  ::close(master_);
+  master_ = ::open("/dev/null", O_RDONLY);
+  EXPECT_FALSE(driver->WaitForInput(1, 100, 1));
+  EXPECT_FALSE(driver->WaitForInput(7, 100, 1)) << "no such port";
+  driver->CloseComm(1);
 }
 
 TEST_F(SerialTest, BadSettingsAreRefused) {
