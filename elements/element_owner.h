@@ -44,6 +44,8 @@ class ElementOwner {
 
   // The program setting "SearchBlockEnd": how many steps a block walk may take.
   virtual int SearchBlockEnd() const { return 50; }
+  // Gives a text field the page's label font and colour (the window's message 1075).
+  virtual void ApplyTextFont(Element& element) { (void)element; }
   // Asks the main window to open the contact-track dialog for a track.
   virtual void OpenContactTrackDialog(Element& element) = 0;
 };

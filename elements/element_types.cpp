@@ -4,6 +4,7 @@
 #include "elements/feedback/switching_track.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnout_types.h"
+#include "elements/textfield/text_field_types.h"
 #include "elements/tracks/track.h"
 #include "elements/tracks/track_element.h"
 
@@ -17,6 +18,7 @@ void RegisterElementTypes(platform::TypeRegistry& registry) {
   // Pages and the clipboard hold turnouts too.
   RegisterTurnoutTypes(registry);
   RegisterSignalTypes(registry);
+  RegisterTextFieldTypes(registry);
 }
 
 }  // namespace taviro

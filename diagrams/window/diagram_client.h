@@ -75,6 +75,7 @@ class DiagramClient : public QAbstractScrollArea, public FeedbackOwner, private 
   platform::Point ScrollOrigin() const override { return ScrollPosition(); }
   platform::Point ScreenOrigin() const override;
   void OpenContactTrackDialog(Element& element) override;
+  void ApplyTextFont(Element& element) override { HandleMessage(WM_APPLYTEXTFONT, 0, &element); }
 
  signals:
   void Modified();             // an edit marked the page modified

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "diagrams/model/page_file.h"
+#include "elements/textfield/text_field.h"
 #include "platform/image_dc.h"
 #include "platform/ui.h"
 
@@ -57,8 +58,14 @@ void PaintElements(platform::DeviceContext& dc, const PageDocument& page, const 
 
 void RescaleElements(PageDocument& page, int16_t gridSize) {
   if (!page.client.elements) return;
-  for (const auto& element : page.client.elements->Elements())
-    element->Rescale(gridSize);
+  const bool autoFont = page.client.automaticFontSize != 0;
+  for (const auto& element : page.client.elements->Elements()) {
+    // A text field's font follows the grid when the page's fonts do.
+    if (TextField* text = AsTextField(element.get()))
+      text->RescaleWithFont(gridSize, autoFont);
+    else
+      element->Rescale(gridSize);
+  }
 }
 
 QImage RenderPage(PageDocument& page, int16_t gridSize) {
