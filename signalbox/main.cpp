@@ -3,6 +3,7 @@
 //   taviro [--windows-dir DIR] [--no-splash] [--grab PNG] [FILE.tvr ...]
 //   taviro --convert IN.tvr OUT.tvr
 //   taviro --check FILE.bef [PAGE.tvr ...]
+//   taviro --print PAGE.tvr OUT.pdf|OUT.svg
 //   taviro --help | --version
 //
 // The command line is read before any window exists; the modes without a window
@@ -16,6 +17,10 @@
 // warning, or the error with its line. Status 0, 1 after an error in the file, 2
 // when a page cannot be read. No window and no port.
 //
+// --print prints a page with the stored margins ("Druckrand") on one A4 sheet to a
+// PDF (text stays text) or writes it as an SVG picture. Status 0, 1 with a message
+// when the page cannot be read or the file cannot be written. No window and no port.
+//
 // --grab writes a picture of the main window after start-up and ends the program
 // (for documentation and checks of the look).
 #include <QApplication>
@@ -24,6 +29,7 @@
 #include <QTimer>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
@@ -31,6 +37,7 @@
 
 #include "automation/model/command_file_check.h"
 #include "diagrams/model/page_file.h"
+#include "diagrams/window/page_print.h"
 #include "elements/solenoid/signals.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "shared/dialogs/file_name_chooser.h"
@@ -78,6 +85,23 @@ int Check(int argc, char** argv, const QStringList& files) {
   return taviro::CheckCommandFile(files.first(), files.mid(1), settings.MaxMagAdr(), out, err);
 }
 
+int Print(int argc, char** argv, const QStringList& files) {
+  if (files.size() != 2) {
+    std::fprintf(stderr, "Aufruf: taviro [--windows-dir VERZEICHNIS] --print SEITE.tvr AUS.pdf|AUS.svg\n");
+    return 2;
+  }
+  // Fonts need a GUI application, but nothing is shown: no display is asked for.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const taviro::ProgramSettings settings(1024, 768);
+  const QString message = taviro::window::PrintPageFile(files[0], files[1], settings.PrintMargins());
+  if (!message.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(platform::PlainLines(message)));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +109,8 @@ int main(int argc, char** argv) {
   platform::ProgramCommandLine line(
       QStringLiteral("taviro"),
       {QStringLiteral("[Optionen] [SEITE.tvr ...]"), QStringLiteral("--convert EIN.tvr AUS.tvr"),
-       QStringLiteral("--check DATEI.bef [SEITE.tvr ...]")},
+       QStringLiteral("--check DATEI.bef [SEITE.tvr ...]"),
+       QStringLiteral("--print SEITE.tvr AUS.pdf|AUS.svg")},
       QStringLiteral("Gleisbildstellwerk für Märklin-Digital: öffnet die genannten Gleisbilder."));
   line.Add(QCommandLineOption(QStringLiteral("windows-dir"),
                               QStringLiteral("Windows-Verzeichnis mit TAVIRO.INI und WIN.INI."),
@@ -103,10 +128,15 @@ int main(int argc, char** argv) {
                          QStringLiteral("Befehlsdatei gegen die Gleisbilder prüfen (ohne Fenster und "
                                         "Schnittstelle); Status 0, 1 bei einem Fehler in der Datei, 2 wenn "
                                         "ein Gleisbild nicht lesbar ist.")));
+  line.Add(QCommandLineOption(
+      QStringLiteral("print"),
+      QStringLiteral("Gleisbild mit den gespeicherten Druckrändern als PDF drucken oder als SVG-Bild "
+                     "schreiben (ohne Fenster und Schnittstelle); Status 0, 1 mit Meldung.")));
   if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
   // The modes without a window: here, before anything needs a display.
   if (line.IsSet(QStringLiteral("convert"))) return Convert(argc, argv, line.Positional());
   if (line.IsSet(QStringLiteral("check"))) return Check(argc, argv, line.Positional());
+  if (line.IsSet(QStringLiteral("print"))) return Print(argc, argv, line.Positional());
   if (const std::optional<int> status = platform::RequireDisplay(line.Program())) return *status;
   const bool noSplash = line.IsSet(QStringLiteral("no-splash"));
   const QString grabFile = line.Value(QStringLiteral("grab"));

@@ -101,21 +101,22 @@ class CollectingUi : public platform::ScriptedUi {
 
 }  // namespace
 
-QImage RenderPageFile(const QString& fileName, int16_t gridSize, QString* error) {
+bool LoadPageFile(const QString& fileName, PageDocument& page, QString* error) {
   QByteArray version;
   CollectingUi ui;
   platform::UserInterface* previous = &platform::CurrentUi();
   platform::SetCurrentUi(&ui);
   std::unique_ptr<PageDocument> read = ReadPageFile(fileName, false, &version);
-  QImage picture;
-  if (read) {
-    PageDocument page;
-    page.TakeOverRead(*read, fileName, version);
-    picture = RenderPage(page, gridSize > 0 ? gridSize : page.gridSize);
-  }
+  if (read) page.TakeOverRead(*read, fileName, version);
   platform::SetCurrentUi(previous);
   if (error != nullptr) *error = ui.last;
-  return picture;
+  return read != nullptr;
+}
+
+QImage RenderPageFile(const QString& fileName, int16_t gridSize, QString* error) {
+  PageDocument page;
+  if (!LoadPageFile(fileName, page, error)) return {};
+  return RenderPage(page, gridSize > 0 ? gridSize : page.gridSize);
 }
 
 }  // namespace taviro::window

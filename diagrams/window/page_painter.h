@@ -36,6 +36,10 @@ QImage RenderPage(PageDocument& page, int16_t gridSize);
 // in the words the program shows, goes to error.
 QImage RenderPageFile(const QString& fileName, int16_t gridSize, QString* error = nullptr);
 
+// Reads a page file into page (a fresh one), its elements linked as in a window;
+// false when it cannot be read, with the reason in the words the program shows.
+bool LoadPageFile(const QString& fileName, PageDocument& page, QString* error = nullptr);
+
 // Sets every element's scale to gridSize (positions and sizes follow).
 void RescaleElements(PageDocument& page, int16_t gridSize);
 

@@ -34,8 +34,9 @@ QString AccuracyMessage(double cmPerMs, int stretchLength, int scaleFactor) {
   const int v = PrototypeSpeed(cmPerMs, scaleFactor);
   const double t = stretchLength / cmPerMs;
   const int e = RoundHalfAway(36.0 * scaleFactor * 100.0 * cmPerMs / (t + 100.0));
-  return QString::asprintf("Bei einer Meßstrecke der Länge %d cm beträgt die Meßgenauigkeit bei %d km/h etwa ± %d km/h.",
-                           stretchLength, v, e);
+  return QString::asprintf(
+      "Bei einer Meßstrecke der Länge %d cm beträgt die Meßgenauigkeit bei %d km/h etwa ± %d km/h.",
+      stretchLength, v, e);
 }
 
 SpeedField::SpeedField(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t kind)

@@ -140,9 +140,11 @@ void TextField::DrawText(platform::DeviceContext& dc) {
   const platform::LogFont oldFont = dc.SelectFont(font);
   const platform::COLORREF oldColour = dc.SetTextColor(colour);
   const unsigned oldAlign = dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
-  const int oldMode = dc.SetBkMode(backgroundMode == kTextTransparent ? platform::TRANSPARENT : platform::OPAQUE);
+  const int oldMode =
+      dc.SetBkMode(backgroundMode == kTextTransparent ? platform::TRANSPARENT : platform::OPAQUE);
   const platform::COLORREF oldBk = dc.SetBkColor(kWindowColour);
-  dc.TextOut(X + LabelRecord.offsetX + LabelRecord.extraX, Y + LabelRecord.offsetY + LabelRecord.extraY, Text());
+  dc.TextOut(X + LabelRecord.offsetX + LabelRecord.extraX, Y + LabelRecord.offsetY + LabelRecord.extraY,
+             Text());
   dc.SetBkColor(oldBk);
   dc.SetBkMode(oldMode);
   dc.SetTextAlign(oldAlign);

@@ -33,7 +33,8 @@ inline constexpr platform::COLORREF kWindowColour = platform::RGB(255, 255, 255)
 
 class TextField : public TrackElement {
  public:
-  TextField(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20, uint8_t kind = 0);
+  TextField(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
+            uint8_t kind = 0);
   ~TextField() override;
 
   // --- element operations ---

@@ -56,16 +56,16 @@ TextFieldParameters TextFieldParametersOf(const TextField& field) {
 }
 
 SpeedFieldParameters SpeedFieldParametersOf(const SpeedField& field) {
-  return {field.font,          field.colour,     field.stretchLength, field.Decoder,
-          field.Contact,       field.endDecoder, field.endContact,    field.scaleFactor};
+  return {field.font,    field.colour,     field.stretchLength, field.Decoder,
+          field.Contact, field.endDecoder, field.endContact,    field.scaleFactor};
 }
 
 bool ApplyTextFieldParameters(TextField& field, const TextFieldParameters& values) {
   const TextFieldParameters before = TextFieldParametersOf(field);
   const TextFieldParameters wanted{values.text.left(kTextFieldLength), Turned(values.font, field.LabelAngle),
                                    values.colour, values.opaque};
-  if (wanted == TextFieldParameters{before.text, Turned(before.font, field.LabelAngle), before.colour,
-                                    before.opaque})
+  if (wanted ==
+      TextFieldParameters{before.text, Turned(before.font, field.LabelAngle), before.colour, before.opaque})
     return false;
   Announce(field);
   field.SetText(wanted.text);

@@ -50,12 +50,13 @@ TEST_F(SpeedFieldMeasurement, PrototypeSpeedsBetweenTheContacts) {
   const SpeedCase cases[] = {
       {100, 87, 3132, "100 km/h"},  // 100 / 3132 x 36 x 87 = 100.0
       {50, 160, 1000, "288 km/h"},  // 0.05 x 36 x 160
-      {100, 87, 6264, "50 km/h"},   {999, 220, 1, "7912080 km/h"}, {1, 1, 72, "1 km/h"},  // 0.5 rounds up
-      {1, 1, 73, "0 km/h"},  // 0.493
+      {100, 87, 6264, "50 km/h"},  {999, 220, 1, "7912080 km/h"}, {1, 1, 72, "1 km/h"},  // 0.5 rounds up
+      {1, 1, 73, "0 km/h"},                                                              // 0.493
       {100, 87, 0, "0 km/h"},  // start and end in the same poll: speed 0, no division
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.stretch, c.scale, c.elapsed), QString::fromUtf8(c.shown)) << c.stretch << " " << c.elapsed;
+    EXPECT_EQ(Run(c.stretch, c.scale, c.elapsed), QString::fromUtf8(c.shown))
+        << c.stretch << " " << c.elapsed;
     EXPECT_FALSE(field.Measuring());
   }
 }
@@ -80,8 +81,8 @@ TEST_F(SpeedFieldMeasurement, StartShowsDashesAndOnlyTheRightContactsCount) {
 }
 
 TEST(SpeedFieldRounding, HalvesAwayFromZero) {
-  const std::pair<double, int> cases[] = {{0.0, 0},  {0.4999, 0}, {0.5, 1},     {1.5, 2},     {2.5, 3},
-                                          {2.4999, 2}, {-0.5, -1}, {-2.5, -3},  {99.9999, 100}, {287.5, 288}};
+  const std::pair<double, int> cases[] = {{0.0, 0},    {0.4999, 0}, {0.5, 1},   {1.5, 2},       {2.5, 3},
+                                          {2.4999, 2}, {-0.5, -1},  {-2.5, -3}, {99.9999, 100}, {287.5, 288}};
   for (const auto& [value, rounded] : cases)
     EXPECT_EQ(RoundHalfAway(value), rounded) << value;
   EXPECT_EQ(PrototypeSpeed(InitialSpeed(87), 87), 100);
@@ -91,8 +92,10 @@ TEST(SpeedFieldRounding, HalvesAwayFromZero) {
 
 TEST(SpeedFieldAccuracy, NewFieldSpeaksOf100KmhAndThreeKmh) {
   SpeedField field;
-  EXPECT_EQ(SpeedFieldAccuracy(field, 100, 87),
-            QStringLiteral("Bei einer Meßstrecke der Länge 100 cm beträgt die Meßgenauigkeit bei 100 km/h etwa ± 3 km/h."));
+  EXPECT_EQ(
+      SpeedFieldAccuracy(field, 100, 87),
+      QStringLiteral(
+          "Bei einer Meßstrecke der Länge 100 cm beträgt die Meßgenauigkeit bei 100 km/h etwa ± 3 km/h."));
   // A field the dialog cannot read yet shows nothing.
   EXPECT_FALSE(SpeedFieldAccuracy(field, std::nullopt, 87));
   EXPECT_FALSE(SpeedFieldAccuracy(field, 100, std::nullopt));

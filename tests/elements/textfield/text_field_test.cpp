@@ -68,7 +68,8 @@ TEST(TextFieldDirections, NewFieldShowsTextInArial13BlackOnTheWindowColour) {
 }
 
 TEST(TextFieldDirections, DownwardsAndDiagonalTextIsWrittenTurned) {
-  for (const auto& [kind, angle] : {std::pair{kTextDownwards, -900}, {kTextRising, 450}, {kTextFalling, -450}}) {
+  for (const auto& [kind, angle] :
+       {std::pair{kTextDownwards, -900}, {kTextRising, 450}, {kTextFalling, -450}}) {
     TextField t(nullptr, 0, 0, 20, kind);
     t.backgroundMode = kTextTransparent;
     platform::RecordingDC dc;
