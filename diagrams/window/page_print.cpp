@@ -24,15 +24,32 @@ QString CannotWrite(const QString& file) {
   return QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file);
 }
 
+// Labels and texts are measured as they are drawn: a page that was only read has
+// not measured them yet, and its extent would leave them out.
+void MeasureLabels(const PageDocument& page) {
+  platform::ImageDC dc(1, 1);
+  PaintElements(dc, page, platform::Rect{-32768, -32768, 32767, 32767});
+}
+
+// The page's extent, widened by labels and texts that reach beyond the last cell, so
+// that nothing is printed in the margins.
 platform::Size PageExtent(const PageDocument& page) {
-  const platform::Point e = page.Extent();
+  platform::Point e = page.Extent();
+  if (page.client.elements) {
+    for (const auto& element : page.client.elements->Elements()) {
+      platform::Rect bounds;
+      element->GetBounds(bounds);
+      e.x = std::max(e.x, bounds.right);
+      e.y = std::max(e.y, bounds.bottom);
+    }
+  }
   return {std::max(e.x, 1), std::max(e.y, 1)};
 }
 
 }  // namespace
 
-bool ComputePrintMapping(platform::Size resolution, QSizeF sizeMm, platform::Size extent, const Margins& margins,
-                         PrintMapping& mapping) {
+bool ComputePrintMapping(platform::Size resolution, QSizeF sizeMm, platform::Size extent,
+                         const Margins& margins, PrintMapping& mapping) {
   if (resolution.cx <= 0 || resolution.cy <= 0 || sizeMm.width() <= 0 || sizeMm.height() <= 0) return false;
   const double ex = std::max(extent.cx, 1);
   const double ey = std::max(extent.cy, 1);
@@ -67,14 +84,17 @@ void PrintPageOn(platform::DeviceContext& dc, const PageDocument& page, const Pr
   dc.SetWindowOrg(0, 0);
 }
 
-QString PrintPage(PageDocument& page, QPaintDevice& device, const Margins& margins, const QString& cannotBegin) {
+QString PrintPage(PageDocument& page, QPaintDevice& device, const Margins& margins,
+                  const QString& cannotBegin) {
+  MeasureLabels(page);
   PrintMapping mapping;
   if (!ComputePrintMapping({device.width(), device.height()}, QSizeF(device.widthMM(), device.heightMM()),
                            PageExtent(page), margins, mapping))
     return kNoRoomForPage;
   QPainter painter;
   if (!painter.begin(&device))
-    return cannotBegin.isEmpty() ? QStringLiteral("Der Drucker kann nicht angesprochen werden.") : cannotBegin;
+    return cannotBegin.isEmpty() ? QStringLiteral("Der Drucker kann nicht angesprochen werden.")
+                                 : cannotBegin;
   platform::PainterDC dc(painter);
   PrintPageOn(dc, page, mapping);
   painter.end();
@@ -82,6 +102,7 @@ QString PrintPage(PageDocument& page, QPaintDevice& device, const Margins& margi
 }
 
 QString ExportPage(PageDocument& page, const QString& outFile, const Margins& margins) {
+  MeasureLabels(page);
   const platform::Size extent = PageExtent(page);
   const bool landscape = extent.cx > extent.cy;
   const QSizeF paperMm = landscape ? QSizeF(kA4Long, kA4Short) : QSizeF(kA4Short, kA4Long);
@@ -109,8 +130,8 @@ QString ExportPage(PageDocument& page, const QString& outFile, const Margins& ma
   pdf.setResolution(kPdfResolution);
   pdf.setTitle(page.title);
   pdf.setCreator(QStringLiteral("Gleisbildstellwerk"));
-  if (!pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF())))
+  if (!pdf.setPageLayout(QPageLayout(
+          QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF())))
     return CannotWrite(outFile);
   QString error = PrintPage(page, pdf, margins, CannotWrite(outFile));
   if (error.isEmpty() && (!QFileInfo(outFile).isFile() || QFileInfo(outFile).size() == 0))
@@ -122,7 +143,8 @@ QString PrintPageFile(const QString& pageFile, const QString& outFile, const Mar
   PageDocument page;
   QString error;
   if (!LoadPageFile(pageFile, page, &error))
-    return error.isEmpty() ? QStringLiteral("Das Gleisbild %1 kann nicht gelesen werden.").arg(pageFile) : error;
+    return error.isEmpty() ? QStringLiteral("Das Gleisbild %1 kann nicht gelesen werden.").arg(pageFile)
+                           : error;
   return ExportPage(page, outFile, margins);
 }
 

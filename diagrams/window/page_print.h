@@ -30,8 +30,8 @@ struct PrintMapping {
 // device pixels and sizeMm millimetres. The margins are converted at the scale the
 // diagram is printed in, so that the diagram lies inside them on the paper; false
 // when they leave no room.
-bool ComputePrintMapping(platform::Size resolution, QSizeF sizeMm, platform::Size extent, const Margins& margins,
-                         PrintMapping& mapping);
+bool ComputePrintMapping(platform::Size resolution, QSizeF sizeMm, platform::Size extent,
+                         const Margins& margins, PrintMapping& mapping);
 
 // Draws the whole page on dc with the mapping (isotropic mode) and gives the mode back.
 void PrintPageOn(platform::DeviceContext& dc, const PageDocument& page, const PrintMapping& mapping);
@@ -48,6 +48,7 @@ QString ExportPage(PageDocument& page, const QString& outFile, const Margins& ma
 // The command line's --print: reads the page file and exports it.
 QString PrintPageFile(const QString& pageFile, const QString& outFile, const Margins& margins);
 
-inline const QString kNoRoomForPage = QStringLiteral("Die Druckränder lassen keinen Platz für das Gleisbild.");
+inline const QString kNoRoomForPage =
+    QStringLiteral("Die Druckränder lassen keinen Platz für das Gleisbild.");
 
 }  // namespace taviro::window
