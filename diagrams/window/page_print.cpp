@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "diagrams/window/page_painter.h"
+#include "platform/image_dc.h"
+#include "platform/painter_dc.h"
 
 namespace taviro::window {
 namespace {

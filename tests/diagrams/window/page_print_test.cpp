@@ -19,6 +19,7 @@
 #include "elements/textfield/speed_field.h"
 #include "elements/textfield/text_field.h"
 #include "elements/tracks/track.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro::window {
 namespace {
@@ -40,8 +41,8 @@ void BuildSamplePage(PageDocument& page) {
   page.title = QStringLiteral("Druckprobe");
   for (uint8_t kind = 0; kind < 4; ++kind) {
     for (int16_t mode : {kTextOpaque, kTextTransparent}) {
-      auto t = std::make_unique<TextField>(nullptr, static_cast<int16_t>(20 + (kind * 2 + (mode == kTextOpaque)) * 80),
-                                           40, 20, kind);
+      auto t = std::make_unique<TextField>(
+          nullptr, static_cast<int16_t>(20 + (kind * 2 + (mode == kTextOpaque)) * 80), 40, 20, kind);
       t->backgroundMode = mode;
       t->SetText(mode == kTextOpaque ? QStringLiteral("Fensterfarbe") : QStringLiteral("durchsichtig"));
       page.Elements().Insert(std::move(t));
