@@ -1,7 +1,9 @@
 #include "diagrams/model/page_editor.h"
 
+#include <algorithm>
 #include <typeinfo>
 
+#include "elements/clipboard_records.h"
 #include "elements/element.h"
 #include "elements/feedback/contact_track_editor.h"
 #include "elements/solenoid/solenoid_article.h"
@@ -25,6 +27,7 @@ std::vector<Element*> Neighbours(const ElementList& list, const Element& e) {
 PageEditor::PageEditor(PageDocument& page, PageView& view, PropertyDialogService* properties)
     : page_(page), view_(view), properties_(properties) {
   if (!page_.client.elements) page_.client.elements = std::make_unique<ElementList>();
+  history_.Reset();
 }
 
 PageEditor::~PageEditor() {
@@ -70,16 +73,139 @@ void PageEditor::SetTool(int tool) {
 void PageEditor::MarkModified() {
   page_.MarkModified();
   view_.PageModified();
+  if (restoring_) return;
+  if (editDepth_ > 0) {
+    editPending_ = true;
+    return;
+  }
+  history_.Recorded();
+}
+
+PageEditor::EditScope::~EditScope() {
+  if (--editor_.editDepth_ == 0 && editor_.editPending_) {
+    editor_.editPending_ = false;
+    editor_.history_.Recorded();
+  }
+}
+
+bool PageEditor::Undo() {
+  if (!history_.CanUndo()) return false;
+  restoring_ = true;
+  history_.Undo();
+  restoring_ = false;
+  return true;
+}
+
+bool PageEditor::Redo() {
+  if (!history_.CanRedo()) return false;
+  restoring_ = true;
+  history_.Redo();
+  restoring_ = false;
+  return true;
+}
+
+void PageEditor::ForgetElement(Element& element) {
+  Deselect(element);
+  ForgetEverywhere(element);
+}
+
+void PageEditor::PageRestored() {
+  view_.PageReplaced();
+  view_.InvalidateDiagramRect({0, 0, INT_MAX / 2, INT_MAX / 2});
+  view_.ExtentChanged();
+  MarkModified();
+}
+
+// --- the clipboard commands ---
+
+QByteArray PageEditor::CopySelection() const {
+  if (selection_.Empty()) return {};
+  std::vector<const Element*> elements(selection_.Elements().begin(), selection_.Elements().end());
+  return WriteClipboardElements(elements);
+}
+
+bool PageEditor::DeleteSelection() {
+  if (selection_.Empty()) return false;
+  EditScope edit(*this);
+  ClearRoutePoints();
+  const std::vector<Element*> selected = selection_.Elements();
+  for (Element* e : selected)
+    DeleteElement(*e);
+  return true;
+}
+
+platform::Point PageEditor::PastePlace(const Element& element, platform::Point minimum,
+                                       platform::Point scroll, int16_t grid) {
+  const int scale = std::max<int>(element.Scale, 1);
+  const int originX = scroll.x - scroll.x % grid;
+  const int originY = scroll.y - scroll.y % grid;
+  return {(element.X - minimum.x) / scale * grid + originX, (element.Y - minimum.y) / scale * grid + originY};
+}
+
+int PageEditor::Paste(std::vector<std::unique_ptr<Element>> elements, platform::Point scroll) {
+  if (elements.empty()) return 0;
+  const int16_t grid = page_.gridSize;
+  platform::Point minimum{INT_MAX, INT_MAX};
+  for (const auto& e : elements) {
+    minimum.x = std::min<int>(minimum.x, e->X);
+    minimum.y = std::min<int>(minimum.y, e->Y);
+  }
+  // The whole paste is refused when a part of it would leave the page or the file.
+  std::vector<platform::Point> places;
+  for (const auto& e : elements) {
+    const platform::Point p = PastePlace(*e, minimum, scroll, grid);
+    const int cells = std::max(e->Width, e->Height) / std::max<int>(e->Scale, 1) + 1;
+    if (p.x < 0 || p.y < 0 || p.x + cells * grid > kFarthestPosition ||
+        p.y + cells * grid > kFarthestPosition) {
+      platform::CurrentUi().Beep(0);
+      return 0;
+    }
+    places.push_back(p);
+  }
+  if (page_.Elements().Count() + static_cast<int>(elements.size()) > ElementList::kMaxCount) {
+    platform::CurrentUi().Beep(0);
+    return 0;
+  }
+  // Only what was pasted is selected afterwards, ready to be moved into place.
+  ClearSelection();
+  if (page_.tool == kToolInsert || page_.tool == kToolDelete) {
+    if (toolRequest)
+      toolRequest(kToolSelect);
+    else
+      SetTool(kToolSelect);
+  }
+  EditScope edit(*this);
+  const int count = static_cast<int>(elements.size());
+  for (size_t i = 0; i < elements.size(); ++i) {
+    std::unique_ptr<Element> e = std::move(elements[i]);
+    e->PlaceAt(static_cast<int16_t>(places[i].x), static_cast<int16_t>(places[i].y), grid);
+    e->ClearLinks();
+    e->Mark = kMarkNone;
+    Element& placed = AddElement(std::move(e));
+    if (page_.tool == kToolSelect) Select(placed, kMarkSelected);
+  }
+  for (const auto& e : page_.Elements().Elements())
+    e->RestoreBlockLink();
+  MarkModified();
+  return count;
 }
 
 // --- the selection ---
 
+void PageEditor::SelectionMayHaveChanged(bool wasEmpty) {
+  if (wasEmpty != selection_.Empty() && selectionChanged) selectionChanged(!selection_.Empty());
+}
+
 void PageEditor::Select(Element& element, int16_t mark) {
+  const bool wasEmpty = selection_.Empty();
   selection_.Add(element, mark);
+  SelectionMayHaveChanged(wasEmpty);
 }
 
 void PageEditor::Deselect(Element& element) {
+  const bool wasEmpty = selection_.Empty();
   if (!selection_.Remove(element)) return;
+  SelectionMayHaveChanged(wasEmpty);
   for (PageTool* tool : tools_)
     tool->Forget(element);
   if (&element == routeStart_) routeStart_ = nullptr;
@@ -87,7 +213,9 @@ void PageEditor::Deselect(Element& element) {
 }
 
 void PageEditor::ClearSelection() {
+  const bool wasEmpty = selection_.Empty();
   selection_.Clear();
+  SelectionMayHaveChanged(wasEmpty);
   for (PageTool* tool : tools_)
     tool->Reset();
   routeStart_ = nullptr;
@@ -175,6 +303,7 @@ Element& PageEditor::AddElement(std::unique_ptr<Element> element) {
 }
 
 void PageEditor::ForgetEverywhere(const Element& element) {
+  history_.Forget(element);
   if (&element == pressed_) pressed_ = nullptr;
   if (&element == routeRestart_) routeRestart_ = nullptr;
   for (PageTool* tool : tools_)

@@ -12,7 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArray>
+
 #include "diagrams/model/page_document.h"
+#include "diagrams/model/page_history.h"
 #include "diagrams/model/page_view.h"
 #include "diagrams/model/selection.h"
 #include "diagrams/model/tools/contact_track_tool.h"
@@ -99,7 +102,54 @@ class PageEditor {
   bool EditSelectedProperties();
   // Every element's label group `group` (1..4) shown or hidden.
   void ShowLabels(uint8_t group, bool shown);
+  // Every edit ends here: the page is marked modified and, unless an edit scope is
+  // open, the page as it stands becomes a step of its history.
   void MarkModified();
+
+  // --- the clipboard commands (the records go through the system clipboard) ---
+  // The clipboard body of the selection, in selection order; empty for none.
+  QByteArray CopySelection() const;
+  // Deletes every selected element as one edit; false when nothing was selected.
+  bool DeleteSelection();
+  // Pastes elements read from the clipboard (made for this page's owner): the one
+  // farthest up and left lands at the top left of the visible part (scroll, in
+  // diagram pixels), the rest keep their places relative to it, in whole cells of
+  // this page's grid. They are selected in the select tool. Returns how many were
+  // pasted; none (and a beep) when they would not fit the page.
+  int Paste(std::vector<std::unique_ptr<Element>> elements, platform::Point scroll);
+  // Where a pasted element lands: its distance from the left and upper edge of the
+  // pasted elements (minimum) in cells of its own grid, as cells of the page's grid,
+  // from the visible part's top left corner.
+  static platform::Point PastePlace(const Element& element, platform::Point minimum, platform::Point scroll,
+                                    int16_t grid);
+  // Asks the frame to give every page a tool (message 1034); without it only this page.
+  std::function<void(int tool)> toolRequest;
+  // The selection became empty or not empty (the selection commands follow it).
+  std::function<void(bool any)> selectionChanged;
+
+  // --- undo and redo ---
+  PageHistory& History() { return history_; }
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  bool Undo();
+  bool Redo();
+  // The page as it stands is where undoing stops (after loading).
+  void ResetHistory() { history_.Reset(); }
+  // Several changes that make one edit: the step is recorded when the last scope ends.
+  class EditScope {
+   public:
+    explicit EditScope(PageEditor& editor) : editor_(editor) { ++editor_.editDepth_; }
+    ~EditScope();
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+   private:
+    PageEditor& editor_;
+  };
+  // Called by the history: the element leaves the page in an undo or redo.
+  void ForgetElement(Element& element);
+  // Called by the history after it put the page back: repaint, extent, modified.
+  void PageRestored();
 
   // --- routes ---
   // The operating tool's end point runs `routeSearch`. While the route dialog is
@@ -155,6 +205,7 @@ class PageEditor {
   // The tool of a page's tool number, null for a number without one.
   PageTool* ToolNumbered(int tool) const;
   void ForgetEverywhere(const Element& element);
+  void SelectionMayHaveChanged(bool wasEmpty);
 
   PageDocument& page_;
   PageView& view_;
@@ -172,6 +223,10 @@ class PageEditor {
   Element* pressed_ = nullptr;  // the right button went down on it
   bool routeSearchPending_ = false;
   int sequence_ = 0;
+  int editDepth_ = 0;
+  bool editPending_ = false;
+  bool restoring_ = false;
+  PageHistory history_{*this};
 };
 
 }  // namespace taviro

@@ -20,6 +20,9 @@ class PageView {
   virtual void ExtentChanged() = 0;
   // An edit marked the page modified.
   virtual void PageModified() = 0;
+  // The page's grid or fonts may have changed and every element may be new (an
+  // undo or redo): the whole page is painted again.
+  virtual void PageReplaced() {}
 };
 
 }  // namespace taviro

@@ -4,10 +4,22 @@
 #include "elements/element.h"
 
 namespace taviro {
+namespace {
+const Element* chosenSample = nullptr;
+}  // namespace
+
+const Element* ChosenSample() {
+  return chosenSample;
+}
+
+void SetChosenSample(const Element* sample) {
+  chosenSample = sample;
+}
 
 bool InsertTool::LeftDown(platform::Point point, unsigned) {
-  if (!sample_) return false;
-  editor_.InsertAt(*sample_, point);
+  const Element* sample = Sample();
+  if (sample == nullptr) return false;
+  editor_.InsertAt(*sample, point);
   return true;
 }
 
