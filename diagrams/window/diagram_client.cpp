@@ -93,6 +93,13 @@ void DiagramClient::MarkModified() {
   editor_.MarkModified();
 }
 
+void DiagramClient::PageReplaced() {
+  // An undo or redo: the grid may be another one and every element new.
+  invalid_ = QRegion(viewport()->rect());
+  viewport()->update();
+  emit GridChanged(page_.gridSize);
+}
+
 // --- zoom, extent, scrolling ---
 
 bool DiagramClient::ZoomIn() {

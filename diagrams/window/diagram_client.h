@@ -101,6 +101,7 @@ class DiagramClient : public QAbstractScrollArea, public FeedbackOwner, private 
   void InvalidateDiagramRect(const platform::Rect& rect) override;
   void ExtentChanged() override { UpdateExtent(); }
   void PageModified() override { emit Modified(); }
+  void PageReplaced() override;
 
   void MarkModified();
   void UpdateCursor(platform::Point point);

@@ -5,11 +5,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "diagrams/model/page_file.h"
+#include "elements/clipboard_records.h"
 #include "libs/drawing/widgets/widget_window.h"
+#include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
 
 namespace taviro::window {
 namespace {
+
+// The frame's message that gives every page a tool.
+constexpr unsigned kMessageSetTool = 1034;
 
 // The page of a window: whoever marks it modified or saves it, the strip and the
 // title follow.
@@ -47,7 +53,19 @@ DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
   setWidget(body);
   if (frame_.host != nullptr) page_->tool = frame_.host->CurrentTool();
 
-  connect(client_, &DiagramClient::Modified, this, &DiagramWindow::Refresh);
+  connect(client_, &DiagramClient::Modified, this, [this] {
+    Refresh();
+    UpdateCommands();
+  });
+  client_->Editor().selectionChanged = [this](bool) { UpdateCommands(); };
+  // A paste in the insert or delete tool turns every page to selecting (1034 with 1).
+  client_->Editor().toolRequest = [this](int tool) {
+    if (frame_.message) {
+      frame_.message(kMessageSetTool, static_cast<uint16_t>(tool), 0);
+    } else {
+      client_->Editor().SetTool(tool);
+    }
+  };
   connect(client_, &DiagramClient::GridChanged, this, [this] {
     strip_->update();
     UpdateCommands();
@@ -67,6 +85,7 @@ DiagramWindow::DiagramWindow(FrameConnection frame, QWidget* parent)
 }
 
 DiagramWindow::~DiagramWindow() {
+  client_->Editor().selectionChanged = nullptr;
   // The elements go first, while the drawing window they unregister through still
   // exists; then the drawing window, and the page last.
   client_->Editor().ClearSelection();
@@ -99,7 +118,14 @@ bool DiagramWindow::IsCommandEnabled(int id) const {
     case kCmdZoomOut:
       return client_->CanZoomOut();
     case kCmdElementProperties:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdDelete:
       return !client_->Editor().Selection().empty();
+    case kCmdUndo:
+      return client_->Editor().CanUndo();
+    case kCmdRedo:
+      return client_->Editor().CanRedo();
     default:
       return true;
   }
@@ -109,6 +135,34 @@ void DiagramWindow::UpdateCommands() {
   if (frame_.menu == nullptr) return;
   frame_.menu->Enable(kCmdZoomIn, IsCommandEnabled(kCmdZoomIn));
   frame_.menu->Enable(kCmdZoomOut, IsCommandEnabled(kCmdZoomOut));
+  // Only the active page speaks for the menu.
+  if (mdiArea() != nullptr && mdiArea()->activeSubWindow() != this) return;
+  for (int id : {kCmdCut, kCmdCopy, kCmdDelete, kCmdElementProperties, kCmdUndo, kCmdRedo})
+    frame_.menu->Enable(id, IsCommandEnabled(id));
+}
+
+bool DiagramWindow::Copy() {
+  const std::vector<Element*>& selected = client_->Editor().Selection();
+  if (selected.empty()) return false;
+  if (!PutElementsOnClipboard(std::vector<const Element*>(selected.begin(), selected.end()))) return false;
+  if (frame_.menu != nullptr) frame_.menu->Enable(kCmdPaste, true);
+  return true;
+}
+
+void DiagramWindow::Paste() {
+  const QByteArray data = ClipboardElementData();
+  if (data.isEmpty()) {
+    if (frame_.menu != nullptr) frame_.menu->Enable(kCmdPaste, false);
+    return;
+  }
+  // Damaged or foreign data gives no elements: nothing is pasted.
+  std::vector<std::unique_ptr<Element>> elements = ReadClipboardElements(data, PageTypes(), client_);
+  if (elements.empty()) {
+    platform::CurrentUi().Beep(0);
+    return;
+  }
+  client_->Editor().Paste(std::move(elements), client_->ScrollPosition());
+  UpdateCommands();
 }
 
 bool DiagramWindow::Command(int id) {
@@ -133,15 +187,33 @@ bool DiagramWindow::Command(int id) {
     case kCmdElementProperties:
       client_->Editor().EditSelectedProperties();
       return true;
-    case kCmdDelete: {
+    case kCmdDelete:
       // Everything selected goes, as one edit.
-      const std::vector<Element*> selected = client_->Editor().Selection();
-      for (Element* e : selected)
-        client_->Editor().DeleteElement(*e);
+      client_->Editor().DeleteSelection();
+      UpdateCommands();
       return true;
-    }
+    case kCmdCopy:
+      Copy();
+      return true;
+    case kCmdCut:
+      // What could not be copied is not deleted either.
+      if (!Copy()) return true;
+      client_->Editor().DeleteSelection();
+      UpdateCommands();
+      return true;
+    case kCmdPaste:
+      Paste();
+      return true;
+    case kCmdUndo:
+      client_->Editor().Undo();
+      UpdateCommands();
+      return true;
+    case kCmdRedo:
+      client_->Editor().Redo();
+      UpdateCommands();
+      return true;
     default:
-      return false;  // cut, copy, paste, print and the page dialog come with their parts
+      return false;  // print and the page dialog come with their parts
   }
 }
 

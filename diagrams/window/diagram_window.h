@@ -26,6 +26,8 @@ enum PageCommand : int {
   kCmdCopy = 24321,
   kCmdPaste = 24322,
   kCmdDelete = 24323,
+  kCmdUndo = 24325,
+  kCmdRedo = 24326,
   kCmdPrint = 110,
   kCmdBasicPosition = 302,
   kCmdPageProperties = 410,
@@ -61,7 +63,9 @@ class DiagramWindow : public QMdiSubWindow {
   bool IsCommandEnabled(int id) const;
   // The page's title and strip follow a change of name or state.
   void Refresh();
-  // Greys or enables the commands that depend on this page in the frame's menu.
+  // Greys or enables the commands that depend on this page in the frame's menu: the
+  // zoom limits, the selection commands (cut, copy, delete and the element's
+  // properties, together), undo and redo.
   void UpdateCommands();
 
   // The page window of an MDI child, or null.
@@ -74,6 +78,9 @@ class DiagramWindow : public QMdiSubWindow {
 
  private:
   long TellFrame(uint16_t state);
+  // False when nothing was selected or the clipboard could not take it.
+  bool Copy();
+  void Paste();
   bool AnyOtherPageShown() const;
 
   FrameConnection frame_;

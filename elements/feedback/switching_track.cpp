@@ -50,6 +50,11 @@ void SwitchingTrack::ComputeLine() {
   ComputeMarks();
 }
 
+void SwitchingTrack::MoveTo(int16_t x, int16_t y) {
+  Track::MoveTo(x, y);
+  ComputeMarks();
+}
+
 void SwitchingTrack::ComputeMarks() {
   // Each mark sits halfway between its end of the line and the line's middle.
   const platform::Point a = EndPoint(0);

@@ -37,6 +37,8 @@ class SwitchingTrack : public Track {
   uint8_t Shape() const override { return Kind == 3 ? static_cast<uint8_t>(kTrackDiagonalTopRight) : Kind; }
   void Draw(platform::DeviceContext& dc, bool full) override;
   void ComputeLine() override;
+  // The contact marks stand where the element stands: they move with it.
+  void MoveTo(int16_t x, int16_t y) override;
   void ContactChanged(uint16_t decoderContact, bool occupied, platform::DeviceContext* dc) override;
   bool IsBlockBorder(int direction) const override;
   void Operate(unsigned keys) override;

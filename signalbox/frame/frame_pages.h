@@ -36,6 +36,12 @@ class FramePages {
   // for it last (nothing when none asked), and closed again.
   virtual void OpenContactDialog() = 0;
   virtual void CloseContactDialog() = 0;
+  // The editing palettes "Bausteine" and "Werkzeuge", shown (beside the MDI area,
+  // every page editing) and hidden together.
+  virtual bool PalettesShown() const { return false; }
+  virtual void ShowPalettes(bool shown) { (void)shown; }
+  // Whether the system clipboard holds copied elements (Einfügen follows it).
+  virtual bool ClipboardHoldsElements() const { return false; }
 };
 
 }  // namespace taviro

@@ -41,6 +41,7 @@ constexpr int kMaxRestoredPages = 1000;
 // palette shows, or to operating without it).
 constexpr int kToolHelpOnEditing = 4;
 constexpr int kToolAfterContactDialog = 9;
+constexpr int kToolContactTrack = 8;
 
 QSize ScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -105,6 +106,8 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
   });
   connect(client_, &QMdiArea::subWindowActivated, this,
           [this] { HandleFrameMessage(WM_DOCUMENTSTATE, 2, 0); });
+  // Einfügen follows what the clipboard holds, whoever put it there.
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &SignalBoxFrame::UpdatePasteCommand);
 
   busSubscription_ = platform::CurrentBus().Subscribe(
       [this](unsigned message, uint16_t wParam, int32_t lParam) { OnBroadcast(message, wParam, lParam); });
@@ -316,17 +319,40 @@ void SignalBoxFrame::SetPageTool(int tool) {
   if (pages_) pages_->SetTool(tool);
 }
 
+bool SignalBoxFrame::ToolsPaletteShown() const {
+  return pages_ != nullptr && pages_->PalettesShown();
+}
+
 void SignalBoxFrame::EnableDocumentCommands() {
-  // The editing palettes are not part of this program yet: their command stays grey.
   for (int id : kDocumentCommands)
-    menu_->Enable(id, id != CM_PALETTES);
+    menu_->Enable(id, pages_ != nullptr || id != CM_PALETTES);
 }
 
 void SignalBoxFrame::DisableDocumentCommands() {
   for (int id : kDocumentCommands)
     menu_->Enable(id, false);
-  menu_->Enable(CM_ELEMENTPROPERTIES, false);
+  // With no page to show, nothing is selected and nothing can be undone.
+  for (int id : {int(CM_ELEMENTPROPERTIES), int(CM_EDITCUT), int(CM_EDITCOPY), int(CM_EDITDELETE),
+                 int(CM_EDITUNDO), int(CM_EDITREDO)})
+    menu_->Enable(id, false);
+  if (ToolsPaletteShown()) TogglePalettes();
   menu_->Check(CM_PALETTES, false);
+}
+
+void SignalBoxFrame::TogglePalettes() {
+  if (!pages_) return;
+  const bool assigning = pageTool_ == kToolContactTrack;
+  const bool show = !pages_->PalettesShown();
+  pages_->ShowPalettes(show);
+  menu_->Check(CM_PALETTES, show);
+  // Shown, the pages select and move; hidden, they operate again.
+  SetPageTool(show ? 1 : 0);
+  activateWindow();
+  if (assigning && !client_->subWindowList().isEmpty()) SetPageTool(kToolContactTrack);
+}
+
+void SignalBoxFrame::UpdatePasteCommand() {
+  menu_->Enable(CM_EDITPASTE, pages_ != nullptr && pages_->ClipboardHoldsElements());
 }
 
 void SignalBoxFrame::Command(int id) {
@@ -337,7 +363,11 @@ void SignalBoxFrame::RunCommand(int id) {
   if (shutDown_) return;
   switch (id) {
     case CM_FILENEW:
-      if (pages_) pages_->NewPage();
+      // A new page is for drawing: the palettes come with it.
+      if (pages_ && pages_->NewPage() && !pages_->PalettesShown()) TogglePalettes();
+      break;
+    case CM_PALETTES:
+      TogglePalettes();
       break;
     case CM_FILEOPEN:
       Open();
@@ -422,10 +452,7 @@ void SignalBoxFrame::ShowAbout() {
 }
 
 void SignalBoxFrame::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    menu_->Enable(CM_EDITPASTE, data && data->hasFormat(QStringLiteral("application/x-tav-baustein")));
-  }
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdatePasteCommand();
   QMainWindow::changeEvent(event);
 }
 

@@ -74,8 +74,8 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool LineBusy() const;
   // The editing tool last given to the pages (message 1034).
   int PageTool() const { return pageTool_; }
-  // Whether the "Werkzeuge" palette is shown; this program has none yet.
-  bool ToolsPaletteShown() const { return false; }
+  // Whether the "Werkzeuge" palette is shown (it comes and goes with "Bausteine").
+  bool ToolsPaletteShown() const;
   static QString HelpFile();
 
   // PanelSurface
@@ -117,6 +117,9 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   bool CanClose();
   void ShutDown();
   void SetPageTool(int tool);
+  // Command 211: shows the editing palettes, or hides them.
+  void TogglePalettes();
+  void UpdatePasteCommand();
 
   comlink::InterfaceLink& link_;
   FrameOptions options_;

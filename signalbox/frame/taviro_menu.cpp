@@ -27,7 +27,10 @@ std::vector<MenuItem> TaviroMenu() {
                                  {CM_PRINTERSETUP, "Drucker&installation..."},
                                  MenuItem::Separator(),
                                  {CM_EXIT, "&Beenden \tAlt+F4"}}),
-      MenuItem::Popup("&Bearbeiten", {{CM_EDITCUT, "&Ausschneiden\tShift+Entf", MF_GRAYED},
+      MenuItem::Popup("&Bearbeiten", {{CM_EDITUNDO, "&Rückgängig\tStrg+Z", MF_GRAYED},
+                                      {CM_EDITREDO, "&Wiederherstellen\tStrg+Y", MF_GRAYED},
+                                      MenuItem::Separator(),
+                                      {CM_EDITCUT, "&Ausschneiden\tShift+Entf", MF_GRAYED},
                                       {CM_EDITCOPY, "&Kopieren\tStrg+Einfg", MF_GRAYED},
                                       {CM_EDITPASTE, "&Einfügen\tShift+Einfg", MF_GRAYED},
                                       {CM_EDITDELETE, "&Löschen\tEntf", MF_GRAYED},
@@ -74,6 +77,13 @@ std::vector<platform::Accelerator> TaviroAccelerators() {
       {Qt::Key_Delete, Qt::ShiftModifier, CM_EDITCUT},
       {Qt::Key_Insert, Qt::ControlModifier, CM_EDITCOPY},
       {Qt::Key_Insert, Qt::ShiftModifier, CM_EDITPASTE},
+      // The keys of every other desktop program as well.
+      {Qt::Key_Z, Qt::ControlModifier, CM_EDITUNDO},
+      {Qt::Key_Y, Qt::ControlModifier, CM_EDITREDO},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, CM_EDITREDO},
+      {Qt::Key_X, Qt::ControlModifier, CM_EDITCUT},
+      {Qt::Key_C, Qt::ControlModifier, CM_EDITCOPY},
+      {Qt::Key_V, Qt::ControlModifier, CM_EDITPASTE},
   };
 }
 

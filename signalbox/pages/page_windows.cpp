@@ -5,10 +5,12 @@
 #include <QMdiArea>
 
 #include "diagrams/model/page_file.h"
+#include "elements/clipboard_records.h"
 #include "elements/tracks/track.h"
 #include "shared/dialogs/model/file_helpers.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
+#include "signalbox/frame/taviro_menu.h"
 
 namespace taviro {
 
@@ -25,6 +27,8 @@ PageWindows::PageWindows(SignalBoxFrame& frame, PageServices services)
 PageWindows::~PageWindows() {
   // The frame may already have let go of these pages: it is not told any more.
   dialogs_.toolRequest = nullptr;
+  delete elementPalette_;
+  delete toolsPalette_;
   editor_.Close();
   if (!frameAlive_) return;
   // The page windows call back into this object (their host): they end with it.
@@ -76,6 +80,37 @@ void PageWindows::CloseContactDialog() {
 void PageWindows::SetTool(int tool) {
   for (window::DiagramWindow* w : Windows())
     w->Client().Editor().SetTool(tool);
+  if (toolsPalette_) toolsPalette_->ShowTool(tool);
+}
+
+void PageWindows::ShowPalettes(bool shown) {
+  if (shown == PalettesShown()) return;
+  if (!shown) {
+    delete elementPalette_;
+    delete toolsPalette_;
+    window::SetEditingOfAllPages(frame_.Client(), false);
+    return;
+  }
+  // Closing either from its window menu closes both, through the frame's command.
+  auto closeBoth = [this] { frame_.Command(CM_PALETTES); };
+  auto* elements = new palettes::ElementPalette(&frame_);
+  elementPalette_ = elements;
+  QObject::connect(elements, &palettes::ElementPalette::CloseRequested, &frame_, closeBoth);
+  auto* tools = new palettes::ToolsPalette(&frame_, [this] { return frame_.PageTool(); });
+  toolsPalette_ = tools;
+  QObject::connect(tools, &palettes::ToolsPalette::CloseRequested, &frame_, closeBoth);
+  QObject::connect(tools, &palettes::ToolsPalette::ToolChosen, &frame_, [this](int tool) {
+    frame_.HandleFrameMessage(WM_SETTOOL, static_cast<uint16_t>(tool), 0);
+  });
+  elements->PlaceBeside(frame_.Client());
+  tools->PlaceBeside(frame_.Client());
+  elements->show();
+  tools->show();
+  window::SetEditingOfAllPages(frame_.Client(), true);
+}
+
+bool PageWindows::ClipboardHoldsElements() const {
+  return ClipboardFormatAvailable() != 0;
 }
 
 QList<window::DiagramWindow*> PageWindows::Windows() const {
@@ -179,6 +214,7 @@ window::DiagramWindow* PageWindows::CreateWindow() {
   auto* window = new window::DiagramWindow(connection);
   frame_.Client().addSubWindow(window);
   Attach(*window);
+  if (PalettesShown()) window->Client().SetEditing(true);
   return window;
 }
 
@@ -199,6 +235,8 @@ void PageWindows::PageReady(PageDocument& page) {
   if (page.width > 0 && page.height > 0 && page.x != kDefaultPlacement)
     window->setGeometry(page.x, page.y, page.width, page.height);
   window->Client().UpdateExtent();
+  // Undoing stops at the page as it was read.
+  window->Client().Editor().ResetHistory();
   window->Refresh();
   if (page.minimised)
     window->showMinimized();

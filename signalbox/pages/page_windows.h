@@ -8,6 +8,8 @@
 
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/page_host.h"
+#include "diagrams/palettes/element_palette.h"
+#include "diagrams/palettes/tools_palette.h"
 #include "diagrams/window/diagram_window.h"
 #include "elements/feedback/contact_track_editor.h"
 #include "elements/widgets/contact_track_dialog.h"
@@ -38,6 +40,13 @@ class PageWindows : public FramePages, public PageHost {
   void SetTool(int tool) override;
   void OpenContactDialog() override;
   void CloseContactDialog() override;
+  bool PalettesShown() const override { return !elementPalette_.isNull(); }
+  void ShowPalettes(bool shown) override;
+  bool ClipboardHoldsElements() const override;
+
+  // The palettes while they are shown, else null.
+  palettes::ElementPalette* ElementPalette() const { return elementPalette_; }
+  palettes::ToolsPalette* ToolsPalette() const { return toolsPalette_; }
 
   ContactTrackEditor& ContactEditor() { return editor_; }
   widgets::ContactTrackDialogHost& ContactDialogs() { return dialogs_; }
@@ -73,6 +82,8 @@ class PageWindows : public FramePages, public PageHost {
   // The track whose page asked for the dialog, while the frame is being asked.
   QPointer<window::DiagramWindow> requestingWindow_;
   Element* requested_ = nullptr;
+  QPointer<palettes::ElementPalette> elementPalette_;
+  QPointer<palettes::ToolsPalette> toolsPalette_;
 };
 
 }  // namespace taviro

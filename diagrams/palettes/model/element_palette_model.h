@@ -20,10 +20,10 @@ inline constexpr int VK_DOWN = 40;
 
 class ElementPaletteModel {
  public:
-  static constexpr int kMargin = 5;        // left and top edge of the samples
-  static constexpr int kStep = 25;         // fixed steps of one-cell samples
-  static constexpr int kStackGap = 5;      // between stacked samples
-  static constexpr int kSampleGrid = 20;   // the samples' grid size
+  static constexpr int kMargin = 5;       // left and top edge of the samples
+  static constexpr int kStep = 25;        // fixed steps of one-cell samples
+  static constexpr int kStackGap = 5;     // between stacked samples
+  static constexpr int kSampleGrid = 20;  // the samples' grid size
   static constexpr int kVisibleWidth = 150;
   static constexpr int kScrollLine = 15;
   static constexpr int kScrollPage = 70;
@@ -35,7 +35,9 @@ class ElementPaletteModel {
 
   int GroupCount() const { return static_cast<int>(groups_.size()); }
   int GroupNumber(int group) const { return groups_[static_cast<size_t>(group)].number; }
-  int SampleCount(int group) const { return static_cast<int>(groups_[static_cast<size_t>(group)].samples.size()); }
+  int SampleCount(int group) const {
+    return static_cast<int>(groups_[static_cast<size_t>(group)].samples.size());
+  }
   Element& Sample(int group, int index) const {
     return *groups_[static_cast<size_t>(group)].samples[static_cast<size_t>(index)];
   }
@@ -84,7 +86,9 @@ class ElementPaletteModel {
   };
   void LayOut(const std::vector<PaletteGroupSpec>& specs);
   bool Find(const Element* sample, int& group, int& index) const;
-  platform::Point ToSamples(platform::Point windowPoint) const { return {windowPoint.x + scroll_, windowPoint.y}; }
+  platform::Point ToSamples(platform::Point windowPoint) const {
+    return {windowPoint.x + scroll_, windowPoint.y};
+  }
 
   std::vector<Group> groups_;
   int group_ = 0;

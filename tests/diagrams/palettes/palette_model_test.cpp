@@ -46,15 +46,12 @@ TEST(ElementPalette, ArrowKeysStepThroughGroupsKeepingTheIndexWhereItExists) {
   ElementPaletteModel palette(FullTable(), nullptr);
   ASSERT_EQ(palette.GroupCount(), kPaletteGroupCount);
   const ArrowCase cases[] = {
-      {0, 3, VK_LEFT, 0, 3},     // nothing left of group 0
-      {16, 2, VK_RIGHT, 16, 2},  // nothing right of group 16
-      {0, 5, VK_RIGHT, 1, 5},    // six samples to eight: the index stays
-      {1, 7, VK_RIGHT, 2, 3},    // eight to four: the last one
-      {2, 3, VK_LEFT, 1, 3},
-      {1, 7, VK_DOWN, 1, 7},  // the last sample of the group
-      {1, 6, VK_DOWN, 1, 7},
-      {1, 0, VK_UP, 1, 0},
-      {1, 4, VK_UP, 1, 3},
+      {0, 3, VK_LEFT, 0, 3},                            // nothing left of group 0
+      {16, 2, VK_RIGHT, 16, 2},                         // nothing right of group 16
+      {0, 5, VK_RIGHT, 1, 5},                           // six samples to eight: the index stays
+      {1, 7, VK_RIGHT, 2, 3},                           // eight to four: the last one
+      {2, 3, VK_LEFT, 1, 3},    {1, 7, VK_DOWN, 1, 7},  // the last sample of the group
+      {1, 6, VK_DOWN, 1, 7},    {1, 0, VK_UP, 1, 0},   {1, 4, VK_UP, 1, 3},
   };
   for (const ArrowCase& c : cases) {
     palette.Choose(c.group, c.index);

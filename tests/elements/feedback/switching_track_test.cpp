@@ -144,6 +144,10 @@ TEST(SwitchingTrackShape, MarksSitOnTheLineAndPointToTheirEnds) {
   s.Rescale(40);
   EXPECT_EQ(s.ContactMarks[1].y, s.Y + 20);
   EXPECT_EQ(s.ContactMarks[1].x, s.X + 30);
+  // Dragged on the page (or laid out in the palette) they go along.
+  s.MoveTo(205, 7);
+  EXPECT_EQ(s.ContactMarks[1].y, 7 + 20);
+  EXPECT_EQ(s.ContactMarks[1].x, 205 + 30);
 }
 
 TEST(SwitchingTrackShape, AnOccupiedContactIsFilledRed) {
