@@ -133,8 +133,8 @@ void ElementPalette::paintEvent(QPaintEvent*) {
   const int lineHeight = painter.fontMetrics().height() - 2;
   int y = strip.top() + (strip.height() - lineHeight * static_cast<int>(lines.size())) / 2;
   for (const QString& line : lines) {
-    painter.drawText(QRect(2, y, strip.width() - 2, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     line);
+    painter.drawText(QRect(2, y, strip.width() - 2, lineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, line);
     y += lineHeight;
   }
 }

@@ -192,6 +192,13 @@ bool DiagramWindow::Command(int id) {
       client_->Editor().DeleteSelection();
       UpdateCommands();
       return true;
+    case kCmdSave:
+      page_->Save();
+      return true;
+    case kCmdSaveAs:
+      page_->SaveAs();
+      Refresh();
+      return true;
     case kCmdCopy:
       Copy();
       return true;

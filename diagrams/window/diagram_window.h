@@ -22,6 +22,8 @@ inline constexpr unsigned WM_PAGESTATE = 1044;
 
 // The page commands a page window carries out.
 enum PageCommand : int {
+  kCmdSave = 103,
+  kCmdSaveAs = 104,
   kCmdCut = 24320,
   kCmdCopy = 24321,
   kCmdPaste = 24322,

@@ -1,0 +1,1 @@
+set(bench_page_history_LIBS diagrams_model)

@@ -1,0 +1,424 @@
+// Drawing a layout as a user does: the signal box on a real X display, the palettes
+// clicked and the keys pressed through the X server (xdotool), the pages saved
+// through the file dialog, and the files read back here.
+//
+// Needs Xvfb, a window manager (openbox) and xdotool; without Xvfb it skips.
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "diagrams/model/page_file.h"
+#include "diagrams/palettes/model/element_palette_model.h"
+#include "simulator/sim_harness.h"
+
+namespace taviro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Xvfb with a window manager and a private session bus, once for all tests here.
+class Display {
+ public:
+  static Display& Instance() {
+    static Display display;
+    return display;
+  }
+  bool Ready() const { return ready_; }
+  const QString& Problem() const { return problem_; }
+  const QString& Name() const { return name_; }
+  const QString& BusAddress() const { return bus_; }
+  QImage Grab() const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+  }
+
+ private:
+  Display() {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) {
+      problem_ = "Xvfb fehlt (scripts/setup installiert es): kein Test auf einem X-Bildschirm";
+      return;
+    }
+    for (const char* tool : {"xdotool", "openbox", "dbus-daemon"}) {
+      if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        problem_ = QString("%1 fehlt (scripts/setup installiert es)").arg(tool);
+        return;
+      }
+    }
+    for (int n = 100 + ::getpid() % 400, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
+      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+        continue;
+      server_.start(xvfb, {QString(":%1").arg(n), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+      if (!server_.waitForStarted(3000)) break;
+      for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i) {
+        if (server_.waitForFinished(50)) break;
+      }
+      if (server_.state() == QProcess::Running) name_ = QString(":%1").arg(n);
+    }
+    if (name_.isEmpty()) {
+      problem_ = "Xvfb ließ sich nicht starten";
+      return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", name_);
+    manager_.setProcessEnvironment(env);
+    manager_.start("openbox", {});
+    busDaemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (busDaemon_.waitForStarted(3000)) {
+      while (!busDaemon_.canReadLine())
+        if (!busDaemon_.waitForReadyRead(3000)) break;
+      bus_ = QString::fromLocal8Bit(busDaemon_.readLine()).trimmed();
+    }
+    if (bus_.isEmpty()) {
+      problem_ = "keine private Sitzungs-D-Bus";
+      return;
+    }
+    static QByteArray display = name_.toLocal8Bit();
+    static char arg0[] = "editing_test";
+    static char arg1[] = "-platform";
+    static char arg2[] = "xcb";
+    static char arg3[] = "-display";
+    static char* argv[] = {arg0, arg1, arg2, arg3, display.data(), nullptr};
+    static int argc = 5;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    app_ = std::make_unique<QGuiApplication>(argc, argv);
+    Sleep(300);
+    ready_ = true;
+  }
+  ~Display() {
+    app_.reset();
+    for (QProcess* p : {&busDaemon_, &manager_, &server_}) {
+      p->terminate();
+      if (!p->waitForFinished(2000)) p->kill();
+      p->waitForFinished(1000);
+    }
+  }
+
+  QProcess server_;
+  QProcess manager_;
+  QProcess busDaemon_;
+  QString name_;
+  QString bus_;
+  QString problem_;
+  bool ready_ = false;
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+// A tool on the test's display; true when it ended with status 0.
+bool Tool(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", Display::Instance().Name());
+  process.setProcessEnvironment(env);
+  process.start(program, args);
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished();
+    return false;
+  }
+  if (out) *out = process.readAllStandardOutput();
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool X(const QStringList& args) {
+  const bool ok = Tool("xdotool", args);
+  Sleep(150);
+  return ok;
+}
+
+// One running signal box with its own Windows directory, on the simulator's line.
+class SignalBox {
+ public:
+  SignalBox(const QString& linePath, const QString& lockDir) {
+    EXPECT_TRUE(dir_.isValid());
+    Write("WIN.INI", "[ports]\nCOM1:=" + linePath.toLocal8Bit() + "\n");
+    Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display::Instance().Name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", Display::Instance().BusAddress());
+    env.insert("TAVIRO_LOCK_DIR", lockDir);
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(dir_.path());
+  }
+  ~SignalBox() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(5000)) process_.kill();
+      process_.waitForFinished(2000);
+    }
+  }
+  // Starts the program and waits for its window; the window id is kept.
+  bool Start(const QStringList& files = {}) {
+    QStringList args{"--windows-dir", dir_.path(), "--no-splash"};
+    process_.start(TAVIRO_BIN_DIR "/taviro", args + files);
+    if (!process_.waitForStarted(10000)) return false;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end) {
+      QByteArray out;
+      if (Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
+                           "^Gleisbildstellwerk$"},
+               &out)) {
+        window_ = QString::fromLatin1(out.split('\n').first().trimmed());
+        Sleep(500);
+        return true;
+      }
+      Sleep(200);
+    }
+    return false;
+  }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  const QString& Window() const { return window_; }
+  QString Errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+  // The X window of one of this program's palettes.
+  QString Palette(const QString& title) const {
+    QByteArray out;
+    Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name", "^" + title + "$"}, &out);
+    return QString::fromLatin1(out.split('\n').first().trimmed());
+  }
+  bool Activate() { return X({"windowactivate", "--sync", window_}); }
+  // Saves the active page under a new name through the file dialog.
+  bool SaveAs(const QString& name) {
+    if (!Activate() || !X({"key", "alt+d"}) || !X({"key", "u"})) return false;
+    Sleep(700);
+    if (!X({"key", "ctrl+a"}) || !X({"type", "--delay", "5", Path(name)}) || !X({"key", "Return"})) return false;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end && !QFile::exists(Path(name)))
+      Sleep(100);
+    Sleep(300);
+    return QFile::exists(Path(name));
+  }
+
+ private:
+  void Write(const char* name, const QByteArray& text) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QTemporaryDir dir_;
+  QProcess process_;
+  QString window_;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The top left corner of the active page's drawing area: the first row, below the
+// menu, that is white from the left edge on for most of the screen's width (the
+// page is maximised).
+std::optional<QPoint> PageOrigin() {
+  const QImage shot = Display::Instance().Grab();
+  for (int y = 30; y < shot.height() / 2; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    int run = 0;
+    for (int x = 0; x < 60 + 600 && x < shot.width(); ++x) {
+      if ((row[x] & 0xFFFFFF) == 0xFFFFFF) {
+        if (++run >= 600) return QPoint(x - run + 1, y);
+      } else {
+        if (x >= 60) break;
+        run = 0;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+struct Placed {
+  uint16_t type;
+  uint8_t kind;
+  int col, row;
+};
+
+class EditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Display& display = Display::Instance();
+    if (!display.Ready()) {
+      if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << display.Problem().toStdString();
+      FAIL() << display.Problem().toStdString();
+    }
+    ASSERT_TRUE(sim_.Start()) << sim_.ErrorText();
+    ASSERT_TRUE(lock_.isValid());
+  }
+  // A new page, maximised; its drawing area's corner.
+  QPoint NewMaximisedPage(SignalBox& box) {
+    EXPECT_TRUE(box.Activate());
+    EXPECT_TRUE(X({"key", "alt+d"}));
+    EXPECT_TRUE(X({"key", "n"}));
+    Sleep(800);
+    QByteArray out;
+    std::optional<QPoint> origin;
+    for (int i = 0; i < 20 && !origin; ++i, Sleep(200))
+      origin = PageOrigin();
+    if (!origin) {
+      // Not maximised yet: a double click on the page's title bar.
+      const QImage shot = Display::Instance().Grab();
+      shot.save(QDir::temp().filePath("editing_test_newpage.png"));
+      EXPECT_TRUE(X({"mousemove", "100", "52", "click", "--repeat", "2", "1"}));
+      Sleep(800);
+      origin = PageOrigin();
+    }
+    EXPECT_TRUE(origin.has_value()) << "no page on the screen";
+    return origin.value_or(QPoint());
+  }
+  bool ClickCell(QPoint origin, int grid, int col, int row, const QString& modifier = {}) {
+    const QString x = QString::number(origin.x() + col * grid + grid / 2);
+    const QString y = QString::number(origin.y() + row * grid + grid / 2);
+    if (modifier.isEmpty()) return X({"mousemove", x, y, "click", "1"});
+    return X({"mousemove", x, y, "keydown", modifier, "click", "1", "keyup", modifier});
+  }
+
+  sim::SimHarness sim_{sim::SimHarness::Options{}};
+  QTemporaryDir lock_;
+};
+
+TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
+  SignalBox box(QString::fromStdString(sim_.SlavePath()), lock_.path());
+  ASSERT_TRUE(box.Start());
+
+  // The first page is maximised with a double click on its title; the pages after it follow.
+  box.Activate();
+  X({"key", "alt+d"});
+  X({"key", "n"});
+  Sleep(800);
+  X({"mousemove", "100", "52", "click", "--repeat", "2", "--delay", "80", "1"});
+  Sleep(800);
+  std::optional<QPoint> found = PageOrigin();
+  if (!found) Display::Instance().Grab().save(QDir::temp().filePath("editing_test_first.png"));
+  ASSERT_TRUE(found.has_value()) << "no maximised page on the screen";
+  const QPoint origin = *found;
+  const QString elements = box.Palette("Bausteine");
+  const QString tools = box.Palette("Werkzeuge");
+  ASSERT_FALSE(elements.isEmpty()) << "no element palette";
+  ASSERT_FALSE(tools.isEmpty()) << "no tools palette";
+  ASSERT_TRUE(box.SaveAs("empty.tvr"));
+
+  // One sample of every group: the first of each, reached with the arrow keys.
+  const ElementPaletteModel palette(PaletteGroups(), nullptr);
+  QByteArray geometry;
+  ASSERT_TRUE(Tool("xdotool", {"getwindowgeometry", "--shell", elements}, &geometry));
+  int stripY = 0;
+  for (const QByteArray& line : geometry.split('\n'))
+    if (line.startsWith("HEIGHT=")) stripY = line.mid(7).toInt() - 15;
+  ASSERT_GT(stripY, 200);
+  ASSERT_TRUE(X({"mousemove", "--window", tools, "54", "21", "click", "1"}));  // insert
+
+  std::vector<Placed> placed;
+  for (int g = 0; g < palette.GroupCount(); ++g) {
+    if (g > 0) {
+      // A click on the label strip gives the palette the keys; the right arrow the next group.
+      ASSERT_TRUE(X({"mousemove", "--window", elements, "75", QString::number(stripY), "click", "1"}));
+      ASSERT_TRUE(X({"key", "Right"}));
+    }
+    const Element& sample = palette.Sample(g, 0);
+    const int col = 2 + 4 * (g % 6);
+    const int row = 2 + 4 * (g / 6);
+    ASSERT_TRUE(ClickCell(origin, 20, col, row));
+    placed.push_back({sample.StreamType(), sample.Kind, col, row});
+  }
+  // The first two are cut (the select tool, a click and a Shift click, Ctrl+X).
+  ASSERT_TRUE(X({"mousemove", "--window", tools, "21", "21", "click", "1"}));
+  ASSERT_TRUE(ClickCell(origin, 20, placed[0].col, placed[0].row));
+  ASSERT_TRUE(ClickCell(origin, 20, placed[1].col, placed[1].row, "shift"));
+  ASSERT_TRUE(box.Activate());
+  ASSERT_TRUE(X({"key", "ctrl+x"}));
+  ASSERT_TRUE(box.SaveAs("drawn.tvr"));
+
+  // What was saved is what was drawn, less the cut.
+  std::unique_ptr<PageDocument> drawn = ReadPageFile(box.Path("drawn.tvr"), true, nullptr);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->Elements().Count(), static_cast<int>(placed.size()) - 2);
+  for (size_t i = 2; i < placed.size(); ++i) {
+    bool there = false;
+    for (const auto& e : drawn->Elements().Elements())
+      there |= e->StreamType() == placed[i].type && e->Kind == placed[i].kind && e->X == placed[i].col * 20 &&
+               e->Y == placed[i].row * 20;
+    EXPECT_TRUE(there) << "group " << i << " is not where it was drawn";
+  }
+
+  // Undo back to the empty page, redo to the end: the same files, byte for byte.
+  const int edits = static_cast<int>(placed.size()) + 1;
+  for (int i = 0; i < edits + 2; ++i)
+    ASSERT_TRUE(X({"key", "ctrl+z"}));
+  ASSERT_TRUE(box.SaveAs("undone.tvr"));
+  EXPECT_EQ(FileBytes(box.Path("undone.tvr")), FileBytes(box.Path("empty.tvr")));
+  for (int i = 0; i < edits + 2; ++i)
+    ASSERT_TRUE(X({"key", "ctrl+y"}));
+  ASSERT_TRUE(box.SaveAs("redone.tvr"));
+  EXPECT_EQ(FileBytes(box.Path("redone.tvr")), FileBytes(box.Path("drawn.tvr")));
+
+  // A second page on a grid of 26 takes the cut elements at its top left corner.
+  X({"key", "alt+d"});
+  X({"key", "n"});
+  Sleep(800);
+  for (int i = 0; i < 3; ++i) {  // "ver&größern" of the "&Zoom" menu
+    ASSERT_TRUE(X({"key", "alt+z"}));
+    ASSERT_TRUE(X({"key", "g"}));
+  }
+  ASSERT_TRUE(X({"key", "ctrl+v"}));
+  ASSERT_TRUE(box.SaveAs("pasted.tvr"));
+  std::unique_ptr<PageDocument> pasted = ReadPageFile(box.Path("pasted.tvr"), true, nullptr);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->gridSize, 26);
+  ASSERT_EQ(pasted->Elements().Count(), 2);
+  const int dx = (placed[1].col - placed[0].col) * 26;
+  const int dy = (placed[1].row - placed[0].row) * 26;
+  for (const auto& e : pasted->Elements().Elements()) {
+    EXPECT_EQ(e->Scale, 26);
+    const bool first = e->StreamType() == placed[0].type && e->X == 0 && e->Y == 0;
+    const bool second = e->StreamType() == placed[1].type && e->X == dx && e->Y == dy;
+    EXPECT_TRUE(first || second) << e->StreamType() << " at " << e->X << "," << e->Y;
+  }
+
+  // Both pages open again as they were saved.
+  for (const QString& name : {QStringLiteral("drawn.tvr"), QStringLiteral("pasted.tvr")}) {
+    const QString again = box.Path("again-" + name);
+    EXPECT_EQ(ConvertPage(box.Path(name), again), QString());
+    EXPECT_EQ(FileBytes(again), FileBytes(box.Path(name))) << name.toStdString();
+  }
+
+  // A second signal box takes what the first one copied.
+  ASSERT_TRUE(box.Activate());
+  ASSERT_TRUE(X({"key", "ctrl+c"}));  // the pasted pair is still selected
+  SignalBox other(QString::fromStdString(sim_.SlavePath()), lock_.path());
+  ASSERT_TRUE(other.Start());
+  ASSERT_TRUE(other.Activate());
+  X({"key", "alt+d"});
+  X({"key", "n"});
+  Sleep(800);
+  ASSERT_TRUE(other.Activate());
+  ASSERT_TRUE(X({"key", "ctrl+v"}));
+  ASSERT_TRUE(other.SaveAs("other.tvr"));
+  std::unique_ptr<PageDocument> taken = ReadPageFile(other.Path("other.tvr"), true, nullptr);
+  ASSERT_NE(taken, nullptr);
+  ASSERT_EQ(taken->Elements().Count(), 2);
+  for (const auto& e : taken->Elements().Elements())
+    EXPECT_EQ(e->Scale, 20);
+  if (HasFailure()) {
+    Display::Instance().Grab().save(QDir::temp().filePath("editing_test_failure.png"));
+    std::fprintf(stderr, "taviro: %s\n", qPrintable(box.Errors()));
+  }
+}
+
+}  // namespace
+}  // namespace taviro
