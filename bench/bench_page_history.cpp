@@ -27,7 +27,9 @@ class BenchView : public taviro::FeedbackOwner, public taviro::PageView {
 
 class QuietUi : public platform::UserInterface {
  public:
-  int MessageBox(const QString&, const QString&, unsigned style) override { return platform::DefaultAnswer(style); }
+  int MessageBox(const QString&, const QString&, unsigned style) override {
+    return platform::DefaultAnswer(style);
+  }
   std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
   void ShowHelp(const QString&, uint32_t) override {}
   void Beep(int) override {}

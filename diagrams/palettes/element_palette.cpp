@@ -10,6 +10,7 @@
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/tools/insert_tool.h"
 #include "platform/gdi.h"
+#include "platform/painter_dc.h"
 
 namespace taviro::palettes {
 

@@ -64,7 +64,8 @@ class Display {
       }
     }
     for (int n = 100 + ::getpid() % 400, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
-      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
+          QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
         continue;
       server_.start(xvfb, {QString(":%1").arg(n), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
       if (!server_.waitForStarted(3000)) break;
@@ -174,8 +175,9 @@ class SignalBox {
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
       QByteArray out;
-      if (Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
-                           "^Gleisbildstellwerk$"},
+      if (Tool("xdotool",
+               {"search", "--all", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
+                "^Gleisbildstellwerk$"},
                &out)) {
         window_ = QString::fromLatin1(out.split('\n').first().trimmed());
         Sleep(500);
@@ -191,7 +193,10 @@ class SignalBox {
   // The X window of one of this program's palettes.
   QString Palette(const QString& title) const {
     QByteArray out;
-    Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name", "^" + title + "$"}, &out);
+    Tool("xdotool",
+         {"search", "--all", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
+          "^" + title + "$"},
+         &out);
     return QString::fromLatin1(out.split('\n').first().trimmed());
   }
   bool Activate() { return X({"windowactivate", "--sync", window_}); }
@@ -199,7 +204,8 @@ class SignalBox {
   bool SaveAs(const QString& name) {
     if (!Activate() || !X({"key", "alt+d"}) || !X({"key", "u"})) return false;
     Sleep(700);
-    if (!X({"key", "ctrl+a"}) || !X({"type", "--delay", "5", Path(name)}) || !X({"key", "Return"})) return false;
+    if (!X({"key", "ctrl+a"}) || !X({"type", "--delay", "5", Path(name)}) || !X({"key", "Return"}))
+      return false;
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < end && !QFile::exists(Path(name)))
       Sleep(100);

@@ -12,6 +12,7 @@
 #include "elements/solenoid/turnouts.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro {
 namespace {
