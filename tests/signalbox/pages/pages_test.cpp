@@ -308,6 +308,49 @@ class PagesTest : public QObject {
     frame_->Command(411);  // zoom in
     QCOMPARE(int(Windows()[0]->Page().gridSize), grid + 2);
   }
+
+  void theEditingPalettesComeAndGoTogetherAndChooseTheToolOfEveryPage() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    frame_->Command(24339);  // "&Neu" brings the palettes along
+    QVERIFY(pages_->PalettesShown());
+    QVERIFY(pages_->ElementPalette() != nullptr && pages_->ToolsPalette() != nullptr);
+    QVERIFY(frame_->Menu().IsChecked(211));
+    QCOMPARE(Windows()[0]->Client().Editor().Tool(), 1);
+    QVERIFY(Windows()[0]->Client().Editing());
+    frame_->Command(24339);
+    QCOMPARE(Windows()[1]->Client().Editor().Tool(), 1);
+
+    // A tool button gives every page its tool; the help button opens the help on
+    // editing and leaves the pages selecting.
+    emit pages_->ToolsPalette()->ToolChosen(3);
+    QCOMPARE(Windows()[0]->Client().Editor().Tool(), 3);
+    QCOMPARE(Windows()[1]->Client().Editor().Tool(), 3);
+    emit pages_->ToolsPalette()->ToolChosen(4);
+    QCOMPARE(ui_.HelpCalls().size(), size_t(1));
+    QCOMPARE(ui_.HelpCalls()[0].second, 2200u);
+    QCOMPARE(Windows()[0]->Client().Editor().Tool(), 1);
+    QCOMPARE(pages_->ToolsPalette()->Model().Tool(), 1);
+
+    // The insert tool places the palette's choice.
+    pages_->ElementPalette()->Model().Choose(3, 1);
+    emit pages_->ToolsPalette()->ToolChosen(2);
+    QVERIFY(Windows()[0]->Client().Editor().LeftDown({45, 45}, 1));
+    QCOMPARE(Windows()[0]->Page().Elements().Count(), 1);
+    QCOMPARE(Windows()[0]->Page().Elements().At(0).Kind, uint8_t(1));
+
+    // Closing one from its window menu closes both; the pages operate again.
+    pages_->ElementPalette()->close();
+    QTRY_VERIFY(!pages_->PalettesShown());
+    QVERIFY(pages_->ToolsPalette() == nullptr);
+    QVERIFY(!frame_->Menu().IsChecked(211));
+    QCOMPARE(Windows()[0]->Client().Editor().Tool(), 0);
+    QVERIFY(!Windows()[0]->Client().Editing());
+    frame_->Command(211);
+    QVERIFY(pages_->PalettesShown());
+    frame_->Command(211);
+    QVERIFY(!pages_->PalettesShown());
+  }
 };
 
 QTEST_MAIN(PagesTest)
