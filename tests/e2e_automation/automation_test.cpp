@@ -164,8 +164,15 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     QVERIFY(sim.SetContact(1, 2, true));
     QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 3, mark).size(), size_t(2), 8000);
     const std::vector<QJsonObject> pair = SwitchesOf(sim, 3, mark);
+    // The pause runs from the poll that saw the contact, which comes after the contact closed.
+    const int closed = sim.Records("contact").back()["t"].toInt();
+    const int delayed = pair[1]["t"].toInt() - closed;
     const int gap = pair[1]["t"].toInt() - pair[0]["t"].toInt();
-    QVERIFY2(gap >= 1950 && gap < 3000, qPrintable(QString("the second command came %1 ms later").arg(gap)));
+    QVERIFY2(delayed >= 1990 && gap < 4000,
+             qPrintable(QString("the second command came %1 ms after the contact, %2 ms after the first")
+                            .arg(delayed)
+                            .arg(gap)));
+    QVERIFY2(pair[0]["t"].toInt() - closed < 1500, "the first command went at once");
     QVERIFY(pair[0]["byte"].toInt() != pair[1]["byte"].toInt());
 
     // Contact 1.3 closes (nothing) and opens: the negated condition fires.
