@@ -29,6 +29,8 @@ constexpr uint32_t kReadLimitMs = 500;
 // Pause between polls of an empty input queue: short against the 4.6 ms a byte
 // takes at 2400 baud, long enough not to spin.
 constexpr uint32_t kReadPollMs = 1;
+// How long a byte behind a feedback answer is looked for: two bytes' time on the line.
+constexpr int kOverrunGraceMs = 10;
 // The original delay routine could not wait a second or more.
 constexpr int kMaxDelay = 99;
 // A port that keeps delivering must not hold FlushInput for ever.
@@ -231,6 +233,12 @@ int InterfaceLink::ReadBytes(uint8_t* bytes, int count) {
   return received;
 }
 
+bool InterfaceLink::AnswerOverruns() {
+  uint8_t byte = 0;
+  if (driver_.ReadComm(handle_, &byte, 1) == 1) return true;
+  return driver_.WaitForInput(handle_, kOverrunGraceMs, 1) && driver_.ReadComm(handle_, &byte, 1) == 1;
+}
+
 int InterfaceLink::ReadAndClearErrors() {
   if (openPort_ <= 0 || handle_ < 0) return 0;
   return driver_.GetCommError(handle_, nullptr);
@@ -399,9 +407,13 @@ bool InterfaceLink::RequestFeedback(uint8_t n, uint16_t* words) {
         if (openPort_ <= 0) return false;
         operationLabel_ = QStringLiteral("(Rückmeldung-Empfangen)");
         received = ReadBytes(answer, expected);
+        // The interface never sends more than it was asked for: a byte behind the
+        // answer means noise got in, and the answer is shifted by it. Taken as it
+        // stands, every later answer would be shifted too.
+        if (received == expected && AnswerOverruns()) received = -2;
       }
     }
-    if (received >= 0) {
+    if (received >= 0 || received == -2) {
       if (received < expected) {
         ReadAndClearErrors();
         resyncInput_ = true;

@@ -144,6 +144,8 @@ class InterfaceLink : public DriveOutput, public SwitchOutput, public FeedbackSo
   int WritePair(uint8_t first, uint8_t second);
   int ReadBytes(uint8_t* bytes, int count);
   int ReadAndClearErrors();
+  // True when a byte follows a complete feedback answer (it is read away).
+  bool AnswerOverruns();
   QString CauseText();
   SendErrorAnswer AskRetry(const QString& text);
   SendErrorAnswer SendErrorDialog();

@@ -66,6 +66,21 @@ TEST_F(LinkTest, LateBytesOfAFailedAnswerDoNotShiftTheNextOne) {
   EXPECT_EQ(words[0], 0x0005);
 }
 
+// Noise on the line: more bytes than asked for. The poll fails quietly instead of
+// taking a shifted answer, and the next one is read in step again.
+TEST_F(LinkTest, AnAnswerLongerThanAskedForFailsAndTheNextIsInStep) {
+  Open();
+  fake.QueueInput({0x12, 0x34, 0x56, 0x78, 0x9A});
+  uint16_t words[2] = {};
+  EXPECT_FALSE(link.RequestFeedback(2, words));
+  EXPECT_TRUE(env.ui.Boxes().empty());
+  EXPECT_FALSE(link.Busy());
+  fake.SetAutoAnswer({0x00, 0x05, 0x80, 0x01});
+  ASSERT_TRUE(link.RequestFeedback(2, words));
+  EXPECT_EQ(words[0], 0x0005);
+  EXPECT_EQ(words[1], 0x8001);
+}
+
 TEST_F(LinkTest, FailedFeedbackRequestAsksWithItsOwnLabel) {
   Open();
   fake.SetSilent(true);
