@@ -99,12 +99,30 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
     if (!wantArgs(1, "on oder off")) return LineResult::Error;
     return ParseSwitch(words[1], command, step.on, error) ? LineResult::Step : LineResult::Error;
   }
+  if (command == "answer") {
+    step.kind = ScenarioStep::Kind::Answer;
+    if (args >= 1) step.answer = std::string(words[1]);
+    const bool counted = step.answer == "short" || step.answer == "cut";
+    if (counted) {
+      if (!wantArgs(2, "nach short oder cut eine Anzahl Bytes")) return LineResult::Error;
+      if (!ToInt(words[2], step.bytes) || step.bytes < 0) {
+        error = "Anzahl " + Quoted(words[2]) + " ist keine Zahl von Bytes";
+        return LineResult::Error;
+      }
+      return LineResult::Step;
+    }
+    if (step.answer == "normal" || step.answer == "garbage") {
+      return wantArgs(1, "normal, short N, cut N oder garbage") ? LineResult::Step : LineResult::Error;
+    }
+    error = Quoted(command) + " erwartet normal, short N, cut N oder garbage";
+    return LineResult::Error;
+  }
   if (command == "state") {
     step.kind = ScenarioStep::Kind::State;
     if (!wantArgs(0, "keine Angaben")) return LineResult::Error;
     return LineResult::Step;
   }
-  error = "unbekannter Befehl " + Quoted(command) + " (bekannt: set, clear, wait, power, silent, state)";
+  error = "unbekannter Befehl " + Quoted(command) + " (bekannt: set, clear, wait, power, silent, answer, state)";
   return LineResult::Error;
 }
 

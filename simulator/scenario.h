@@ -6,6 +6,9 @@
 //   wait MS      the next line runs MS milliseconds later
 //   power off|on the interface loses or regains its power
 //   silent on|off the interface stops (or resumes) answering
+//   answer normal|short N|cut N|garbage  how feedback answers go wrong: each one
+//                cut to N bytes; the next one cut to N bytes and then silence (as
+//                "silent on"); noise of the right length and one byte more
 //   state        prints the whole state as one JSON object
 #include <string>
 #include <string_view>
@@ -14,12 +17,14 @@
 namespace sim {
 
 struct ScenarioStep {
-  enum class Kind { Set, Clear, Wait, Power, Silent, State };
+  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, State };
   Kind kind = Kind::State;
   int module = 0;
   int contact = 0;
   int waitMs = 0;
   bool on = false;  // Power, Silent
+  std::string answer;  // Answer: normal, short, cut or garbage
+  int bytes = 0;       // Answer: N of short and cut
   int line = 0;     // line number in its file, from 1
 };
 

@@ -50,6 +50,10 @@ void ScenarioRunner::Run() {
         sim_.SetSilent(step.on);
         reply_("ok");
         break;
+      case ScenarioStep::Kind::Answer:
+        sim_.SetAnswerFault(step.answer, step.bytes);
+        reply_("ok");
+        break;
       case ScenarioStep::Kind::State:
         reply_(sim_.StateJson());
         break;

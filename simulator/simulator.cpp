@@ -1,5 +1,6 @@
 #include "simulator/simulator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -71,6 +72,12 @@ void Simulator::SetSilent(bool on) {
   log_.Write(log_.Begin("silent").Add("on", on));
 }
 
+void Simulator::SetAnswerFault(const std::string& mode, int bytes) {
+  answerFault_ = mode;
+  answerBytes_ = bytes;
+  log_.Write(log_.Begin("answer").Add("mode", mode).Add("bytes", bytes));
+}
+
 void Simulator::LogBroken(const Command& command) {
   log_.Write(log_.Begin("broken").Add("bytes", HexBytes(command.raw)).Add("reason", command.reason));
 }
@@ -108,8 +115,24 @@ void Simulator::Apply(const Command& command, std::vector<uint8_t>& answer) {
         log_.Write(line.Add("answer", "").Add("silent", true));
         return;
       }
-      const std::vector<uint8_t> words = state_.ReadModules(command.firstModule, command.moduleCount);
-      log_.Write(line.Add("answer", HexBytes(words)));
+      std::vector<uint8_t> words = state_.ReadModules(command.firstModule, command.moduleCount);
+      if (answerFault_ == "short" || answerFault_ == "cut") {
+        words.resize(std::min<size_t>(words.size(), static_cast<size_t>(answerBytes_)));
+      } else if (answerFault_ == "garbage") {
+        words.push_back(0);
+        for (uint8_t& b : words) {
+          noise_ ^= noise_ << 13;
+          noise_ ^= noise_ >> 17;
+          noise_ ^= noise_ << 5;
+          b = static_cast<uint8_t>(noise_);
+        }
+      }
+      log_.Write(line.Add("answer", HexBytes(words)).Add("fault", answerFault_));
+      if (answerFault_ == "cut") {
+        // The interface stops in the middle of the answer and says nothing more.
+        answerFault_ = "normal";
+        SetSilent(true);
+      }
       answer.insert(answer.end(), words.begin(), words.end());
       return;
     }

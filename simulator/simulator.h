@@ -37,6 +37,9 @@ class Simulator {
   void SetContact(int module, int contact, bool occupied);
   void SetPowered(bool on);
   void SetSilent(bool on);
+  // How feedback answers go wrong: "normal", "short" (each cut to bytes), "cut"
+  // (the next cut to bytes, then silence) or "garbage" (noise and one byte more).
+  void SetAnswerFault(const std::string& mode, int bytes);
 
   const LayoutState& State() const { return state_; }
   std::string StateJson() const { return state_.ToJson(log_.Now()); }
@@ -53,6 +56,9 @@ class Simulator {
   SimulatorSettings settings_;
   LayoutState state_;
   ProtocolDecoder decoder_;
+  std::string answerFault_ = "normal";
+  int answerBytes_ = 0;
+  uint32_t noise_ = 0x2545F491u;
   int64_t lastSwitchAt_ = 0;
   bool anySwitch_ = false;
 };
