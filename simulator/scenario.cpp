@@ -122,7 +122,8 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
     if (!wantArgs(0, "keine Angaben")) return LineResult::Error;
     return LineResult::Step;
   }
-  error = "unbekannter Befehl " + Quoted(command) + " (bekannt: set, clear, wait, power, silent, answer, state)";
+  error =
+      "unbekannter Befehl " + Quoted(command) + " (bekannt: set, clear, wait, power, silent, answer, state)";
   return LineResult::Error;
 }
 

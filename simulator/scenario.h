@@ -22,10 +22,10 @@ struct ScenarioStep {
   int module = 0;
   int contact = 0;
   int waitMs = 0;
-  bool on = false;  // Power, Silent
+  bool on = false;     // Power, Silent
   std::string answer;  // Answer: normal, short, cut or garbage
   int bytes = 0;       // Answer: N of short and cut
-  int line = 0;     // line number in its file, from 1
+  int line = 0;        // line number in its file, from 1
 };
 
 enum class LineResult { Step, Empty, Error };

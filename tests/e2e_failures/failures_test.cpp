@@ -45,11 +45,14 @@ const QString kIgnoredText = QStringLiteral(
 // The port dialog answered from the test: counts its calls, always cancelled.
 class CancelledPortDialog : public comlink::PortDialog {
  public:
-  int Run(void*, comlink::PortDialogRecord&, const QString&, uint32_t) override {
+  int Run(void*, comlink::PortDialogRecord& record, const QString&, uint32_t) override {
     ++calls;
-    return platform::IDCANCEL;
+    if (choose <= 0) return platform::IDCANCEL;
+    record = comlink::RecordForPort(choose);
+    return platform::IDOK;
   }
   int calls = 0;
+  int choose = 0;  // a port the user chooses instead of cancelling
 };
 
 // Passes the cycle's work on to the layout and notes whether any part of it was
@@ -238,7 +241,120 @@ class FailuresTest : public QObject {
   void aLineThatGoesAwayIsReportedAndClosedOnAbort();
   void aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle();
   void aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle();
+  void answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers_data();
+  void answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers();
+  void anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog();
 };
+
+void FailuresTest::answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("mend");  // what brings the interface back
+  QTest::newRow("short answers") << "answer short 3"
+                                 << "answer normal";
+  QTest::newRow("stops mid-answer") << "answer cut 5"
+                                    << "silent off";
+  QTest::newRow("noise with a byte too many") << "answer garbage"
+                                              << "answer normal";
+}
+
+void FailuresTest::answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers() {
+  QFETCH(QString, fault);
+  QFETCH(QString, mend);
+  sim::SimHarness sim;
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QCOMPARE(program.link.OpenPort(), 1);
+    program.frame.OpenPages({DemoFile()});
+    const taviro::FeedbackRegistry& feedback = program.layout.Feedback();
+    QVERIFY(!feedback.Registrations().empty());
+    const taviro::ContactRegistration contact = feedback.Registrations().front();
+    QTRY_VERIFY_WITH_TIMEOUT(program.watched.goodReads >= 3, 10000);
+    QVERIFY(sim.SetContact(contact.decoder, contact.contact, true));
+    QTRY_VERIFY_WITH_TIMEOUT(feedback.Current(contact.decoder, contact.contact), 5000);
+
+    QCOMPARE(sim.Command(fault.toStdString()), std::string("ok"));
+    const size_t faultAt = sim.Records("feedback").size();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("feedback").size() >= faultAt + 3, 10000);
+    // The contact is freed meanwhile: no wrong answer may have shown it, nor anything else.
+    QVERIFY(sim.SetContact(contact.decoder, contact.contact, false));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    const int goodBefore = program.watched.goodReads;
+    QTest::qWait(1500);
+    ticker.stop();
+    QVERIFY2(ticks >= 15, qPrintable(QString("the test's 50 ms timer fired %1 times in 1.5 s").arg(ticks)));
+    QCOMPARE(program.watched.goodReads, goodBefore);
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    QCOMPARE(program.link.OpenPort(), 1);
+    QVERIFY(feedback.Current(contact.decoder, contact.contact));  // no answer came through
+
+    QCOMPARE(sim.Command(mend.toStdString()), std::string("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!feedback.Current(contact.decoder, contact.contact), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.watched.goodReads >= goodBefore + 3, 5000);
+    // In step again: every contact as the layout has it.
+    for (const taviro::ContactRegistration& r : feedback.Registrations())
+      QVERIFY2(!feedback.Current(r.decoder, r.contact),
+               qPrintable(QString("%1.%2").arg(r.decoder).arg(r.contact)));
+    QVERIFY(ui_.Boxes().empty());
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
+  }
+}
+
+void FailuresTest::anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog() {
+  // COM1 is the adapter's name, as udev gives it; behind it the simulator's line.
+  const QString adapter = dir_.filePath(QStringLiteral("ttyUSB-adapter"));
+  QFile::remove(adapter);
+  auto first = std::make_unique<sim::SimHarness>();
+  QVERIFY2(first->Start(), first->ErrorText().c_str());
+  QVERIFY(QFile::link(QString::fromStdString(first->SlavePath()), adapter));
+  QVERIFY(PrepareLine(adapter));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QCOMPARE(program.link.OpenPort(), 1);
+    program.frame.OpenPages({DemoFile()});
+    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.watched.goodReads >= 3,
+                             10000);
+
+    // Pulled: the line dies under the polls; the user gives up on it.
+    ui_.Answer(platform::IDABORT);
+    QVERIFY(KillSimulator());
+    first.reset();
+    QFile::remove(adapter);
+    QTRY_VERIFY_WITH_TIMEOUT(program.link.OpenPort() == 0, 15000);
+    QVERIFY(!ui_.Boxes().empty());
+    QCOMPARE(ui_.Boxes().back().text, kClosedText);
+    QCOMPARE(program.frame.Settings().Port(), 0);
+
+    // Plugged in again under its name: the port dialog opens it, no restart needed.
+    sim::SimHarness second;
+    QVERIFY2(second.Start(), second.ErrorText().c_str());
+    QVERIFY(QFile::link(QString::fromStdString(second.SlavePath()), adapter));
+    ui_.Clear();
+    portDialog_.calls = 0;
+    portDialog_.choose = 1;
+    program.frame.Command(301);  // "&Anschluß für Interface..."
+    portDialog_.choose = 0;
+    QCOMPARE(portDialog_.calls, 1);
+    QCOMPARE(program.link.OpenPort(), 1);
+    QVERIFY(program.link.LinkLamp());
+    QCOMPARE(program.frame.Settings().Port(), 1);
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    const int goodBefore = program.watched.goodReads;
+    QTRY_VERIFY_WITH_TIMEOUT(program.watched.goodReads >= goodBefore + 3, 10000);
+    // The layout behind the new line learns where the articles stand.
+    QTRY_VERIFY_WITH_TIMEOUT(second.Records("switch").size() >= 8, 10000);
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
+  }
+  QFile::remove(adapter);
+}
 
 void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
   // The adapter is unplugged: its device is gone before the program starts.
