@@ -114,6 +114,11 @@ void PageEditor::PageRestored() {
   view_.InvalidateDiagramRect({0, 0, INT_MAX / 2, INT_MAX / 2});
   view_.ExtentChanged();
   MarkModified();
+  // Back where the file on disk is: nothing is unsaved.
+  if (history_.AtSavedStep()) {
+    page_.modified = false;
+    view_.PageModified();
+  }
 }
 
 // --- the clipboard commands ---

@@ -85,6 +85,7 @@ void PageHistory::Reset() {
   current_ = 0;
   ids_.clear();
   states_.push_back(Capture());
+  saved_ = editor_.Page().modified ? -1 : 0;
 }
 
 void PageHistory::Recorded() {
@@ -95,9 +96,12 @@ void PageHistory::Recorded() {
   }
   PageState now = Capture();
   states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, states_.end());
+  if (saved_ > static_cast<int>(current_)) saved_ = -1;  // the saved step could only be redone
   states_.push_back(std::move(now));
-  while (states_.size() > static_cast<size_t>(depth_) + 1)
+  while (states_.size() > static_cast<size_t>(depth_) + 1) {
     states_.pop_front();
+    if (saved_ >= 0) --saved_;
+  }
   current_ = states_.size() - 1;
 }
 
@@ -105,6 +109,7 @@ bool PageHistory::Undo() {
   if (!CanUndo()) return false;
   Restore(states_[current_ - 1]);
   --current_;
+  editor_.PageRestored();
   return true;
 }
 
@@ -112,6 +117,7 @@ bool PageHistory::Redo() {
   if (!CanRedo()) return false;
   Restore(states_[current_ + 1]);
   ++current_;
+  editor_.PageRestored();
   return true;
 }
 
@@ -196,7 +202,6 @@ void PageHistory::Restore(const PageState& target) {
   page.Elements().InsertAll(std::move(placed));
   for (Element* e : fresh)
     e->RestoreBlockLink();
-  editor_.PageRestored();
 }
 
 }  // namespace taviro

@@ -49,6 +49,10 @@ class PageHistory {
   // An element is destroyed outside an undo: it is nobody any more.
   void Forget(const Element& element);
 
+  // The page was saved as it stands: undoing or redoing back to here leaves it unmodified.
+  void MarkSaved() { saved_ = static_cast<int>(current_); }
+  bool AtSavedStep() const { return saved_ == static_cast<int>(current_); }
+
   bool CanUndo() const { return current_ > 0; }
   bool CanRedo() const { return current_ + 1 < states_.size(); }
   bool Undo();
@@ -58,7 +62,8 @@ class PageHistory {
 
   // The page as it stands now, sharing the records that equal the current step's.
   PageState Capture();
-  // Puts the page to the state (the current step must describe the page as it stands).
+  // Puts the page's elements, grid and fonts to the state (the current step must
+  // describe the page as it stands); the window is told by Undo and Redo.
   void Restore(const PageState& target);
 
  private:
@@ -68,6 +73,7 @@ class PageHistory {
   int depth_;
   std::deque<PageState> states_;
   size_t current_ = 0;
+  int saved_ = -1;  // the step that is on disk; -1: none of them
   std::unordered_map<const Element*, uint32_t> ids_;
   uint32_t nextId_ = 1;
 };

@@ -28,6 +28,7 @@ class WindowPage : public PageDocument {
   }
   void AfterSave() override {
     PageDocument::AfterSave();
+    window_.Client().Editor().History().MarkSaved();
     window_.Refresh();
   }
 

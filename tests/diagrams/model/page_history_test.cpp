@@ -162,6 +162,27 @@ TEST_F(PageHistoryTest, KeepsAHundredStepsAndANewEditEndsTheRedo) {
   EXPECT_TRUE(a.editor.CanUndo());
 }
 
+TEST_F(PageHistoryTest, UndoingBackToTheSavedStepLeavesThePageUnmodified) {
+  a.editor.SetTool(kToolInsert);
+  const Track straight(nullptr, 0, 0, 20, kTrackHorizontal);
+  Insert(a, straight, 1, 1);
+  a.page.modified = false;  // saved here
+  a.editor.History().MarkSaved();
+  Insert(a, straight, 2, 1);
+  EXPECT_TRUE(a.page.modified);
+  ASSERT_TRUE(a.editor.Undo());
+  EXPECT_FALSE(a.page.modified);
+  ASSERT_TRUE(a.editor.Undo());
+  EXPECT_TRUE(a.page.modified);
+  ASSERT_TRUE(a.editor.Redo());
+  EXPECT_FALSE(a.page.modified);
+  // Once another edit replaced the steps after it, the saved one never comes back.
+  ASSERT_TRUE(a.editor.Undo());
+  Insert(a, straight, 3, 1);
+  ASSERT_TRUE(a.editor.Undo());
+  EXPECT_TRUE(a.page.modified);
+}
+
 TEST_F(PageHistoryTest, AnEmptySelectionCopiesAndDeletesNothing) {
   EXPECT_TRUE(a.editor.CopySelection().isEmpty());
   EXPECT_FALSE(a.editor.DeleteSelection());
