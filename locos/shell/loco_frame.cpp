@@ -662,7 +662,7 @@ void LocoFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   settings_->StorePlacement();
-  if (!file_.FileName().isEmpty()) settings_->SetLocoFile(file_.FileName().left(kMaxFileName));
+  if (!file_.FileName().isEmpty()) settings_->SetLocoFile(file_.FileName());
   ShutDown();
   event->accept();
 }

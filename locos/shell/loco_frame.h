@@ -48,8 +48,6 @@ struct FrameOptions {
 class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public ThrottleHost {
   Q_OBJECT
  public:
-  static constexpr int kMaxFileName = 80;
-
   LocoFrame(comlink::InterfaceLink& link, FrameOptions options = {}, QWidget* parent = nullptr);
   ~LocoFrame() override;
 

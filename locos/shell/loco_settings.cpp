@@ -12,7 +12,6 @@ namespace {
 
 const QString kSection = QString::fromLatin1(kSettingsSection);
 constexpr int kMaxIconName = 10;
-constexpr int kMaxFileName = 80;
 constexpr int kMaxThrottleText = 80;
 
 }  // namespace
@@ -40,7 +39,7 @@ LocoSettings::LocoSettings(int screenWidth, int screenHeight, const QString& fil
   };
 
   progIcon_ = loadedProgIcon_ = readText("ProgIcon", QStringLiteral("PIKTORA001"), kMaxIconName);
-  locoFile_ = readText("LocoFile", QString(), kMaxFileName);
+  locoFile_ = readText("LocoFile", QString(), taviro::kMaxStoredPath);
   if (locoFile_.isEmpty()) locoFile_ = DefaultLocoFile();
   loadedLocoFile_ = locoFile_;
   throttleCount_ = loadedThrottleCount_ = std::max(0, readInt("Tachoanzahl", 0));

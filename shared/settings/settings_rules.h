@@ -16,6 +16,12 @@ bool ConvertInteger(const QString& text, int& value);
 int ReadConvertedInteger(const QString& section, const QString& key, int maxChars, int fallback,
                          const QString& fileName);
 
+// File names kept in the settings (the vehicle file, the train-number list, the
+// pages and command files to reopen) may be as long as the system allows: the short
+// texts of the old settings would cut a path here and name another file, or none,
+// at the next start.
+constexpr int kMaxStoredPath = 4096;
+
 // On exactly when the first two characters are "on" (case matters); "On" and an
 // empty value are off. A missing key takes the default.
 bool ReadOnOff(const QString& section, const QString& key, bool defaultOn, const QString& fileName);

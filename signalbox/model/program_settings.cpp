@@ -38,7 +38,7 @@ ProgramSettings::ProgramSettings(int screenWidth, int screenHeight, const QStrin
   d7686StepTime_ = readInt("D7686StepTime", 2000);
   hp2Hp1Kombi_ = ReadOnOff(kSection, QStringLiteral("Hp2Hp1Kombi"), true, file);
   d7186LrDauerkontakt_ = ReadOnOff(kSection, QStringLiteral("D7186_LR_Dauerkontakt"), false, file);
-  trainLabels_ = loadedTrainLabels_ = readText("TrainLabels", "", 78);
+  trainLabels_ = loadedTrainLabels_ = readText("TrainLabels", "", kMaxStoredPath);
   margins_ = loadedMargins_ = ParseMargins(readText("Druckrand", "1.0,1.0,1.0,1.0", 78));
 }
 
@@ -77,8 +77,8 @@ void ProgramSettings::SetFileCounts(int fileCount, int autoFileCount) {
 }
 
 QString ProgramSettings::ReadFileEntry(int i) const {
-  return platform::GetPrivateProfileString(kSection, QStringLiteral("File%1").arg(i), QString(), 104,
-                                           FileName());
+  return platform::GetPrivateProfileString(kSection, QStringLiteral("File%1").arg(i), QString(),
+                                           kMaxStoredPath + 104, FileName());
 }
 
 void ProgramSettings::WriteFileEntry(int i, const QString& text) const {
@@ -86,8 +86,8 @@ void ProgramSettings::WriteFileEntry(int i, const QString& text) const {
 }
 
 QString ProgramSettings::ReadAutoFileEntry(int i) const {
-  return platform::GetPrivateProfileString(kSection, QStringLiteral("AutoFile%1").arg(i), QString(), 79,
-                                           FileName());
+  return platform::GetPrivateProfileString(kSection, QStringLiteral("AutoFile%1").arg(i), QString(),
+                                           kMaxStoredPath + 1, FileName());
 }
 
 void ProgramSettings::WriteAutoFileEntry(int i, const QString& text) const {

@@ -103,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"ProgIcon=PIKT\n", -1, 110, true, 1},
                       ReadCase{"ProgIcon=XXXXXXX007\n", -1, 110, true, 7}));
 
+// A vehicle file deep in the user's folders is remembered whole: a cut path would
+// open another file, or the default one, at the next start.
+TEST_F(LocoSettingsTest, ALongVehicleFilePathIsKeptWhole) {
+  const QString deep =
+      QStringLiteral("/home/anlage/") + QString(300, QLatin1Char('v')) + QStringLiteral("/LOKS.DAT");
+  {
+    LocoSettings s = Read();
+    s.SetLocoFile(deep);
+    s.WriteAll();
+  }
+  EXPECT_TRUE(ReadFile().contains("LocoFile=" + deep.toLatin1() + "\n"));
+  EXPECT_EQ(Read().LocoFile(), deep);
+}
+
 TEST_F(LocoSettingsTest, EmptyLocoFileTakesTheDefault) {
   WriteKeys("LocoFile=\n");
   LocoSettings s = Read();

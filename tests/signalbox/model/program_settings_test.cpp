@@ -117,14 +117,17 @@ TEST_F(SettingsTest, EachKeyFollowsItsReadRule) {
   }
 }
 
-TEST_F(SettingsTest, TextKeysAreCutToTheirLength) {
-  WriteKeys("ProgIcon=TAVICON123\nTrainLabels=" + QByteArray(90, 'z') + "\nFile1=" + QByteArray(110, 'f') +
-            "\nAutoFile1=" + QByteArray(90, 'a') + "\n");
+// The icon name is cut to its length; file names are not, since a path cut short
+// names another file, or none, at the next start.
+TEST_F(SettingsTest, TextKeysAreCutToTheirLengthButFileNamesStayWhole) {
+  const QByteArray deep = "/home/anlage/" + QByteArray(300, 'd') + "/plan";
+  WriteKeys("ProgIcon=TAVICON123\nTrainLabels=" + deep + ".zgl\nFile1=" + deep + ".tvr,10,20,300,200,Normal" +
+            "\nAutoFile1=" + deep + ".bef\n");
   taviro::ProgramSettings s(kScreenW, kScreenH);
   EXPECT_EQ(s.ProgIcon(), QStringLiteral("TAVICON1"));
-  EXPECT_EQ(s.TrainLabels().size(), 78);
-  EXPECT_EQ(s.ReadFileEntry(1).size(), 103);
-  EXPECT_EQ(s.ReadAutoFileEntry(1).size(), 78);
+  EXPECT_EQ(s.TrainLabels(), QString::fromLatin1(deep + ".zgl"));
+  EXPECT_EQ(s.ReadFileEntry(1), QString::fromLatin1(deep + ".tvr,10,20,300,200,Normal"));
+  EXPECT_EQ(s.ReadAutoFileEntry(1), QString::fromLatin1(deep + ".bef"));
 }
 
 TEST_F(SettingsTest, MarginsAreReadFromTheFile) {
