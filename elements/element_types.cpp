@@ -4,9 +4,11 @@
 #include "elements/feedback/switching_track.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnout_types.h"
+#include "elements/solenoid/uncoupler.h"
 #include "elements/textfield/text_field_types.h"
 #include "elements/tracks/track.h"
 #include "elements/tracks/track_element.h"
+#include "elements/turntables/turntable_base.h"
 
 namespace taviro {
 
@@ -19,6 +21,8 @@ void RegisterElementTypes(platform::TypeRegistry& registry) {
   RegisterTurnoutTypes(registry);
   RegisterSignalTypes(registry);
   RegisterTextFieldTypes(registry);
+  registry.Register(kUncouplerStreamType, [] { return std::make_unique<Uncoupler>(); });
+  RegisterTurntableTypes(registry);
 }
 
 }  // namespace taviro

@@ -34,6 +34,11 @@ void SwitchQueue::Append(const SwitchCommand& command) {
   commands_.push_back(command);
 }
 
+void SwitchQueue::Insert(int index, const SwitchCommand& command) {
+  const auto at = static_cast<std::ptrdiff_t>(std::clamp<int>(index, 0, Length()));
+  commands_.insert(commands_.begin() + at, command);
+}
+
 void SwitchQueue::RemoveCommandsOf(const SolenoidArticle* element) {
   if (!element) return;
   std::erase_if(commands_, [element](const SwitchCommand& c) { return c.element == element; });

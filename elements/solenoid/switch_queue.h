@@ -48,6 +48,9 @@ class SwitchQueue {
   SwitchOutput* Output() const { return output_; }
 
   void Append(const SwitchCommand& command);
+  // Puts the command at `index` (clamped to the queue), 0 = sent next: the hold buttons
+  // of the turntables jump the queue.
+  void Insert(int index, const SwitchCommand& command);
   // Removes every command of the element (it is being destroyed); the others stay in order.
   void RemoveCommandsOf(const SolenoidArticle* element);
 

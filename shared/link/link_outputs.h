@@ -36,6 +36,8 @@ class SwitchOutput {
   // The emergency stop holds: nothing more is switched until Go. It can begin
   // while the queue pauses between a switch-off and its next command.
   virtual bool StopActive() const { return false; }
+  // An operation is under way on the line: an output held by hand is not started.
+  virtual bool Busy() const { return false; }
 };
 
 // The signal box's feedback registry.
