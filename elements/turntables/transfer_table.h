@@ -23,6 +23,8 @@ class TransferTable : public HoldButtonElement {
  public:
   TransferTable(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
                 uint8_t kind = 0);
+  // A button still held lets go while the element is whole.
+  ~TransferTable() override { DropControlDialog(); }
 
   QString DisplayName() const override { return QStringLiteral(" Schiebebühne"); }
   int CellsAcross() const override { return Kind < 2 ? 3 : 5; }

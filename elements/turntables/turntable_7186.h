@@ -22,6 +22,8 @@ class Turntable7186 : public HoldButtonElement {
  public:
   Turntable7186(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
                 uint8_t kind = 0);
+  // A button still held lets go while the element is whole.
+  ~Turntable7186() override { DropControlDialog(); }
 
   QString DisplayName() const override { return QStringLiteral(" Drehscheibe 7186"); }
   void OnInterfaceOpened() override;
