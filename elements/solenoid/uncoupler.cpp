@@ -16,6 +16,8 @@ constexpr platform::COLORREF kMagenta = platform::RGB(255, 0, 255);
 constexpr platform::COLORREF kWhite = platform::RGB(255, 255, 255);
 
 constexpr unsigned kLeftTop = platform::TA_LEFT | platform::TA_TOP;
+// The dialog takes the interface's addresses only.
+constexpr uint16_t kMaxUncouplerAddress = 256;
 
 // Unit vectors of the arrow for each kind: where it points and across it.
 struct ArrowFrame {
@@ -206,7 +208,7 @@ UncouplerParameters Uncoupler::Parameters() const {
 bool Uncoupler::ApplyParameters(const UncouplerParameters& p) {
   const UncouplerParameters before = Parameters();
   UncouplerParameters wanted = p;
-  wanted.decoderAddress = std::min<uint16_t>(wanted.decoderAddress, AddressDirectory::kMaxAddress);
+  wanted.decoderAddress = std::min<uint16_t>(wanted.decoderAddress, kMaxUncouplerAddress);
   wanted.socketCommand = wanted.socketCommand == kCommandRed ? kCommandRed : kCommandGreen;
   if (wanted == before) return false;
   if (Owner) Owner->InvalidateElement(*this, kInvalidateErase | kInvalidateBounds);
