@@ -39,6 +39,7 @@
 #include "diagrams/model/page_file.h"
 #include "diagrams/window/page_print.h"
 #include "elements/solenoid/signals.h"
+#include "elements/turntables/turntable_base.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "shared/dialogs/file_name_chooser.h"
 #include "signalbox/pages/page_windows.h"
@@ -155,6 +156,8 @@ int main(int argc, char** argv) {
     taviro::SignalBoxFrame frame(link, options);
     // The signals read these before the pages of the last run reopen and send their aspects.
     taviro::SetSignalSettings({frame.Settings().Hp2Search(), frame.Settings().Hp2Hp1Kombi()});
+    taviro::SetTurntableSettings({frame.Settings().D7186LrDauerkontakt(), frame.Settings().D7686StepTime(),
+                                  frame.Settings().TimerInterval()});
     session.SetMainWindow(&frame);
     dialogs::ScopedFileDialogChooser chooser(&frame);
     taviro::widgets::ElementDialogs elementDialogs(&frame, frame.Settings().MaxMagAdr(),

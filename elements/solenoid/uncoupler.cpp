@@ -19,22 +19,22 @@ constexpr unsigned kLeftTop = platform::TA_LEFT | platform::TA_TOP;
 // The dialog takes the interface's addresses only.
 constexpr uint16_t kMaxUncouplerAddress = 256;
 
-// Unit vectors of the arrow for each kind: where it points and across it.
 struct ArrowFrame {
-  Point tip;      // the point of the arrow in the cell, before the lift
-  Point outward;  // away from the track (the lift of the released arrow)
+  Point tip;      // the connection point on the track
+  Point outward;  // from the tip along the arrow's body (the lift of the released arrow)
 };
 
 ArrowFrame FrameFor(int kind, int w, int h) {
+  // The arrow lies on the side away from the label and points at the track.
   switch (kind) {
-    case 1:  // beside a vertical track, pointing left at it
+    case 1:  // on a vertical track, from the right
       return {{w / 2, h / 2}, {1, 0}};
-    case 2:  // below a diagonal, pointing up-left at it
-      return {{w * 3 / 4, h * 3 / 4}, {1, 1}};
-    case 3:  // below the other diagonal, pointing up-right at it
-      return {{w / 4, h * 3 / 4}, {-1, 1}};
-    default:  // below a horizontal track, pointing up at it
-      return {{w / 2, h / 2}, {0, 1}};
+    case 2:  // on the falling diagonal, from above right
+      return {{w * 3 / 4, h * 3 / 4}, {1, -1}};
+    case 3:  // on the rising diagonal, from below right
+      return {{w / 4, h * 3 / 4}, {1, 1}};
+    default:  // on a horizontal track, from above
+      return {{w / 2, h / 2}, {0, -1}};
   }
 }
 
@@ -106,7 +106,7 @@ void Uncoupler::Draw(platform::DeviceContext& dc, bool full) {
   // The arrow's length and half width along the outward direction; the diagonals
   // are drawn a little shorter so that they stay inside the cell.
   const bool diagonal = Kind >= 2;
-  const int len = diagonal ? s / 5 : s / 4;
+  const int len = diagonal ? s * 3 / 10 : s * 2 / 5;
   const int half = diagonal ? s / 6 : s / 5;
   const int lift = Captured != 0 ? 0 : (diagonal ? 2 : 3);
   const Point o = f.outward;
@@ -116,9 +116,11 @@ void Uncoupler::Draw(platform::DeviceContext& dc, bool full) {
     return Point{tip.x + o.x * along + across.x * side, tip.y + o.y * along + across.y * side};
   };
   // Four corners: the tip, one barb, the notch of the tail, the other barb.
-  const std::vector<Point> arrow{at(0, 0), at(len, half), at(len * 2 / 3, 0), at(len, -half)};
-  const platform::Pen oldPen = dc.SelectPen({platform::PS_SOLID, 1, State == kStateFlash ? kWhite : kMagenta});
-  const platform::Brush oldBrush = dc.SelectBrush({platform::BS_SOLID, State == kStateFlash ? kWhite : kMagenta});
+  const std::vector<Point> arrow{at(0, 0), at(len, half), at(len * 3 / 4, 0), at(len, -half)};
+  const platform::Pen oldPen =
+      dc.SelectPen({platform::PS_SOLID, 1, State == kStateFlash ? kWhite : kMagenta});
+  const platform::Brush oldBrush =
+      dc.SelectBrush({platform::BS_SOLID, State == kStateFlash ? kWhite : kMagenta});
   dc.Polygon(arrow);
   if (Captured == 0) {
     // The released arrow is crossed by two white lines.
@@ -153,7 +155,8 @@ void Uncoupler::DrawMark(platform::DeviceContext& dc) {
 
 QString Uncoupler::LabelText() const {
   if (decoderAddress == 0) return {};
-  return QString::number(decoderAddress) + (socketCommand == kCommandRed ? QLatin1Char('r') : QLatin1Char('g'));
+  return QString::number(decoderAddress) +
+         (socketCommand == kCommandRed ? QLatin1Char('r') : QLatin1Char('g'));
 }
 
 void Uncoupler::DrawLabels(platform::DeviceContext& dc) {
@@ -164,7 +167,8 @@ void Uncoupler::DrawLabels(platform::DeviceContext& dc) {
   LabelRecord.width = static_cast<int16_t>(extent.cx);
   LabelRecord.height = static_cast<int16_t>(extent.cy);
   const unsigned oldAlign = dc.SetTextAlign(static_cast<uint16_t>(LabelRecord.align));
-  dc.TextOut(X + LabelRecord.offsetX + LabelRecord.extraX, Y + LabelRecord.offsetY + LabelRecord.extraY, text);
+  dc.TextOut(X + LabelRecord.offsetX + LabelRecord.extraX, Y + LabelRecord.offsetY + LabelRecord.extraY,
+             text);
   dc.SetTextAlign(oldAlign);
 }
 

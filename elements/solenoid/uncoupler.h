@@ -23,7 +23,8 @@ struct UncouplerParameters {
 
 class Uncoupler : public SolenoidArticle {
  public:
-  Uncoupler(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20, uint8_t kind = 0);
+  Uncoupler(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
+            uint8_t kind = 0);
   // An output still held when the element goes away is released.
   ~Uncoupler() override;
 

@@ -246,7 +246,8 @@ bool DigitalTurntable::ApplyParameters(const DigitalTurntableParameters& wanted)
     flag = flag != 0 ? 1 : 0;
   const DigitalTurntableParameters before = Parameters();
   if (p == before) return false;
-  const bool contactsChanged = p.lampContacts != before.lampContacts || p.bridgeDecoder != before.bridgeDecoder ||
+  const bool contactsChanged = p.lampContacts != before.lampContacts ||
+                               p.bridgeDecoder != before.bridgeDecoder ||
                                p.bridgeContact != before.bridgeContact;
   const bool onPage = InPalette == 0;
   if (contactsChanged && onPage) UnregisterContacts();
@@ -352,7 +353,8 @@ void DigitalTurntableControl::Button(int id) {
         return;
       }
       QueueInFront(byte, a(3));
-      element_.targetPosition = static_cast<int16_t>(element_.NextNumbered(element_.targetPosition, id == 242));
+      element_.targetPosition =
+          static_cast<int16_t>(element_.NextNumbered(element_.targetPosition, id == 242));
       element_.ConfirmPosition();
       pictureBridge = element_.targetPosition;
       return;

@@ -122,15 +122,17 @@ class DigitalTurntable : public TurntableBase {
   // --- the dialog's part ---
   DigitalTurntableParameters Parameters() const;
   bool ApplyParameters(const DigitalTurntableParameters& parameters);
-  DigitalTurntableControl* Control() const { return static_cast<DigitalTurntableControl*>(controlDialog.get()); }
+  DigitalTurntableControl* Control() const {
+    return static_cast<DigitalTurntableControl*>(controlDialog.get());
+  }
   DigitalTurntableControl& EnsureControl();
 
   uint16_t keyboardNumber = 15;
   int16_t targetPosition = 0;
   int16_t shownBridgePosition = 0;  // not stored
   int16_t homePosition = 0;
-  uint8_t highlightTrackOne = 1;        // not stored
-  uint8_t drawParts = kDrawDiagram;     // not stored
+  uint8_t highlightTrackOne = 1;     // not stored
+  uint8_t drawParts = kDrawDiagram;  // not stored
   std::array<uint8_t, kConnectionPositions> trackConnected{};
   std::array<int16_t, kBridgePositions> trackNumber{};  // computed
   std::array<uint8_t, 6> lampContacts{};                // decoder, contact of red, green, yellow

@@ -81,10 +81,12 @@ void TransferTable::Draw(platform::DeviceContext& dc, bool full) {
       const Point p = points[i];
       if (upright) {
         const int x0 = d == 3 ? p.x : p.x - stub;
-        Lines().LineHor3(dc, static_cast<int16_t>(x0), static_cast<int16_t>(x0 + stub), static_cast<int16_t>(p.y));
+        Lines().LineHor3(dc, static_cast<int16_t>(x0), static_cast<int16_t>(x0 + stub),
+                         static_cast<int16_t>(p.y));
       } else {
         const int y0 = d == 0 ? p.y : p.y - stub;
-        Lines().LineVer3(dc, static_cast<int16_t>(p.x), static_cast<int16_t>(y0), static_cast<int16_t>(y0 + stub));
+        Lines().LineVer3(dc, static_cast<int16_t>(p.x), static_cast<int16_t>(y0),
+                         static_cast<int16_t>(y0 + stub));
       }
     }
   }
@@ -107,7 +109,8 @@ void TransferTable::Draw(platform::DeviceContext& dc, bool full) {
     dc.LineTo(pit.right, y - railGap);
     dc.MoveTo(pit.left, y + railGap);
     dc.LineTo(pit.right, y + railGap);
-    Lines().LineHor3(dc, static_cast<int16_t>(pit.left), static_cast<int16_t>(pit.right), static_cast<int16_t>(y));
+    Lines().LineHor3(dc, static_cast<int16_t>(pit.left), static_cast<int16_t>(pit.right),
+                     static_cast<int16_t>(y));
     dc.SelectBrush({platform::BS_SOLID, kCabin});
     dc.Rectangle(pit.right - s / 2, y - railGap - 2, pit.right - 1, y + railGap + 3);
   } else {
@@ -116,7 +119,8 @@ void TransferTable::Draw(platform::DeviceContext& dc, bool full) {
     dc.LineTo(x - railGap, pit.bottom);
     dc.MoveTo(x + railGap, pit.top);
     dc.LineTo(x + railGap, pit.bottom);
-    Lines().LineVer3(dc, static_cast<int16_t>(x), static_cast<int16_t>(pit.top), static_cast<int16_t>(pit.bottom));
+    Lines().LineVer3(dc, static_cast<int16_t>(x), static_cast<int16_t>(pit.top),
+                     static_cast<int16_t>(pit.bottom));
     dc.SelectBrush({platform::BS_SOLID, kCabin});
     dc.Rectangle(x - railGap - 2, pit.bottom - s / 2, x + railGap + 3, pit.bottom - 1);
   }
@@ -126,7 +130,8 @@ void TransferTable::Draw(platform::DeviceContext& dc, bool full) {
 }
 
 bool TransferTable::ApplyParameters(const TransferTableParameters& p) {
-  const TransferTableParameters wanted{std::min(p.stepAddress, kMaxAddress), std::min(p.polarityAddress1, kMaxAddress),
+  const TransferTableParameters wanted{std::min(p.stepAddress, kMaxAddress),
+                                       std::min(p.polarityAddress1, kMaxAddress),
                                        std::min(p.polarityAddress2, kMaxAddress)};
   if (wanted == Parameters()) return false;
   stepAddress = wanted.stepAddress;

@@ -87,7 +87,8 @@ void TurntableBase::Shape() {
 
 void TurntableBase::DropControlDialog() {
   if (!controlDialog) return;
-  if (TurntableControlService* service = CurrentTurntableControlService()) service->ForgetControlDialog(*this);
+  if (TurntableControlService* service = CurrentTurntableControlService())
+    service->ForgetControlDialog(*this);
   controlDialog.reset();
 }
 

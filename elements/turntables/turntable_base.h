@@ -66,8 +66,8 @@ class TurntableBase : public TrackElement {
   bool IsConnectable() const override { return false; }
   int16_t DrawOrder() const override { return 2; }
   int16_t GetConnectionPoints(int direction, ConnectionPoints& points) const override;
-  void ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint, platform::Point otherPoint,
-                 int& pointsLeft) override;
+  void ConnectTo(Element& other, int myIndex, int otherIndex, platform::Point myPoint,
+                 platform::Point otherPoint, int& pointsLeft) override;
   void SetLink(int index, Element* element, platform::Point point) override;
   void Unlink(const Element* element) override;
   void DetachAll() override;

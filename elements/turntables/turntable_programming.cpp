@@ -21,24 +21,29 @@ QString ProgrammingText(int number) {
   switch (number) {
     case 7686:
       return QStringLiteral(
-          "Die Programmierung des Drehscheibendecoders ist nur bei erstmaliger Verwendung der Drehscheibe oder "
+          "Die Programmierung des Drehscheibendecoders ist nur bei erstmaliger Verwendung der Drehscheibe "
+          "oder "
           "nach Änderungen der Gleisanschlüsse notwendig!  Weiter ?");
     case 7687:
-      return QStringLiteral("Sind alle Drehscheibenanschlüsse im Dialogfenster so gesetzt wie auf der realen Drehscheibe?");
+      return QStringLiteral(
+          "Sind alle Drehscheibenanschlüsse im Dialogfenster so gesetzt wie auf der realen Drehscheibe?");
     case 7688:
       return QStringLiteral(
           "Wenn die Funktionskontrolle (rot/grün/gelb) an Rückmeldedecoder angeschlossen wären, ginge die "
           "Programmierung schneller! Wollen Sie die Rückmeldeadressen noch eingeben?");
     case 7689:
       return QStringLiteral(
-          "Während der Programmierung dürfen keine Züge fahren! Signale und Weichen können nicht gestellt werden, "
+          "Während der Programmierung dürfen keine Züge fahren! Signale und Weichen können nicht gestellt "
+          "werden, "
           "Automatikbefehle werden nicht ausgeführt. Weiter ?");
     case 7690:
       return QStringLiteral(
-          "Die Stromversorgung der Modellbahn muß zeitweise abgeschaltet werden. (Die Drehscheibe kann nur direkt "
+          "Die Stromversorgung der Modellbahn muß zeitweise abgeschaltet werden. (Die Drehscheibe kann nur "
+          "direkt "
           "nach dem Einschalten in den Programmiermodus gehen.)  Weiter ?");
     case 7700:
-      return QStringLiteral("Schalten Sie nun die Stromversorgung der Modellbahn ab! (Der Computer muß natürlich an bleiben!)");
+      return QStringLiteral(
+          "Schalten Sie nun die Stromversorgung der Modellbahn ab! (Der Computer muß natürlich an bleiben!)");
     case 7701:
       return QStringLiteral("Warten auf Abschalten ");
     case 7702:
@@ -90,17 +95,18 @@ bool ConfirmProgrammingStart(bool portOpen, int keyboardField, const std::array<
   platform::UserInterface& ui = platform::CurrentUi();
   const unsigned info = platform::MB_OK | platform::MB_ICONINFORMATION;
   if (!portOpen) {
-    ui.MessageBox(QStringLiteral("Keine Interface-Schnittstelle eingestellt, Programmierung nicht möglich!"), kCaption,
-                  info);
+    ui.MessageBox(QStringLiteral("Keine Interface-Schnittstelle eingestellt, Programmierung nicht möglich!"),
+                  kCaption, info);
     return false;
   }
   if (keyboardField != 14 && keyboardField != 15) {
-    ui.MessageBox(QStringLiteral("Ungültige Decoderadresse eingestellt, Programmierung nicht möglich!"), kCaption,
-                  info);
+    ui.MessageBox(QStringLiteral("Ungültige Decoderadresse eingestellt, Programmierung nicht möglich!"),
+                  kCaption, info);
     return false;
   }
   const auto ask = [&ui](int number) {
-    return ui.MessageBox(ProgrammingText(number), kCaption, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    return ui.MessageBox(ProgrammingText(number), kCaption,
+                         platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   };
   if (ask(7686) != platform::IDYES) return false;
   if (ask(7687) != platform::IDYES) return false;

@@ -59,7 +59,8 @@ TEST(DigitalTurntableAddresses, GoToTrackUsesTheKeyboardsAddresses) {
     int keyboard, track, command, address;
   };
   const Row rows[] = {
-      {15, 5, 34, 231}, {15, 24, 33, 240}, {15, 1, 34, 229}, {15, 2, 33, 229}, {14, 1, 34, 213}, {14, 16, 33, 220},
+      {15, 5, 34, 231}, {15, 24, 33, 240}, {15, 1, 34, 229},
+      {15, 2, 33, 229}, {14, 1, 34, 213},  {14, 16, 33, 220},
   };
   for (const Row& row : rows) {
     DigitalTurntable t;
@@ -76,9 +77,8 @@ TEST(DigitalTurntableRotation, TheShorterWayIsChosenBothWaysAndAcrossTheWrap) {
     bool increasing;
   };
   const Row rows[] = {
-      {2, 20, false}, {20, 2, true}, {2, 5, true},  {5, 2, false},
-      {22, 1, true},  {1, 22, false}, {23, 0, true}, {0, 23, false},
-      {0, 12, false},  // half way round: the decreasing way
+      {2, 20, false}, {20, 2, true}, {2, 5, true},   {5, 2, false},  {22, 1, true},
+      {1, 22, false}, {23, 0, true}, {0, 23, false}, {0, 12, false},  // half way round: the decreasing way
   };
   for (const Row& row : rows)
     EXPECT_EQ(DigitalTurntable::ShorterIsIncreasing(row.from, row.to), row.increasing)

@@ -193,7 +193,8 @@ TEST_F(Programming, StepThreeEndsOnTheSecondTickAndStepFourShowsOnTheThird) {
   EXPECT_EQ(p->UpperText(), QStringLiteral("bitte warten (ca. 5 Sekunden)"));
   clock.Advance(2000);
   p->Tick();
-  EXPECT_EQ(p->UpperText(), QStringLiteral("Schalten Sie nun die Stromversorgung der Modellbahn wieder ein!"));
+  EXPECT_EQ(p->UpperText(),
+            QStringLiteral("Schalten Sie nun die Stromversorgung der Modellbahn wieder ein!"));
 }
 
 TEST_F(Programming, TheWaitingDotsStartAgainWhenTheTextGrowsLong) {

@@ -6,10 +6,10 @@
 
 #include "elements/element_types.h"
 #include "elements/solenoid/uncoupler.h"
+#include "elements/tracks/track_element.h"
 #include "elements/turntables/digital_turntable.h"
 #include "elements/turntables/transfer_table.h"
 #include "elements/turntables/turntable_7186.h"
-#include "elements/tracks/track_element.h"
 
 namespace turntables {
 namespace {
