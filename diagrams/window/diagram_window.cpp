@@ -255,6 +255,27 @@ void DiagramWindow::resizeEvent(QResizeEvent* event) {
   }
 }
 
+bool DiagramWindow::Handles(int id) {
+  if (id >= kCmdLabelsFirst && id <= kCmdLabelsLast) return true;
+  switch (id) {
+    case kCmdSave:
+    case kCmdSaveAs:
+    case kCmdZoomIn:
+    case kCmdZoomOut:
+    case kCmdBasicPosition:
+    case kCmdElementProperties:
+    case kCmdDelete:
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdPaste:
+    case kCmdUndo:
+    case kCmdRedo:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool DispatchPageCommand(QMdiArea& area, int id) {
   DiagramWindow* page = DiagramWindow::Of(area.activeSubWindow());
   return page != nullptr && page->Command(id);

@@ -61,6 +61,9 @@ class DiagramWindow : public QMdiSubWindow {
 
   // Carries out a page command; false for one this window does not know (yet).
   bool Command(int id);
+  // Whether Command carries out id: the frame greys the page commands it does not,
+  // so that no menu item does nothing.
+  static bool Handles(int id);
   // Whether the command may be chosen now (the zoom commands stop at the limits).
   bool IsCommandEnabled(int id) const;
   // The page's title and strip follow a change of name or state.

@@ -171,6 +171,17 @@ std::unique_ptr<ProgressWindow> QtUi::ShowMessageWindow(const QString& text) {
 
 HelpWindow& QtUi::EnsureHelp() {
   if (!help_) help_ = new HelpWindow(nullptr);
+  // Asked for from a dialog (its help button), the help stands in front of it and
+  // can be used while the dialog waits: it becomes the dialog's window. Otherwise it
+  // is a window of its own again.
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (dialog == help_.data()) dialog = nullptr;
+  if (help_->parentWidget() != dialog) {
+    const QRect placed = help_->geometry();
+    const bool shown = help_->isVisible();
+    help_->setParent(dialog, Qt::Window);
+    if (shown) help_->setGeometry(placed);
+  }
   return *help_;
 }
 

@@ -27,6 +27,11 @@ class FramePages {
   virtual bool CloseAll(QStringList& stateTexts) = 0;
   // A command for the active page; false when no page took it.
   virtual bool Command(int id) = 0;
+  // Whether the pages carry out a command at all (the rest stays greyed).
+  virtual bool Handles(int id) const {
+    (void)id;
+    return true;
+  }
   // After the port changed: every element sends its position again.
   virtual void InterfaceOpened() = 0;
   // Every page takes the editing tool (0 operate, 1 select and move, 2 insert,

@@ -85,6 +85,9 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
   // program yet: their commands stay greyed.
   for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_IMPORT)})
     menu_->Enable(id, false);
+  // The labels belong to a page: without one they would do nothing.
+  for (int id = CM_LABELS_TURNOUTS_ON; id <= CM_LABELS_CONTACTS_OFF; ++id)
+    menu_->Enable(id, false);
   automation_.Environment().maxMagAdr = settings_->MaxMagAdr();
   // HALT in a command file stops both programs, as the stop button does.
   automation_.Environment().halt = [this] { link_.BroadcastEmergency(0); };
@@ -323,13 +326,23 @@ bool SignalBoxFrame::ToolsPaletteShown() const {
   return pages_ != nullptr && pages_->PalettesShown();
 }
 
+bool SignalBoxFrame::PageHandles(int id) const {
+  return pages_ != nullptr && pages_->Handles(id);
+}
+
 void SignalBoxFrame::EnableDocumentCommands() {
+  // A command the pages do not carry out yet (printing, the page dialog) stays grey:
+  // no menu item may do nothing. The palettes are the frame's.
   for (int id : kDocumentCommands)
-    menu_->Enable(id, pages_ != nullptr || id != CM_PALETTES);
+    menu_->Enable(id, id == CM_PALETTES ? pages_ != nullptr : PageHandles(id));
+  for (int id = CM_LABELS_TURNOUTS_ON; id <= CM_LABELS_CONTACTS_OFF; ++id)
+    menu_->Enable(id, PageHandles(id));
 }
 
 void SignalBoxFrame::DisableDocumentCommands() {
   for (int id : kDocumentCommands)
+    menu_->Enable(id, false);
+  for (int id = CM_LABELS_TURNOUTS_ON; id <= CM_LABELS_CONTACTS_OFF; ++id)
     menu_->Enable(id, false);
   // With no page to show, nothing is selected and nothing can be undone.
   for (int id : {int(CM_ELEMENTPROPERTIES), int(CM_EDITCUT), int(CM_EDITCOPY), int(CM_EDITDELETE),

@@ -97,6 +97,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
 
  private:
   void RunCommand(int id);
+  bool PageHandles(int id) const;
   void OnBroadcast(unsigned message, uint16_t wParam, int32_t lParam);
   void EmergencyStop();
   void Go();

@@ -190,6 +190,10 @@ bool PageWindows::CloseAll(QStringList& stateTexts) {
   return true;
 }
 
+bool PageWindows::Handles(int id) const {
+  return window::DiagramWindow::Handles(id);
+}
+
 bool PageWindows::Command(int id) {
   return window::DispatchPageCommand(frame_.Client(), id);
 }

@@ -36,6 +36,7 @@ class PageWindows : public FramePages, public PageHost {
   QStringList StateTexts() override;
   bool CloseAll(QStringList& stateTexts) override;
   bool Command(int id) override;
+  bool Handles(int id) const override;
   void InterfaceOpened() override;
   void SetTool(int tool) override;
   void OpenContactDialog() override;

@@ -1,7 +1,9 @@
 // The Qt user interface: message boxes, the help window, the progress window.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -170,6 +172,27 @@ class QtUiTest : public QObject {
     QVERIFY(ui.Help()->Browser()->toPlainText().contains(QStringLiteral("Hilfe verwenden")));
     ui.QuitHelp();
     QVERIFY(!first->isVisible());
+  }
+
+  // The help button of a dialog: the help window stands in front of the dialog
+  // (it is the dialog's window), and is a window of its own again from the main window.
+  void helpFromADialogHasTheDialogAsParent() {
+    QtUi ui;
+    QDialog dialog;
+    QPointer<QWidget> parentSeen;
+    bool visibleSeen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      ui.ShowHelp(QStringLiteral("DEMO.HLP"), 3010);
+      parentSeen = ui.Help()->parentWidget();
+      visibleSeen = ui.Help()->isVisible();
+      dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(parentSeen.data(), static_cast<QWidget*>(&dialog));
+    QVERIFY(visibleSeen);
+    ui.ShowHelp(QStringLiteral("DEMO.HLP"), 0);
+    QCOMPARE(ui.Help()->parentWidget(), nullptr);
+    QVERIFY(ui.Help()->isVisible());
   }
 
   void missingHelpFileSaysSo() {

@@ -24,6 +24,7 @@
 #include "signalbox/frame/about_box.h"
 #include "signalbox/frame/control_panel.h"
 #include "signalbox/frame/frame_client.h"
+#include "signalbox/frame/frame_pages.h"
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/frame/splash_screen.h"
 #include "signalbox/frame/taviro_menu.h"
@@ -31,6 +32,23 @@
 
 using taviro::ControlPanel;
 using taviro::SignalBoxFrame;
+
+// Page windows that carry out every page command but printing.
+class AllButPrinting : public taviro::FramePages {
+ public:
+  bool NewPage() override { return false; }
+  bool OpenPage(const QString&, bool) override { return false; }
+  bool RestorePage(const QString&, bool&) override { return false; }
+  void MaximiseRestored() override {}
+  QStringList StateTexts() override { return {}; }
+  bool CloseAll(QStringList&) override { return true; }
+  bool Command(int) override { return true; }
+  bool Handles(int id) const override { return id != taviro::CM_PRINT; }
+  void InterfaceOpened() override {}
+  void SetTool(int) override {}
+  void OpenContactDialog() override {}
+  void CloseContactDialog() override {}
+};
 
 class FrameTest : public QObject {
   Q_OBJECT
@@ -117,7 +135,7 @@ class FrameTest : public QObject {
         {311, "&Programmeinstellungen beim Beenden speichern", true},
         {501, "&Eigenschaften...", false},
         {24336, "&Nebeneinander", true},
-        {427, "&ein", true},
+        {427, "&ein", false},  // the labels belong to a page
         {410, "&Eigenschaften...", false},
         {411, "ver&größern", false},
         {901, "Inde&x\tF1", true},
@@ -138,15 +156,24 @@ class FrameTest : public QObject {
 
   void documentCommandsFollowTheDiagramWindows() {
     Start();
+    // Without page windows nobody would carry the page commands out: they stay grey.
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
     for (int id : taviro::kDocumentCommands)
-      QVERIFY2(frame_->Menu().IsEnabled(id) == (id != taviro::CM_PALETTES), qPrintable(QString::number(id)));
+      QVERIFY2(!frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+    // Pages that carry out all but printing: everything else is offered.
+    AllButPrinting pages;
+    frame_->SetPages(&pages);
+    frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
+    for (int id : taviro::kDocumentCommands)
+      QVERIFY2(frame_->Menu().IsEnabled(id) == (id != taviro::CM_PALETTES && id != taviro::CM_PRINT),
+               qPrintable(QString::number(id)));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 7, 0);  // other values are ignored
-    QVERIFY(frame_->Menu().IsEnabled(taviro::CM_PRINT));
+    QVERIFY(frame_->Menu().IsEnabled(taviro::CM_ZOOMIN));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 2, 0);  // no window shown: disable
     for (int id : taviro::kDocumentCommands)
       QVERIFY(!frame_->Menu().IsEnabled(id));
     QVERIFY(!frame_->Menu().IsEnabled(taviro::CM_ELEMENTPROPERTIES));
+    frame_->SetPages(nullptr);
     QCOMPARE(frame_->HandleFrameMessage(taviro::WM_SAVESWITCHESQUERY, 0, 0), 1L);
     frame_->Command(taviro::CM_SAVESWITCHES);
     QCOMPARE(frame_->HandleFrameMessage(taviro::WM_SAVESWITCHESQUERY, 0, 0), 0L);
@@ -259,6 +286,8 @@ class FrameTest : public QObject {
     // Greyed commands stay dead from the keyboard too.
     QTest::keyClick(frame_.get(), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(spy.count(), 1);
+    AllButPrinting pages;
+    frame_->SetPages(&pages);
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
     QTest::keyClick(frame_.get(), Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(frame_.get(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
@@ -267,6 +296,7 @@ class FrameTest : public QObject {
     QCOMPARE(spy[1][0].toInt(), int(taviro::CM_ZOOMOUT));
     QCOMPARE(spy[2][0].toInt(), int(taviro::CM_ZOOMOUT));
     QCOMPARE(spy[3][0].toInt(), int(taviro::CM_ZOOMIN));
+    frame_->SetPages(nullptr);
   }
 
   void aboutBoxShowsWhileTheTrainRunsAndThenCloses() {

@@ -2,8 +2,12 @@
 // page list at exit, the close questions, and commands for the active page.
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include <memory>
 
@@ -15,6 +19,7 @@
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
+#include "shared/dialogs/model/file_document.h"
 #include "shared/link/interface_link.h"
 #include "shared/link/port_dialog.h"
 #include "signalbox/frame/frame_client.h"
@@ -87,6 +92,35 @@ class PagesTest : public QObject {
 
   QList<taviro::window::DiagramWindow*> Windows() { return pages_->Windows(); }
 
+  // The ids of every enabled item of the menu bar, submenus included.
+  QList<int> EnabledMenuIds() {
+    QList<int> ids;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+          walk(action->menu());
+        } else if (!action->isSeparator() && action->isEnabled()) {
+          for (int id = 0; id < 30000; ++id) {
+            if (frame_->Menu().Has(id) && frame_->Menu().Actions(id).contains(action)) {
+              ids << id;
+              break;
+            }
+          }
+        }
+      }
+    };
+    for (QAction* top : frame_->menuBar()->actions())
+      if (top->menu()) walk(top->menu());
+    return ids;
+  }
+  // The commands a page window takes (the editing ones, files, printing, labels, zoom).
+  static QList<int> PageCommandIds() {
+    QList<int> ids = {103, 104, 110, 302, 410, 411, 412, 501, 24320, 24321, 24322, 24323};
+    for (int id = 421; id <= 428; ++id)
+      ids << id;
+    return ids;
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
@@ -123,7 +157,7 @@ class PagesTest : public QObject {
     QCOMPARE(Windows()[0]->Page().fileName, first);
     QCOMPARE(Windows()[0]->geometry(), QRect(30, 40, 300, 200));
     QVERIFY(Windows()[1]->isMinimized());
-    QVERIFY(frame_->Menu().IsEnabled(110));  // a shown page enables the page commands
+    QVERIFY(frame_->Menu().IsEnabled(103));  // a shown page enables the page commands
   }
 
   void anAbsurdPageCountDoesNotKeepTheStartBusy() {
@@ -295,6 +329,31 @@ class PagesTest : public QObject {
       element->OnInterfaceOpened();
     QCOMPARE(taviro::CurrentSwitchQueue().Length(), 2 * queued);
     taviro::CurrentSwitchQueue().Reset();
+  }
+
+  void everyEnabledPageCommandIsCarriedOutByThePage() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=0\n");
+    Start();
+    // Without a page, no page command can be chosen.
+    for (int id : PageCommandIds())
+      QVERIFY2(!frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+    dialogs::ScriptedFileNameChooser chooser;  // "Speichern unter" is cancelled
+    dialogs::SetFileNameChooser(&chooser);
+    QVERIFY(pages_->OpenPage(PageFile("walk.tvr", 3), false));
+    frame_->Client().setActiveSubWindow(Windows()[0]);
+    QCoreApplication::processEvents();
+    // Every item the menus offer: a page command among them must be one the page
+    // carries out; the rest belong to the frame.
+    int offered = 0;
+    for (int id : EnabledMenuIds()) {
+      if (!PageCommandIds().contains(id)) continue;
+      ++offered;
+      QVERIFY2(pages_->Command(id), qPrintable(QStringLiteral("menu item %1 does nothing").arg(id)));
+    }
+    QVERIFY(offered >= 6);     // save, save as, basic position, zoom and the labels at least
+    for (int id : {110, 410})  // printing and the page dialog are not built yet
+      QVERIFY(!frame_->Menu().IsEnabled(id));
+    dialogs::SetFileNameChooser(nullptr);
   }
 
   void menuCommandsReachTheActivePage() {
