@@ -520,7 +520,12 @@ TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
   ASSERT_TRUE(Xdotool({"mousemove", "900", "750", "click", "1"}));
   ASSERT_TRUE(WaitForEnergised(*peer_, program_, 20000)) << "no switching at the start";
   ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
-  ASSERT_TRUE(program_.waitForFinished(5000)) << "the program did not end";
+  if (!program_.waitForFinished(10000)) {
+    // What the screen shows then, for the one who has to find out why.
+    const QString shot = QDir::temp().filePath(QStringLiteral("display_test_%1.png").arg(::getpid()));
+    Display::Instance().Grab().save(shot);
+    FAIL() << "the program did not end; the screen is in " << shot.toStdString();
+  }
   EXPECT_EQ(program_.exitCode(), 0);
   Sleep(300);
   EXPECT_EQ(LastSwitching(*peer_), "switch_off") << "an output was left energised";

@@ -60,6 +60,7 @@ class PageHostTest : public QObject {
     frame_->StartUp();
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
     host_ = std::make_unique<PageWindows>(*frame_);
+    frame_->SetPages(host_.get());
     driver_->ClearWrites();
   }
   void cleanup() {
@@ -68,6 +69,7 @@ class PageHostTest : public QObject {
       if (auto* page = window::DiagramWindow::Of(w)) page->Page().modified = false;
     frame_->Client().closeAllSubWindows();
     QCoreApplication::processEvents();
+    frame_->SetPages(nullptr);
     frame_.reset();
     host_.reset();
     link_.reset();
@@ -84,9 +86,11 @@ class PageHostTest : public QObject {
     QCOMPARE(frame_->Client().subWindowList().size(), qsizetype(1));
     QCOMPARE(window->windowTitle(), QStringLiteral("Unbenanntes Gleisbild 1"));
     QVERIFY(window->isVisible());
-    for (int id :
-         {CM_FILESAVE, CM_FILESAVEAS, CM_PRINT, CM_BASICPOSITION, CM_PAGEPROPERTIES, CM_ZOOMIN, CM_ZOOMOUT})
+    for (int id : {CM_FILESAVE, CM_FILESAVEAS, CM_BASICPOSITION, CM_ZOOMIN, CM_ZOOMOUT})
       QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+    // Printing and the page dialog are not built yet: they stay grey rather than do nothing.
+    for (int id : {CM_PRINT, CM_PAGEPROPERTIES})
+      QVERIFY2(!frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
 
     // The second page takes the tool of the first.
     window->Client().Editor().SetTool(kToolDelete);
