@@ -461,7 +461,8 @@ int InterfaceLink::ChoosePort(void* parent, int& port, bool& changed) {
       dialog ? dialog->Run(parent, dialogRecord_, helpFile_, helpContext_) : platform::IDCANCEL;
   if (result == platform::IDOK) {
     port = PortFromRecord(dialogRecord_);
-    changed = port != openPort_;
+    // The port in use mapped to another device (or speed) is opened anew too.
+    changed = port != openPort_ || (port > 0 && dialog->MappingChanged());
   } else {
     port = std::max(0, port);
     changed = false;
@@ -488,7 +489,10 @@ void InterfaceLink::HandleOpenError(int code, int& port) {
 }
 
 bool InterfaceLink::Configure(int& port) {
-  platform::BuildCommDCB((portName_ + QStringLiteral(",2400,n,8,2")).toStdString(), dcb_);
+  // 2400 baud unless the port's mapping names the speed of a faster command station.
+  const uint32_t baud = platform::MappingForPort(portName_.toStdString()).baudRate;
+  platform::BuildCommDCB((portName_ + QStringLiteral(",%1,n,8,2").arg(baud == 0 ? 2400 : baud)).toStdString(),
+                         dcb_);
   dcb_.rlsTimeout = 100;
   dcb_.ctsTimeout = 800;
   dcb_.dsrTimeout = 500;

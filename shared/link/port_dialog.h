@@ -18,6 +18,8 @@ class PortDialog {
   // states back into record. Returns IDOK or IDCANCEL (platform/ui.h).
   // parent is the owner window (a QWidget*), or nullptr.
   virtual int Run(void* parent, PortDialogRecord& record, const QString& helpFile, uint32_t helpContext) = 0;
+  // After OK: the chosen port was mapped to another device or speed in the dialog.
+  virtual bool MappingChanged() const { return false; }
 };
 
 // The registered dialog; nullptr while none is registered (headless runs), in

@@ -448,7 +448,7 @@ void SignalBoxFrame::RunCommand(int id) {
 void SignalBoxFrame::ChangePort() {
   int port = link_.OpenPort();
   bool changed = false;
-  if (link_.ChoosePort(this, port, changed) != platform::IDOK || port == link_.OpenPort()) return;
+  if (link_.ChoosePort(this, port, changed) != platform::IDOK || !changed) return;
   link_.CloseLink();
   port = link_.OpenLink(port);
   settings_->SetPort(port);

@@ -115,6 +115,53 @@ class SerialTest : public ::testing::Test {
   std::string entries_;
 };
 
+TEST_F(SerialTest, AMappingMayNameTheLineSpeed) {
+  MapPort("COM1", "/dev/ttyUSB0,19200");
+  MapPort("COM3", "/dev/ttyUSB1,12345");  // no such speed: the interface's own
+  EXPECT_EQ(DeviceForPort("COM1"), "/dev/ttyUSB0");
+  EXPECT_EQ(MappingForPort("COM1").baudRate, 19200u);
+  EXPECT_EQ(MappingForPort("COM3").device, "/dev/ttyUSB1");
+  EXPECT_EQ(MappingForPort("COM3").baudRate, 0u);
+  EXPECT_EQ(MappingForPort("COM2").baudRate, 0u);
+  ASSERT_TRUE(SetPortMapping("COM4", {"/dev/serial/by-id/usb-Interface-if00", 9600}));
+  EXPECT_EQ(MappingForPort("COM4").device, "/dev/serial/by-id/usb-Interface-if00");
+  EXPECT_EQ(MappingForPort("COM4").baudRate, 9600u);
+  EXPECT_EQ(DeviceForPort("COM1"), "/dev/ttyUSB0");  // the other entries stay
+}
+
+TEST(PortMappingText, OnlyADeviceOrANetworkAddressWithAKnownSpeedIsTaken) {
+  struct Case {
+    const char* text;
+    bool taken;
+    const char* device;
+    uint32_t baud;
+  };
+  const Case cases[] = {
+      {"/dev/ttyUSB0", true, "/dev/ttyUSB0", 0},
+      {"/dev/ttyUSB0,19200", true, "/dev/ttyUSB0", 19200},
+      {"/dev/ttyUSB0,2400", true, "/dev/ttyUSB0", 0},
+      {"tcp:zentrale:5000", true, "tcp:zentrale:5000", 0},
+      {"tcp:zentrale", false, "", 0},
+      {"tcp:zentrale:50x", false, "", 0},
+      {"ttyUSB0", false, "", 0},
+      {"", false, "", 0},
+      {"/dev/ttyUSB0,19200,n", false, "", 0},
+      {"/dev/ttyUSB0,1234", false, "", 0},
+      {"/dev/ttyUSB0\n[boot]", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::PortMapping mapping{"vorher", 7};
+    EXPECT_EQ(platform::ParsePortMapping(c.text, mapping), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(mapping.device, c.device);
+      EXPECT_EQ(mapping.baudRate, c.baud);
+    } else {
+      EXPECT_EQ(mapping.device, "vorher");  // a refused text changes nothing
+    }
+  }
+}
+
 TEST_F(SerialTest, PortsMapThroughWinIniWithDefaults) {
   MapPort("COM1", "/dev/ttyUSB0");
   MapPort("com3", "9600,n,8,1");  // a Windows entry names no device
