@@ -165,8 +165,7 @@ class FrameTest : public QObject {
     frame_->SetPages(&pages);
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 1, 0);
     for (int id : taviro::kDocumentCommands)
-      QVERIFY2(frame_->Menu().IsEnabled(id) == (id != taviro::CM_PALETTES && id != taviro::CM_PRINT),
-               qPrintable(QString::number(id)));
+      QVERIFY2(frame_->Menu().IsEnabled(id) == (id != taviro::CM_PRINT), qPrintable(QString::number(id)));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 7, 0);  // other values are ignored
     QVERIFY(frame_->Menu().IsEnabled(taviro::CM_ZOOMIN));
     frame_->HandleFrameMessage(taviro::WM_DOCUMENTSTATE, 2, 0);  // no window shown: disable
