@@ -127,6 +127,11 @@ bool DiagramClient::SetGridSize(int16_t gridSize) {
   return true;
 }
 
+void DiagramClient::InvalidateAll() {
+  invalid_ = QRegion(viewport()->rect());
+  viewport()->update();
+}
+
 void DiagramClient::UpdateExtent() {
   const platform::Point e = page_.Extent();
   extent_ = {e.x, e.y};

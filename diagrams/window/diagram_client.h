@@ -54,6 +54,8 @@ class DiagramClient : public QAbstractScrollArea, public FeedbackOwner, private 
   platform::Size Extent() const { return extent_; }
   void UpdateExtent();
   void UpdateScrollBars();
+  // The whole window is painted again from the elements.
+  void InvalidateAll();
   bool ScrollBarsShown() const { return barsShown_; }
   // While the editing palettes are shown the scroll bars stay and reach a window
   // beyond the last element, so that the page can grow.

@@ -2,14 +2,20 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "diagrams/model/page_file.h"
+#include "diagrams/model/page_properties.h"
+#include "diagrams/window/page_dialog.h"
+#include "diagrams/window/page_print.h"
 #include "elements/clipboard_records.h"
 #include "libs/drawing/widgets/widget_window.h"
 #include "platform/ui.h"
 #include "platform/widgets/menu_resource.h"
+#include "shared/dialogs/margins_dialog.h"
 
 namespace taviro::window {
 namespace {
@@ -188,6 +194,15 @@ bool DiagramWindow::Command(int id) {
     case kCmdElementProperties:
       client_->Editor().EditSelectedProperties();
       return true;
+    case kCmdPageProperties:
+      EditPageProperties();
+      return true;
+    case kCmdPrint:
+      PrintPage();
+      return true;
+    case kCmdExport:
+      ExportPage();
+      return true;
     case kCmdDelete:
       // Everything selected goes, as one edit.
       client_->Editor().DeleteSelection();
@@ -221,8 +236,62 @@ bool DiagramWindow::Command(int id) {
       UpdateCommands();
       return true;
     default:
-      return false;  // print and the page dialog come with their parts
+      return false;
   }
+}
+
+void DiagramWindow::EditPageProperties() {
+  PageProperties values = PagePropertiesOf(*page_);
+  PageDialog dialog(values, frame_.helpFile, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const PagePropertiesChange change =
+      ApplyPageProperties(*page_, values, [this](int16_t grid) { client_->SetGridSize(grid); });
+  if (!change.changed) return;
+  if (change.repaintAll) client_->InvalidateAll();
+  UpdateCommands();
+  Refresh();
+}
+
+bool DiagramWindow::AskMargins(Margins& margins) {
+  margins = frame_.margins ? frame_.margins() : Margins{1.0, 1.0, 1.0, 1.0};
+  dialogs::PrintMargins edited{margins[kMarginLeft], margins[kMarginRight], margins[kMarginTop],
+                               margins[kMarginBottom]};
+  if (!dialogs::MarginsDialog::Edit(this, edited, frame_.helpFile)) return false;
+  margins = {edited.left, edited.right, edited.top, edited.bottom};
+  if (frame_.setMargins) frame_.setMargins(margins);
+  return true;
+}
+
+void DiagramWindow::PrintPage() {
+  if (frame_.printer == nullptr) return;
+  Margins margins;
+  if (!AskMargins(margins)) return;
+  frame_.printer->setDocName(page_->title);
+  QPrintDialog dialog(frame_.printer, this);
+  dialog.setWindowTitle(QStringLiteral("Drucken"));
+  // One page: the page range is not asked for.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString error = window::PrintPage(*page_, *frame_.printer, margins);
+  if (!error.isEmpty())
+    platform::CurrentUi().MessageBox(error, kApplicationTitle,
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+void DiagramWindow::ExportPage() {
+  QString name;
+  dialogs::FileNameChooser* chooser = dialogs::CurrentFileNameChooser();
+  if (chooser == nullptr ||
+      !chooser->ChooseSaveName(QStringLiteral("PDF-Dokumente und SVG-Bilder"), QStringLiteral("*.pdf"),
+                               name) ||
+      name.isEmpty())
+    return;
+  Margins margins;
+  if (!AskMargins(margins)) return;
+  const QString error = window::ExportPage(*page_, name, margins);
+  if (!error.isEmpty())
+    platform::CurrentUi().MessageBox(error, kApplicationTitle,
+                                     platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void DiagramWindow::closeEvent(QCloseEvent* event) {

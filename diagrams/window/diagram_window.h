@@ -9,6 +9,9 @@
 #include "diagrams/model/page_document.h"
 #include "diagrams/window/diagram_client.h"
 #include "diagrams/window/status_strip.h"
+#include "shared/settings/settings_rules.h"
+
+class QPrinter;
 
 namespace platform {
 class MenuResource;
@@ -31,6 +34,7 @@ enum PageCommand : int {
   kCmdUndo = 24325,
   kCmdRedo = 24326,
   kCmdPrint = 110,
+  kCmdExport = 113,
   kCmdBasicPosition = 302,
   kCmdPageProperties = 410,
   kCmdZoomIn = 411,
@@ -47,6 +51,12 @@ struct FrameConnection {
   std::function<void()> emergencyKey;  // the space bar typed on a page
   PageHost* host = nullptr;
   PageServices services;  // the feedback registry and the element dialogs of the program
+  // The frame's printer and the program's print margins ("Druckrand"); without a
+  // printer the print command does nothing.
+  QPrinter* printer = nullptr;
+  std::function<Margins()> margins;
+  std::function<void(const Margins&)> setMargins;
+  QString helpFile;
 };
 
 class DiagramWindow : public QMdiSubWindow {
@@ -86,6 +96,11 @@ class DiagramWindow : public QMdiSubWindow {
   // False when nothing was selected or the clipboard could not take it.
   bool Copy();
   void Paste();
+  void EditPageProperties();
+  void PrintPage();
+  void ExportPage();
+  // The margins of the program, asked for in "DRUCKRAND"; false after Cancel.
+  bool AskMargins(Margins& margins);
   bool AnyOtherPageShown() const;
 
   FrameConnection frame_;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "elements/widgets/signal_dialogs.h"
+#include "elements/widgets/text_field_dialogs.h"
 #include "elements/widgets/turnout_dialogs.h"
 
 #include <QCheckBox>
@@ -101,6 +102,10 @@ int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element
   static const QStringList kSignalResources = {"SPARAM", "S3PARAM", "RPARAM"};
   if (kSignalResources.contains(resource)) {
     const int answer = ShowSignalDialog(parent_, resource, element, position, maxMagAdr_, helpFile_);
+    return answer == 0 ? platform::IDCANCEL : answer;
+  }
+  if (resource == kTextFieldResource || resource == kSpeedFieldResource) {
+    const int answer = ShowTextFieldDialog(parent_, resource, element, position, helpFile_);
     return answer == 0 ? platform::IDCANCEL : answer;
   }
   auto* track = dynamic_cast<SwitchingTrack*>(&element);

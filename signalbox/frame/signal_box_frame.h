@@ -58,6 +58,7 @@ class SignalBoxFrame : public QMainWindow, public PanelSurface, public Placement
   void OpenPages(const QStringList& fileNames);
 
   ProgramSettings& Settings() { return *settings_; }
+  QPrinter* Printer() { return printer_.get(); }
   comlink::InterfaceLink& Link() { return link_; }
   SignalBoxCycle& Cycle() { return *cycle_; }
   platform::MenuResource& Menu() { return *menu_; }

@@ -24,6 +24,7 @@ std::vector<MenuItem> TaviroMenu() {
                                  {CM_IMPORT, "&TAV-Datei importieren..."},
                                  MenuItem::Separator(),
                                  {CM_PRINT, "&Drucken...", MF_GRAYED},
+                                 {CM_EXPORT, "&Exportieren...", MF_GRAYED},
                                  {CM_PRINTERSETUP, "Drucker&installation..."},
                                  MenuItem::Separator(),
                                  {CM_EXIT, "&Beenden \tAlt+F4"}}),

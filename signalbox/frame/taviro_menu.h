@@ -17,6 +17,7 @@ enum MenuCommand : int {
   CM_IMPORT = 109,
   CM_PRINT = 110,
   CM_PRINTERSETUP = 111,
+  CM_EXPORT = 113,
   CM_EXIT = 24340,
   CM_EDITCUT = 24320,
   CM_EDITCOPY = 24321,
@@ -51,9 +52,10 @@ enum MenuCommand : int {
   CM_ABOUT = 999,
 };
 
-// The eight commands that follow whether a diagram is open; 501 is greyed with them.
-inline constexpr int kDocumentCommands[] = {CM_FILESAVE, CM_FILESAVEAS,     CM_PRINT,  CM_BASICPOSITION,
-                                            CM_PALETTES, CM_PAGEPROPERTIES, CM_ZOOMIN, CM_ZOOMOUT};
+// The commands that follow whether a diagram is open; 501 is greyed with them.
+inline constexpr int kDocumentCommands[] = {CM_FILESAVE,       CM_FILESAVEAS,    CM_PRINT,
+                                            CM_EXPORT,         CM_BASICPOSITION, CM_PALETTES,
+                                            CM_PAGEPROPERTIES, CM_ZOOMIN,        CM_ZOOMOUT};
 
 // The index of the "&Fenster" popup, where the window list is appended.
 inline constexpr int kWindowMenuIndex = 4;

@@ -215,6 +215,10 @@ window::DiagramWindow* PageWindows::CreateWindow() {
   connection.emergencyKey = [this] { emit frame_.Client().SpaceTyped(); };
   connection.host = this;
   connection.services = services_;
+  connection.printer = frame_.Printer();
+  connection.margins = [this] { return frame_.Settings().PrintMargins(); };
+  connection.setMargins = [this](const Margins& margins) { frame_.Settings().SetPrintMargins(margins); };
+  connection.helpFile = SignalBoxFrame::HelpFile();
   auto* window = new window::DiagramWindow(connection);
   frame_.Client().addSubWindow(window);
   Attach(*window);

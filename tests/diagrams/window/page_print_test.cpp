@@ -191,7 +191,10 @@ TEST(PagePrint, ExportWritesPdfWithTextAndSvgAndTellsWhatFailed) {
   EXPECT_TRUE(pdfBytes.startsWith("%PDF-"));
   // Text stays text: the font is embedded, not the letters as pictures.
   EXPECT_TRUE(pdfBytes.contains("/FontFile"));
+  QFile::remove(QDir::current().filePath(QStringLiteral("page_print.pdf")));
+  QFile::remove(QDir::current().filePath(QStringLiteral("page_print.tvr")));
   QFile::copy(pdf, QDir::current().filePath(QStringLiteral("page_print.pdf")));
+  QFile::copy(pageFile, QDir::current().filePath(QStringLiteral("page_print.tvr")));
 
   const QString svg = dir.filePath(QStringLiteral("probe.svg"));
   ASSERT_EQ(PrintPageFile(pageFile, svg, {1, 1, 1, 1}), QString());

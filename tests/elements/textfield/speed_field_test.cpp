@@ -6,6 +6,7 @@
 
 #include "elements/element_types.h"
 #include "elements/textfield/text_field_parameters.h"
+#include "elements/textfield/text_field_types.h"
 #include "platform/clock.h"
 #include "tests/elements/fake_owner.h"
 
@@ -200,6 +201,22 @@ TEST(SpeedFieldDrawing, BoxSizedForTheSampleTextIsRightAligned) {
   EXPECT_EQ(text.points.front().x, 100 + 1 + 54 - 2);
   ConnectionPoints p{};
   EXPECT_EQ(field.GetConnectionPoints(-4, p), 0);
+}
+
+TEST(TextFieldPalette, GroupsElevenAndSixteen) {
+  const auto speed = TextFieldPaletteSamples(kSpeedFieldPaletteGroup, nullptr, 300);
+  ASSERT_EQ(speed.size(), 1u);
+  EXPECT_NE(dynamic_cast<SpeedField*>(speed[0].get()), nullptr);
+  EXPECT_EQ(speed[0]->Y, 135);
+  EXPECT_EQ(speed[0]->InPalette, 1);
+  const auto texts = TextFieldPaletteSamples(kTextFieldPaletteGroup, nullptr, 5);
+  ASSERT_EQ(texts.size(), 4u);
+  for (uint8_t kind = 0; kind < 4; ++kind) {
+    EXPECT_EQ(texts[kind]->Kind, kind);
+    EXPECT_EQ(texts[kind]->X, 5);
+  }
+  EXPECT_EQ(texts[1]->Y, 5 + 20 + 5);
+  EXPECT_TRUE(TextFieldPaletteSamples(3, nullptr, 5).empty());
 }
 
 }  // namespace

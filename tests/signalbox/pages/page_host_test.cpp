@@ -110,7 +110,7 @@ class PageHostTest : public QObject {
     QVERIFY(window::DispatchPageCommand(frame_->Client(), CM_ZOOMOUT));
     QCOMPARE(page->gridSize, int16_t(48));
     QVERIFY(frame_->Menu().IsEnabled(CM_ZOOMIN));
-    QVERIFY(!window::DispatchPageCommand(frame_->Client(), CM_PRINT));  // not a page's own yet
+    QVERIFY(!window::DispatchPageCommand(frame_->Client(), CM_PORT));  // the frame's own
   }
 
   void spaceOnAPageStopsTheLayout() {
