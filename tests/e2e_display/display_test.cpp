@@ -388,8 +388,9 @@ class DisplayTest : public ::testing::TestWithParam<PeerKind> {
   QProcess program_;
 };
 
-// Bounds measured from the moment the X event is sent to the byte on the line; they
-// leave room for a loaded machine and still catch input that waits for polling to pause.
+// Bounds measured from the moment the X event has been sent (xdotool has ended: its
+// events are in the X server) to the byte on the line, so that starting xdotool on a
+// loaded machine does not count. They still catch input that waits for polling to pause.
 constexpr qint64 kStopWithinMs = 200;
 constexpr qint64 kSwitchWithinMs = 300;
 constexpr qint64 kMenuWithinMs = 300;
@@ -401,8 +402,9 @@ TEST_P(DisplayTest, SpaceBarStopsAndGoesOnTheLineAtOnceWhilePolling) {
   Sleep(300);
   const qint64 pressed = NowMs();
   ASSERT_TRUE(Xdotool({"key", "space"}));
+  const qint64 sent = NowMs();
   ASSERT_TRUE(WaitFor([&] { return First("stop", pressed).has_value(); }, 3000)) << "no stop on the line";
-  EXPECT_LE(First("stop", pressed)->ms - pressed, kStopWithinMs);
+  EXPECT_LE(First("stop", pressed)->ms - sent, kStopWithinMs);
   Sleep(800);
   EXPECT_EQ(Count("stop", pressed), 1u);
   EXPECT_EQ(Count("go", pressed), 0u) << "a go followed the stop";
@@ -410,8 +412,9 @@ TEST_P(DisplayTest, SpaceBarStopsAndGoesOnTheLineAtOnceWhilePolling) {
 
   const qint64 again = NowMs();
   ASSERT_TRUE(Xdotool({"key", "space"}));
+  const qint64 sentAgain = NowMs();
   ASSERT_TRUE(WaitFor([&] { return First("go", again).has_value(); }, 3000)) << "no go on the line";
-  EXPECT_LE(First("go", again)->ms - again, kStopWithinMs);
+  EXPECT_LE(First("go", again)->ms - sentAgain, kStopWithinMs);
   ASSERT_TRUE(WaitFor([&] { return Count("feedback", again) >= 5; }, 3000)) << "polling does not resume";
   EXPECT_EQ(Count("stop", again), 0u);
   EXPECT_EQ(Count("go", again), 1u);
@@ -427,9 +430,10 @@ TEST_P(DisplayTest, RightClickOnATurnoutSendsItsCommandAtOnceAndOnlyOnce) {
   Sleep(200);
   const qint64 clicked = NowMs();
   ASSERT_TRUE(Xdotool({"click", "3"}));
+  const qint64 sent = NowMs();
   ASSERT_TRUE(WaitFor([&] { return First("switch", clicked, 1).has_value(); }, 3000))
       << "no command for turnout 1";
-  EXPECT_LE(First("switch", clicked, 1)->ms - clicked, kSwitchWithinMs);
+  EXPECT_LE(First("switch", clicked, 1)->ms - sent, kSwitchWithinMs);
   Sleep(1000);
   size_t commands = 0;
   for (const LineEvent& e : peer_->Events())
@@ -444,6 +448,7 @@ TEST_P(DisplayTest, AMenuOpensAtOnceWhilePolling) {
   Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"}, &before);
   const qint64 pressed = NowMs();
   ASSERT_TRUE(Xdotool({"key", "alt+d"}));
+  const qint64 sent = NowMs();
   // The menu is a window of its own once it is open.
   qint64 opened = 0;
   WaitFor(
@@ -457,7 +462,7 @@ TEST_P(DisplayTest, AMenuOpensAtOnceWhilePolling) {
       },
       3000);
   ASSERT_NE(opened, 0) << "the menu did not open";
-  EXPECT_LE(opened - pressed, kMenuWithinMs);
+  EXPECT_LE(opened - sent, kMenuWithinMs);
   ASSERT_TRUE(Xdotool({"key", "Escape"}));
   Sleep(300);
   EXPECT_EQ(Count("stop", pressed), 0u);
