@@ -339,6 +339,9 @@ bool DiagramWindow::Handles(int id) {
     case kCmdPaste:
     case kCmdUndo:
     case kCmdRedo:
+    case kCmdPrint:
+    case kCmdPageProperties:
+    case kCmdExport:
       return true;
     default:
       return false;

@@ -331,7 +331,7 @@ bool SignalBoxFrame::PageHandles(int id) const {
 }
 
 void SignalBoxFrame::EnableDocumentCommands() {
-  // A command the pages do not carry out yet (printing, the page dialog) stays grey:
+  // A command the pages do not carry out stays grey:
   // no menu item may do nothing. The palettes are the frame's.
   for (int id : kDocumentCommands)
     menu_->Enable(id, id == CM_PALETTES ? pages_ != nullptr : PageHandles(id));

@@ -88,9 +88,8 @@ class PageHostTest : public QObject {
     QVERIFY(window->isVisible());
     for (int id : {CM_FILESAVE, CM_FILESAVEAS, CM_BASICPOSITION, CM_ZOOMIN, CM_ZOOMOUT})
       QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
-    // Printing and the page dialog are not built yet: they stay grey rather than do nothing.
     for (int id : {CM_PRINT, CM_PAGEPROPERTIES})
-      QVERIFY2(!frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
+      QVERIFY2(frame_->Menu().IsEnabled(id), qPrintable(QString::number(id)));
 
     // The second page takes the tool of the first.
     window->Client().Editor().SetTool(kToolDelete);

@@ -115,7 +115,7 @@ class PagesTest : public QObject {
   }
   // The commands a page window takes (the editing ones, files, printing, labels, zoom).
   static QList<int> PageCommandIds() {
-    QList<int> ids = {103, 104, 110, 302, 410, 411, 412, 501, 24320, 24321, 24322, 24323};
+    QList<int> ids = {103, 104, 110, 113, 302, 410, 411, 412, 501, 24320, 24321, 24322, 24323};
     for (int id = 421; id <= 428; ++id)
       ids << id;
     return ids;
@@ -348,11 +348,17 @@ class PagesTest : public QObject {
     for (int id : EnabledMenuIds()) {
       if (!PageCommandIds().contains(id)) continue;
       ++offered;
+      // Printing, the page dialog and the export open dialogs of their own: the page
+      // must take them, they are not run here.
+      if (id == 110 || id == 410 || id == 113) {
+        QVERIFY2(pages_->Handles(id), qPrintable(QStringLiteral("menu item %1 does nothing").arg(id)));
+        continue;
+      }
       QVERIFY2(pages_->Command(id), qPrintable(QStringLiteral("menu item %1 does nothing").arg(id)));
     }
-    QVERIFY(offered >= 6);     // save, save as, basic position, zoom and the labels at least
-    for (int id : {110, 410})  // printing and the page dialog are not built yet
-      QVERIFY(!frame_->Menu().IsEnabled(id));
+    QVERIFY(offered >= 6);          // save, save as, basic position, zoom and the labels at least
+    for (int id : {110, 410, 113})  // printing, the page dialog and the export are there
+      QVERIFY(frame_->Menu().IsEnabled(id));
     dialogs::SetFileNameChooser(nullptr);
   }
 
