@@ -44,6 +44,7 @@ class ProgramCommandLine {
   bool IsSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
   QString Value(const QString& name) const { return parser_.value(name); }
   QString Value(const QCommandLineOption& option) const { return parser_.value(option); }
+  QStringList Values(const QCommandLineOption& option) const { return parser_.values(option); }
   QStringList Positional() const { return parser_.positionalArguments(); }
   QString HelpText() const;
   const QString& Program() const { return program_; }

@@ -42,6 +42,7 @@ class LayoutState {
   bool silent = false;    // the interface answers nothing (scenario "silent on/off")
   bool stopped = false;   // the layout got Stop and no Go since
   bool resetMode = true;  // modules forget a contact once it was read
+  long switches = 0;      // switching commands taken, so a follower sees that one came
 
   // Contact c of a module is bit 16 - c of its word: contact 1 is the highest bit.
   static uint16_t ContactBit(int contact) { return static_cast<uint16_t>(1u << (16 - contact)); }

@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
                                   "50");
   const QCommandLineOption scenario("scenario", "Szenario-Datei ausführen.", "FILE");
   const QCommandLineOption control("control", "Steuer-Socket (Unix) für Szenario-Befehle.", "PATH");
-  for (const QCommandLineOption& option : {tcp, link, noPacing, log, maxEnergised, minGap, scenario, control})
+  const QCommandLineOption layout(
+      "layout", "Gleisbild (.tvr), auf dem virtuelle Züge fahren; mehrfach für mehrere Seiten.", "FILE");
+  for (const QCommandLineOption& option :
+       {tcp, link, noPacing, log, maxEnergised, minGap, scenario, control, layout})
     parser.Add(option);
   if (const std::optional<int> status = parser.Parse(argc, argv)) return *status;
   QCoreApplication app(argc, argv);
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
   options.logPath = parser.Value(log).toStdString();
   options.scenarioPath = parser.Value(scenario).toStdString();
   options.controlPath = parser.Value(control).toStdString();
+  for (const QString& page : parser.Values(layout))
+    options.layoutPaths.push_back(page.toStdString());
 
   // Signals end the event loop normally, so the link and the control socket are removed.
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return 1;

@@ -1,6 +1,8 @@
 #include "simulator/scenario.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "simulator/protocol_decoder.h"
 
@@ -66,6 +68,70 @@ bool ParseSwitch(std::string_view word, std::string_view command, bool& on, std:
   return true;
 }
 
+bool ToDouble(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+LineResult ParseTrain(const std::vector<std::string_view>& words, ScenarioStep& step, std::string& error) {
+  step.kind = ScenarioStep::Kind::Train;
+  const char* usage =
+      "\"train\" erwartet: train ADRESSE at ORT RICHTUNG [length N] [top ZELLEN], train ADRESSE speed "
+      "STUFE oder train ADRESSE remove";
+  if (words.size() < 3 || !ToInt(words[1], step.address)) {
+    error = usage;
+    return LineResult::Error;
+  }
+  if (step.address < 1 || step.address > kLocoAddressMax) {
+    error = "Lokadresse " + std::to_string(step.address) + " außerhalb 1..80";
+    return LineResult::Error;
+  }
+  const std::string_view action = words[2];
+  if (action == "remove" && words.size() == 3) {
+    step.train = ScenarioStep::TrainAction::Remove;
+    return LineResult::Step;
+  }
+  if (action == "speed" && words.size() == 4) {
+    step.train = ScenarioStep::TrainAction::Speed;
+    if (!ToInt(words[3], step.speed) || step.speed < 0 || step.speed > 14) {
+      error = "Fahrstufe " + Quoted(words[3]) + " außerhalb 0..14";
+      return LineResult::Error;
+    }
+    return LineResult::Step;
+  }
+  if (action != "at" || words.size() < 5 || words.size() % 2 == 0) {
+    error = usage;
+    return LineResult::Error;
+  }
+  step.train = ScenarioStep::TrainAction::Place;
+  step.place = std::string(words[3]);
+  static const std::string_view kDirections[4] = {"up", "right", "down", "left"};
+  const auto* d = std::find(std::begin(kDirections), std::end(kDirections), words[4]);
+  if (d == std::end(kDirections)) {
+    error = "Richtung " + Quoted(words[4]) + ": up, right, down oder left";
+    return LineResult::Error;
+  }
+  step.direction = static_cast<int>(d - std::begin(kDirections));
+  for (size_t i = 5; i + 1 < words.size(); i += 2) {
+    if (words[i] == "length") {
+      if (!ToInt(words[i + 1], step.length) || step.length < 1 || step.length > 1000) {
+        error = "Zuglänge " + Quoted(words[i + 1]) + " außerhalb 1..1000 Zellen";
+        return LineResult::Error;
+      }
+    } else if (words[i] == "top") {
+      if (!ToDouble(words[i + 1], step.topSpeed) || !(step.topSpeed > 0 && step.topSpeed <= 1000)) {
+        error = "Höchstgeschwindigkeit " + Quoted(words[i + 1]) + " außerhalb 0..1000 Zellen je Sekunde";
+        return LineResult::Error;
+      }
+    } else {
+      error = usage;
+      return LineResult::Error;
+    }
+  }
+  return LineResult::Step;
+}
+
 }  // namespace
 
 LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::string& error) {
@@ -122,8 +188,9 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
     if (!wantArgs(0, "keine Angaben")) return LineResult::Error;
     return LineResult::Step;
   }
-  error =
-      "unbekannter Befehl " + Quoted(command) + " (bekannt: set, clear, wait, power, silent, answer, state)";
+  if (command == "train") return ParseTrain(words, step, error);
+  error = "unbekannter Befehl " + Quoted(command) +
+          " (bekannt: set, clear, wait, power, silent, answer, state, train)";
   return LineResult::Error;
 }
 

@@ -10,6 +10,8 @@
 //                cut to N bytes; the next one cut to N bytes and then silence (as
 //                "silent on"); noise of the right length and one byte more
 //   state        prints the whole state as one JSON object
+//   train A at PLACE DIR [length N] [top CELLS]   places the train of loco address A
+//   train A speed S | train A remove               drives or removes it (needs --layout)
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,8 @@
 namespace sim {
 
 struct ScenarioStep {
-  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, State };
+  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, State, Train };
+  enum class TrainAction { Place, Remove, Speed };
   Kind kind = Kind::State;
   int module = 0;
   int contact = 0;
@@ -25,7 +28,17 @@ struct ScenarioStep {
   bool on = false;     // Power, Silent
   std::string answer;  // Answer: normal, short, cut or garbage
   int bytes = 0;       // Answer: N of short and cut
-  int line = 0;        // line number in its file, from 1
+  // Train: the loco address, where its head stands ("COL,ROW", "PAGE:COL,ROW" or
+  // "M.C"), its direction of travel (0 up .. 3 left), length in cells, the cells per
+  // second at speed step 14, and the speed step for TrainAction::Speed.
+  TrainAction train = TrainAction::Place;
+  int address = 0;
+  std::string place;
+  int direction = 0;
+  int length = 3;
+  double topSpeed = 4.0;
+  int speed = 0;
+  int line = 0;  // line number in its file, from 1
 };
 
 enum class LineResult { Step, Empty, Error };

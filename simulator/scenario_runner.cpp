@@ -1,5 +1,7 @@
 #include "simulator/scenario_runner.h"
 
+#include "simulator/virtual_layout.h"
+
 namespace sim {
 
 ScenarioRunner::ScenarioRunner(Simulator& simulator, Reply reply, QObject* parent)
@@ -57,6 +59,9 @@ void ScenarioRunner::Run() {
       case ScenarioStep::Kind::State:
         reply_(sim_.StateJson());
         break;
+      case ScenarioStep::Kind::Train:
+        reply_(RunTrain(step));
+        break;
       case ScenarioStep::Kind::Wait:
         waiting_ = true;
         wait_.start(step.waitMs);
@@ -64,6 +69,25 @@ void ScenarioRunner::Run() {
     }
   }
   if (Idle()) emit Finished();
+}
+
+std::string ScenarioRunner::RunTrain(const ScenarioStep& step) {
+  VirtualLayout* layout = sim_.Layout();
+  if (layout == nullptr) return "Fehler: Züge brauchen ein Gleisbild (--layout DATEI.tvr)";
+  std::string error;
+  bool ok = false;
+  switch (step.train) {
+    case ScenarioStep::TrainAction::Place:
+      ok = layout->Place(step.address, step.place, step.direction, step.length, step.topSpeed, error);
+      break;
+    case ScenarioStep::TrainAction::Remove:
+      ok = layout->Remove(step.address, error);
+      break;
+    case ScenarioStep::TrainAction::Speed:
+      ok = layout->Drive(step.address, step.speed, error);
+      break;
+  }
+  return ok ? "ok" : "Fehler: " + error;
 }
 
 }  // namespace sim

@@ -31,6 +31,7 @@ class ScenarioRunner : public QObject {
 
  private:
   void Run();
+  std::string RunTrain(const ScenarioStep& step);
 
   Simulator& sim_;
   Reply reply_;

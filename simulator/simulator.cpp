@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "simulator/virtual_layout.h"
+
 namespace sim {
 
 std::string HexBytes(std::span<const uint8_t> bytes) {
@@ -16,6 +18,13 @@ std::string HexBytes(std::span<const uint8_t> bytes) {
 }
 
 Simulator::Simulator(EventLog& log, SimulatorSettings settings) : log_(log), settings_(settings) {}
+
+std::string Simulator::StateJson() const {
+  std::string json = state_.ToJson(log_.Now());
+  if (layout_ == nullptr) return json;
+  json.pop_back();
+  return json + ",\"trains\":" + layout_->TrainsJson() + "}";
+}
 
 std::vector<uint8_t> Simulator::Receive(std::span<const uint8_t> bytes) {
   Tick();
@@ -76,6 +85,18 @@ void Simulator::SetAnswerFault(const std::string& mode, int bytes) {
   answerFault_ = mode;
   answerBytes_ = bytes;
   log_.Write(log_.Begin("answer").Add("mode", mode).Add("bytes", bytes));
+}
+
+void Simulator::DriveLoco(int address, int speed) {
+  LocoState& loco = state_.Loco(address);
+  loco.seen = true;
+  loco.speed = speed;
+  log_.Write(log_.Begin("drive")
+                 .Add("address", address)
+                 .Add("speed", speed)
+                 .Add("light", loco.light)
+                 .Add("stopped", state_.stopped)
+                 .Add("source", "scenario"));
 }
 
 void Simulator::LogBroken(const Command& command) {
@@ -182,6 +203,8 @@ void Simulator::ApplySwitch(const Command& command) {
   s.warned = false;
   ++s.switchCount;
   state_.energisedAddress = command.address;
+  ++state_.switches;
+  if (layout_ != nullptr) layout_->FollowArticles();
 }
 
 void Simulator::ApplySwitchOff() {

@@ -13,6 +13,8 @@
 
 namespace sim {
 
+class VirtualLayout;
+
 struct SimulatorSettings {
   // A solenoid output energised longer than this without a switch-off is reported.
   int64_t maxEnergisedMs = 5000;
@@ -40,9 +42,16 @@ class Simulator {
   // How feedback answers go wrong: "normal", "short" (each cut to bytes), "cut"
   // (the next cut to bytes, then silence) or "garbage" (noise and one byte more).
   void SetAnswerFault(const std::string& mode, int bytes);
+  // A loco's decoder takes a speed step as from a drive command, without the line
+  // (logged as a drive from the scenario).
+  void DriveLoco(int address, int speed);
 
   const LayoutState& State() const { return state_; }
-  std::string StateJson() const { return state_.ToJson(log_.Now()); }
+  // The whole state as one JSON object, with the trains when a layout runs.
+  std::string StateJson() const;
+  // The virtual layout whose articles follow the switching commands; null for none.
+  void SetLayout(VirtualLayout* layout) { layout_ = layout; }
+  VirtualLayout* Layout() const { return layout_; }
   EventLog& Log() { return log_; }
 
  private:
@@ -61,6 +70,7 @@ class Simulator {
   uint32_t noise_ = 0x2545F491u;
   int64_t lastSwitchAt_ = 0;
   bool anySwitch_ = false;
+  VirtualLayout* layout_ = nullptr;
 };
 
 std::string HexBytes(std::span<const uint8_t> bytes);

@@ -19,6 +19,7 @@ SimulatorInstance::SimulatorInstance(InstanceOptions options, QObject* parent)
 
 SimulatorInstance::~SimulatorInstance() {
   tick_.stop();
+  trains_.stop();
   // A program's last commands may still be queued or unread; they belong in the log before "end".
   if (transport_ && sim_) transport_->Drain();
   const std::string endpoint = Endpoint();
@@ -32,6 +33,8 @@ SimulatorInstance::~SimulatorInstance() {
     if (n > 0 && std::string(target, static_cast<size_t>(n)) == endpoint) ::unlink(options_.linkPath.c_str());
   }
   if (sim_) sim_->LineReset();  // a half command still waiting is reported, not dropped silently
+  if (sim_) sim_->SetLayout(nullptr);
+  layout_.reset();
   if (log_) log_->Write(log_->Begin("end"));
   sim_.reset();
   log_.reset();
@@ -74,6 +77,12 @@ bool SimulatorInstance::Start(std::string& error) {
   }
   log_ = std::make_unique<EventLog>([this] { return clock_.elapsed(); }, logFile_);
   sim_ = std::make_unique<Simulator>(*log_, options_.settings);
+  if (!options_.layoutPaths.empty()) {
+    layout_ = std::make_unique<VirtualLayout>(*sim_);
+    for (const std::string& path : options_.layoutPaths)
+      if (!layout_->LoadPage(path, error)) return false;
+    sim_->SetLayout(layout_.get());
+  }
   transport_ = std::make_unique<LineTransport>(*sim_, options_.pacing);
   const bool opened = options_.tcpPort < 0
                           ? transport_->OpenPty(error)
@@ -87,11 +96,21 @@ bool SimulatorInstance::Start(std::string& error) {
                   .Add("endpoint", Endpoint())
                   .Add("pacing", options_.pacing)
                   .Add("maxEnergised", options_.settings.maxEnergisedMs)
-                  .Add("minGap", options_.settings.minGapMs));
+                  .Add("minGap", options_.settings.minGapMs)
+                  .Add("pages", layout_ ? layout_->PageCount() : 0)
+                  .Add("elements", layout_ ? layout_->ElementCount() : 0));
 
   tick_.setInterval(100);
   connect(&tick_, &QTimer::timeout, this, [this] { sim_->Tick(); });
   tick_.start();
+  if (layout_) {
+    // The trains move in steps of 20 ms: smooth enough for contacts polled every 110 ms.
+    trains_.setInterval(20);
+    trains_.setTimerType(Qt::PreciseTimer);
+    connect(&trains_, &QTimer::timeout, this, [this] { layout_->Advance(); });
+    trains_.start();
+    layout_->Advance();
+  }
 
   if (!scenario.steps.empty()) {
     scenario_ = std::make_unique<ScenarioRunner>(*sim_, [](const std::string& reply) {

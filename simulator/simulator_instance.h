@@ -9,22 +9,25 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "simulator/control_server.h"
 #include "simulator/event_log.h"
 #include "simulator/line_transport.h"
 #include "simulator/scenario_runner.h"
 #include "simulator/simulator.h"
+#include "simulator/virtual_layout.h"
 
 namespace sim {
 
 struct InstanceOptions {
   bool pacing = true;
-  int tcpPort = -1;          // below 0: a pseudo-terminal; 0: TCP on any free port
-  std::string linkPath;      // symlink to the pseudo-terminal's slave, removed at exit
-  std::string logPath;       // empty: stderr; an existing log is appended to
-  std::string controlPath;   // Unix socket for scenario commands; empty: none
-  std::string scenarioPath;  // scenario file run from the start; empty: none
+  int tcpPort = -1;                      // below 0: a pseudo-terminal; 0: TCP on any free port
+  std::string linkPath;                  // symlink to the pseudo-terminal's slave, removed at exit
+  std::string logPath;                   // empty: stderr; an existing log is appended to
+  std::string controlPath;               // Unix socket for scenario commands; empty: none
+  std::string scenarioPath;              // scenario file run from the start; empty: none
+  std::vector<std::string> layoutPaths;  // pages whose tracks the virtual trains run on
   SimulatorSettings settings;
 };
 
@@ -43,6 +46,7 @@ class SimulatorInstance : public QObject {
   // The slave path of the pseudo-terminal, or "tcp:127.0.0.1:PORT".
   std::string Endpoint() const;
   Simulator& Sim() { return *sim_; }
+  VirtualLayout* Layout() { return layout_.get(); }
 
  signals:
   void ScenarioFinished();
@@ -55,6 +59,8 @@ class SimulatorInstance : public QObject {
   std::FILE* logFile_ = nullptr;
   std::unique_ptr<EventLog> log_;
   std::unique_ptr<Simulator> sim_;
+  std::unique_ptr<VirtualLayout> layout_;
+  QTimer trains_;
   std::unique_ptr<LineTransport> transport_;
   std::unique_ptr<ControlServer> control_;
   std::unique_ptr<ScenarioRunner> scenario_;
