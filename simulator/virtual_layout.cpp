@@ -292,7 +292,8 @@ void VirtualLayout::Reverse(Train& train) {
   std::deque<TrainCell> reversed;
   for (const TrainCell& c : train.cells) {
     const int leaving = c.element->ExitDirection(c.entry);
-    reversed.push_front({c.element, static_cast<int16_t>(MainDirection(leaving) ? Opposite(leaving) : c.entry)});
+    reversed.push_front(
+        {c.element, static_cast<int16_t>(MainDirection(leaving) ? Opposite(leaving) : c.entry)});
   }
   train.cells = std::move(reversed);
   train.progress = 0;
@@ -419,8 +420,7 @@ void AddTrainFields(JsonLine& o, const VirtualLayout& layout, const Train& train
 
 std::string VirtualLayout::TrainsJson() const {
   std::string out = "[";
-  for (const auto& [address, train] : trains_)
-  {
+  for (const auto& [address, train] : trains_) {
     JsonLine o;
     AddTrainFields(o, *this, train, sim_.State());
     out += (out.size() > 1 ? "," : "") + o.Text();

@@ -38,11 +38,11 @@ enum class TrainStatus { Running, BufferStop, SignalStop, Derailed };
 
 struct Train {
   int address = 0;
-  int length = 1;              // cells
-  double topSpeed = 4.0;       // cells per second at speed step 14
+  int length = 1;               // cells
+  double topSpeed = 4.0;        // cells per second at speed step 14
   std::deque<TrainCell> cells;  // head first
-  double progress = 0;         // how far the head has run through its cell, 0..1
-  bool baseReversed = false;   // the decoder's direction when the train was placed
+  double progress = 0;          // how far the head has run through its cell, 0..1
+  bool baseReversed = false;    // the decoder's direction when the train was placed
   TrainStatus status = TrainStatus::Running;
   int loggedSpeed = -1;
   std::string reason;  // of a derailment

@@ -96,7 +96,8 @@ class VirtualLayoutTest : public ::testing::Test {
   std::vector<QJsonObject> Records(const QString& kind, const QString& event = {}) const {
     std::vector<QJsonObject> out;
     for (const QJsonObject& r : records_)
-      if (r["kind"].toString() == kind && (event.isEmpty() || r["event"].toString() == event)) out.push_back(r);
+      if (r["kind"].toString() == kind && (event.isEmpty() || r["event"].toString() == event))
+        out.push_back(r);
     return out;
   }
 
