@@ -57,6 +57,8 @@ JsonLine& JsonLine::Add(std::string_view key, bool value) {
 }
 
 JsonLine& JsonLine::Add(std::string_view key, std::string_view value) {
+  if (key == "kind") isWarning_ = value == "warning";
+  if (key == "message" && isWarning_) warning_ = std::string(value);
   Key(key);
   body_ += JsonQuote(value);
   return *this;
@@ -99,6 +101,10 @@ void EventLog::Write(const JsonLine& line) {
     std::fflush(out_);
   }
   if (observer_) observer_(text);
+  if (console_ && !line.WarningText().empty()) {
+    std::fprintf(console_, "taviro-sim: Warnung: %s\n", line.WarningText().c_str());
+    std::fflush(console_);
+  }
 }
 
 }  // namespace sim

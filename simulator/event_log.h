@@ -21,10 +21,14 @@ class JsonLine {
   // A value that is already JSON (an array or object).
   JsonLine& AddRaw(std::string_view key, std::string_view json);
   std::string Text() const { return body_ + "}"; }
+  // A warning's German message, for the console; empty for other records.
+  const std::string& WarningText() const { return warning_; }
 
  private:
   void Key(std::string_view key);
   std::string body_ = "{";
+  bool isWarning_ = false;
+  std::string warning_;
 };
 
 std::string JsonQuote(std::string_view text);
@@ -37,6 +41,8 @@ class EventLog {
   // out may be null (no file); observer, when set, sees every line as well.
   EventLog(TimeSource now, std::FILE* out);
   void SetObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
+  // Where warnings are told by their message as well (the console when the log is a file).
+  void SetConsole(std::FILE* console) { console_ = console; }
   // A line with t, time and kind filled in; complete it and pass it to Write.
   JsonLine Begin(std::string_view kind) const;
   void Write(const JsonLine& line);
@@ -47,6 +53,7 @@ class EventLog {
  private:
   TimeSource now_;
   std::FILE* out_;
+  std::FILE* console_ = nullptr;
   int64_t startWallMs_;
   std::function<void(const std::string&)> observer_;
 };

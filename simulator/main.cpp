@@ -42,12 +42,16 @@ int main(int argc, char** argv) {
       "max-energised", "Warnen, wenn ein Magnetartikel länger eingeschaltet ist.", "MS", "5000");
   const QCommandLineOption minGap("min-gap", "Warnen, wenn Stellbefehle dichter folgen (0: aus).", "MS",
                                   "50");
+  const QCommandLineOption minEnergised(
+      "min-energised", "Warnen, wenn ein Magnetartikel kürzer eingeschaltet ist (0: aus).", "MS", "30");
+  const QCommandLineOption offGap(
+      "off-gap", "Warnen, wenn ein Byte so bald nach dem Ausschaltbefehl folgt (0: aus).", "MS", "8");
   const QCommandLineOption scenario("scenario", "Szenario-Datei ausführen.", "FILE");
   const QCommandLineOption control("control", "Steuer-Socket (Unix) für Szenario-Befehle.", "PATH");
   const QCommandLineOption layout(
       "layout", "Gleisbild (.tvr), auf dem virtuelle Züge fahren; mehrfach für mehrere Seiten.", "FILE");
   for (const QCommandLineOption& option :
-       {tcp, link, noPacing, log, maxEnergised, minGap, scenario, control, layout})
+       {tcp, link, noPacing, log, maxEnergised, minGap, minEnergised, offGap, scenario, control, layout})
     parser.Add(option);
   if (const std::optional<int> status = parser.Parse(argc, argv)) return *status;
   QCoreApplication app(argc, argv);
@@ -77,6 +81,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.settings.minGapMs = number;
+  if (!ToNumber(parser.Value(minEnergised), 0, number)) {
+    std::fprintf(stderr, "taviro-sim: --min-energised erwartet Millisekunden (0: aus)\n");
+    return 2;
+  }
+  options.settings.minEnergisedMs = number;
+  if (!ToNumber(parser.Value(offGap), 0, number)) {
+    std::fprintf(stderr, "taviro-sim: --off-gap erwartet Millisekunden (0: aus)\n");
+    return 2;
+  }
+  options.settings.offGapMs = number;
   options.linkPath = parser.Value(link).toStdString();
   options.logPath = parser.Value(log).toStdString();
   options.scenarioPath = parser.Value(scenario).toStdString();

@@ -37,6 +37,7 @@ std::vector<uint8_t> Simulator::Receive(std::span<const uint8_t> bytes) {
     return answer;
   }
   for (const uint8_t b : bytes) {
+    CheckByteAfterOff(b);
     if (auto command = decoder_.Feed(b)) Apply(*command, answer);
   }
   if (state_.silent) answer.clear();
@@ -58,6 +59,38 @@ void Simulator::Tick() {
                    .Add("message", "Magnetartikel " + std::to_string(address) + " seit " +
                                        std::to_string(held) + " ms eingeschaltet (kein Ausschaltbefehl)"));
   }
+}
+
+void Simulator::CheckByteAfterOff(uint8_t byte) {
+  if (offAt_ < 0) return;
+  const int64_t gap = log_.Now() - offAt_;
+  offAt_ = -1;
+  // A feedback request right after a switch-off is what a signal box's cycle sends.
+  const bool feedback = byte >= 0x80 && byte < 0xE0;
+  if (settings_.offGapMs <= 0 || gap >= settings_.offGapMs || feedback) return;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x", byte);
+  log_.Write(log_.Begin("warning")
+                 .Add("warning", "after_switch_off")
+                 .Add("byte", byte)
+                 .Add("gap", gap)
+                 .Add("min", settings_.offGapMs)
+                 .Add("message", std::string("Byte 0x") + hex + " " + std::to_string(gap) +
+                                     " ms nach dem Ausschaltbefehl wird als nächster Befehl genommen "
+                                     "(der Ausschaltbefehl ist das eine Byte 32)"));
+}
+
+void Simulator::CheckEnergisedTime(int address, int64_t held) {
+  if (settings_.minEnergisedMs <= 0 || held >= settings_.minEnergisedMs) return;
+  const SolenoidState& s = state_.Solenoid(address);
+  log_.Write(log_.Begin("warning")
+                 .Add("warning", "short_energised")
+                 .Add("address", address)
+                 .Add("output", OutputName(s.output))
+                 .Add("ms", held)
+                 .Add("min", settings_.minEnergisedMs)
+                 .Add("message", "Magnetartikel " + std::to_string(address) + " nur " + std::to_string(held) +
+                                     " ms eingeschaltet: zu kurz, um eine Weiche umzustellen"));
 }
 
 void Simulator::LineReset() {
@@ -195,6 +228,7 @@ void Simulator::ApplySwitch(const Command& command) {
     }
     // The interface drives one output at a time; the new command takes over.
     old.energised = false;
+    CheckEnergisedTime(previous, now - old.since);
   }
   SolenoidState& s = state_.Solenoid(command.address);
   s.output = command.value;
@@ -217,6 +251,8 @@ void Simulator::ApplySwitchOff() {
     state_.energisedAddress = 0;
   }
   log_.Write(line);
+  if (address != 0) CheckEnergisedTime(address, log_.Now() - state_.Solenoid(address).since);
+  offAt_ = log_.Now();
 }
 
 void Simulator::ApplyLoco(const Command& command) {

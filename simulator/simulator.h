@@ -21,6 +21,11 @@ struct SimulatorSettings {
   // Two switching commands closer than this are reported; 0 turns the check off.
   // The signal box never sends them less than 50 ms apart.
   int64_t minGapMs = 50;
+  // An output energised for less than this is too short to throw a point; 0: no check.
+  int64_t minEnergisedMs = 30;
+  // A byte this soon after a switch-off is taken as the next command although a client
+  // may have meant it as part of the switch-off (which is the one byte 32); 0: no check.
+  int64_t offGapMs = 8;
 };
 
 class Simulator {
@@ -60,6 +65,8 @@ class Simulator {
   void ApplySwitchOff();
   void ApplyLoco(const Command& command);
   void LogBroken(const Command& command);
+  void CheckEnergisedTime(int address, int64_t held);
+  void CheckByteAfterOff(uint8_t byte);
 
   EventLog& log_;
   SimulatorSettings settings_;
@@ -70,6 +77,7 @@ class Simulator {
   uint32_t noise_ = 0x2545F491u;
   int64_t lastSwitchAt_ = 0;
   bool anySwitch_ = false;
+  int64_t offAt_ = -1;  // when the last switch-off came, until the next byte
   VirtualLayout* layout_ = nullptr;
 };
 

@@ -76,6 +76,8 @@ bool SimulatorInstance::Start(std::string& error) {
     }
   }
   log_ = std::make_unique<EventLog>([this] { return clock_.elapsed(); }, logFile_);
+  // With the log in a file, the warnings still reach the console by their message.
+  if (logFile_ != stderr) log_->SetConsole(stderr);
   sim_ = std::make_unique<Simulator>(*log_, options_.settings);
   if (!options_.layoutPaths.empty()) {
     layout_ = std::make_unique<VirtualLayout>(*sim_);
@@ -97,6 +99,8 @@ bool SimulatorInstance::Start(std::string& error) {
                   .Add("pacing", options_.pacing)
                   .Add("maxEnergised", options_.settings.maxEnergisedMs)
                   .Add("minGap", options_.settings.minGapMs)
+                  .Add("minEnergised", options_.settings.minEnergisedMs)
+                  .Add("offGap", options_.settings.offGapMs)
                   .Add("pages", layout_ ? layout_->PageCount() : 0)
                   .Add("elements", layout_ ? layout_->ElementCount() : 0));
 

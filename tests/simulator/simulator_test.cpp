@@ -178,19 +178,24 @@ TEST_F(SimulatorTest, SilentInterfaceTakesCommandsButAnswersNothing) {
 TEST_F(SimulatorTest, LogsEveryDecodedCommandWithTimeAndKind) {
   now_ = 1234;
   Send({34, 12, 0x20, 23, 5, 31, 5, 65, 5, 0x61, 0x60, 0x83, 0x23});
+  // All at one instant, so the byte after the switch-off and the 0 ms impulse are
+  // warned about too; those warnings have tests of their own.
+  std::vector<QJsonObject> decoded;
+  for (const QJsonObject& r : records_)
+    if (r["kind"].toString() != "warning") decoded.push_back(r);
   std::vector<QString> kinds;
-  for (const QJsonObject& r : records_) {
+  for (const QJsonObject& r : decoded) {
     EXPECT_EQ(r["t"].toInt(), 1234);
     EXPECT_TRUE(r["time"].toString().endsWith('Z')) << r["time"].toString().toStdString();
     kinds.push_back(r["kind"].toString());
   }
   EXPECT_EQ(kinds, (std::vector<QString>{"switch", "switch_off", "drive", "direction", "function", "stop",
                                          "go", "feedback", "broken"}));
-  EXPECT_EQ(records_[0]["address"].toInt(), 12);
-  EXPECT_EQ(records_[0]["output"].toString(), "red");
-  EXPECT_EQ(records_[2]["speed"].toInt(), 7);
-  EXPECT_TRUE(records_[2]["light"].toBool());
-  EXPECT_EQ(records_[8]["bytes"].toString(), "23");
+  EXPECT_EQ(decoded[0]["address"].toInt(), 12);
+  EXPECT_EQ(decoded[0]["output"].toString(), "red");
+  EXPECT_EQ(decoded[2]["speed"].toInt(), 7);
+  EXPECT_TRUE(decoded[2]["light"].toBool());
+  EXPECT_EQ(decoded[8]["bytes"].toString(), "23");
 }
 
 class ChecksOffTest : public SimulatorTest {
@@ -204,6 +209,63 @@ TEST_F(ChecksOffTest, GapCheckCanBeTurnedOffAndTheEnergisedLimitSet) {
   sim_.Tick();
   EXPECT_TRUE(Warnings("min_gap").empty());
   EXPECT_EQ(Warnings("energised").size(), 1u);
+}
+
+// Each step: the time it arrives at (ms), and the bytes.
+struct TimedBytes {
+  int64_t at;
+  Bytes bytes;
+};
+struct NamedWarningCase {
+  const char* name;
+  std::vector<TimedBytes> steps;
+  std::vector<std::string> warnings;  // the warnings given, in order
+};
+
+class NamedWarning : public SimulatorTest, public ::testing::WithParamInterface<NamedWarningCase> {};
+
+TEST_P(NamedWarning, IsGivenForAByteTakenAfterTheSwitchOffOrAnImpulseTooShortToThrowAPoint) {
+  for (const TimedBytes& step : GetParam().steps) {
+    now_ = step.at;
+    Send(step.bytes);
+  }
+  std::vector<std::string> given;
+  for (const QJsonObject& r : Records("warning"))
+    given.push_back(r["warning"].toString().toStdString());
+  EXPECT_EQ(given, GetParam().warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedWarning,
+    ::testing::Values(
+        NamedWarningCase{"switch_off_as_two_bytes", {{0, {34, 5}}, {100, {32, 5}}}, {"after_switch_off"}},
+        NamedWarningCase{"switch_off_too_soon", {{0, {34, 5}}, {10, {32}}}, {"short_energised"}},
+        NamedWarningCase{"next_command_in_time", {{0, {34, 5}}, {60, {33, 6}}, {200, {32}}}, {}},
+        NamedWarningCase{"taken_over_too_soon",
+                         {{0, {34, 5}}, {20, {33, 6}}, {200, {32}}},
+                         {"min_gap", "short_energised"}},
+        NamedWarningCase{
+            "signal_box_pace", {{0, {34, 5}}, {100, {32}}, {110, {34, 5}}, {220, {32, 0x81}}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ShortLimitsTest : public SimulatorTest {
+ protected:
+  ShortLimitsTest()
+      : SimulatorTest(
+            SimulatorSettings{.maxEnergisedMs = 5000, .minGapMs = 50, .minEnergisedMs = 5, .offGapMs = 0}) {}
+};
+
+TEST_F(ShortLimitsTest, TakesTheLimitsSet) {
+  Send({34, 5});
+  now_ += 10;
+  Send({32, 5, 1});  // 10 ms is long enough for a limit of 5; the byte check is off
+  EXPECT_TRUE(Warnings("short_energised").empty());
+  EXPECT_TRUE(Warnings("after_switch_off").empty());
+  now_ += 200;
+  Send({33, 7});
+  now_ += 2;
+  Send({32});
+  EXPECT_EQ(Warnings("short_energised").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+set(bench_virtual_layout_LIBS simulator_core)
