@@ -101,8 +101,9 @@ void BM_TwentyTrainsOnFiveThousandElements(benchmark::State& state) {
   // Cells the trains ran per second of simulated time: 20 trains x 4 cells, unless they stood.
   state.counters["cells_per_s"] = steps / (static_cast<double>(state.iterations()) * 0.02);
   // CPU time the trains take per second of real time (50 steps).
-  state.counters["cpu_per_real_s"] = benchmark::Counter(static_cast<double>(state.iterations()) / 50.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_per_real_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 50.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TwentyTrainsOnFiveThousandElements)->Unit(benchmark::kMicrosecond);
 

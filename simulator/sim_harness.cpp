@@ -152,6 +152,7 @@ bool SimHarness::Start() {
     o.controlPath = d.controlPath;
     o.settings.maxEnergisedMs = d.options.maxEnergisedMs;
     o.settings.minGapMs = d.options.minGapMs;
+    o.layoutPaths = d.options.layoutPages;
     d.thread = std::make_unique<SimThread>(o);
     d.thread->start();
     if (!d.thread->WaitStarted(d.slave, d.error)) {
@@ -172,6 +173,10 @@ bool SimHarness::Start() {
                                    "--min-gap",
                                    std::to_string(d.options.minGapMs)};
   if (!d.options.pacing) args.push_back("--no-pacing");
+  for (const std::string& page : d.options.layoutPages) {
+    args.push_back("--layout");
+    args.push_back(page);
+  }
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());

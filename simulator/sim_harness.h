@@ -37,10 +37,11 @@ class SimHarness {
   enum class Mode { InProcess, ChildProcess };
   struct Options {
     Mode mode = Mode::ChildProcess;
-    bool pacing = false;        // true: 2400-baud timing, as the real line
-    int maxEnergisedMs = 5000;  // energised-solenoid warning
-    int minGapMs = 50;          // warning for switching commands closer than this; 0 off
-    std::string program;        // ChildProcess: path of taviro-sim; empty: beside this executable
+    bool pacing = false;                   // true: 2400-baud timing, as the real line
+    int maxEnergisedMs = 5000;             // energised-solenoid warning
+    int minGapMs = 50;                     // warning for switching commands closer than this; 0 off
+    std::string program;                   // ChildProcess: path of taviro-sim; empty: beside this executable
+    std::vector<std::string> layoutPages;  // pages the virtual trains run on (--layout)
   };
 
   SimHarness();
