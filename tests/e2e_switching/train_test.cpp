@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "diagrams/demo/demo_page.h"
+#include "diagrams/model/page_file.h"
 #include "diagrams/window/diagram_window.h"
 #include "diagrams/window/route_dialog.h"
-#include "diagrams/model/page_file.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
 #include "platform/broadcast.h"
@@ -51,7 +51,6 @@ std::set<Cell> Locked(const PageDocument& page) {
     if (e->State == taviro::kStateLocked) cells.insert({e->X / 20, e->Y / 20});
   return cells;
 }
-
 
 }  // namespace
 
