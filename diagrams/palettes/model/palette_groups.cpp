@@ -3,6 +3,7 @@
 #include "elements/feedback/switching_track.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
+#include "elements/textfield/text_field_types.h"
 #include "elements/tracks/track.h"
 
 namespace taviro {
@@ -36,10 +37,10 @@ std::function<Samples()> SignalKinds() {
 }  // namespace
 
 std::vector<PaletteGroupSpec> PaletteGroups() {
-  // Groups still to come, each with its family of elements: 11 the speed field (at
-  // y = 135 in the uncouplers' column), 12 the uncouplers (kinds 0-3), 14 the two
-  // turntables side by side (not operable), 15 the transfer table (kinds 0-1 and
-  // 2-3 in two columns), 16 the text fields (kinds 0-3).
+  // Groups still to come, each with its family of elements: 12 the uncouplers (kinds
+  // 0-3), 14 the two turntables side by side (not operable), 15 the transfer table
+  // (kinds 0-1 and 2-3 in two columns). The speed field stands in the column of the
+  // group after it (the uncouplers once they are here).
   return {
       {0, Kinds<Track>(0, 5), Arrange::Steps, 5},
       {1, Kinds<Track>(6, 13), Arrange::Steps, 5},
@@ -52,7 +53,11 @@ std::vector<PaletteGroupSpec> PaletteGroups() {
       {8, SignalKinds<SlowSignal>(), Arrange::Stacked, 25},
       {9, SignalKinds<ThreeAspectSignal>(), Arrange::Stacked, 25},
       {10, SignalKinds<BlockingSignal>(), Arrange::Stacked, 25},
+      {kSpeedFieldPaletteGroup, [] { return TextFieldPaletteSamples(kSpeedFieldPaletteGroup, nullptr, 0); },
+       Arrange::Stacked, 5, 0, kSpeedFieldPaletteY},
       {13, Kinds<Relay>(0, 1), Arrange::Stacked, 5},
+      {kTextFieldPaletteGroup, [] { return TextFieldPaletteSamples(kTextFieldPaletteGroup, nullptr, 0); },
+       Arrange::Stacked, 5},
   };
 }
 

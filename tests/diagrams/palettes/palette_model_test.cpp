@@ -97,6 +97,15 @@ TEST(ElementPalette, TheGroupsOfThisProgramStandInColumnsWithoutOverlapping) {
   EXPECT_EQ(palette.SampleCount(1), 8);
   EXPECT_EQ(palette.Sample(1, 7).Kind, 13);
   EXPECT_EQ(palette.Current(), &palette.Sample(0, 0));
+  // The speed field at y = 135 in the next group's column; the four text directions last.
+  const int last = palette.GroupCount() - 1;
+  ASSERT_EQ(palette.SampleCount(last), 4);
+  EXPECT_EQ(palette.Sample(last, 3).DisplayName(), QStringLiteral(" Beschriftung"));
+  EXPECT_EQ(palette.Sample(last, 3).Kind, 3);
+  bool speedField = false;
+  for (int g = 0; g < palette.GroupCount(); ++g)
+    if (palette.SampleCount(g) == 1 && palette.Sample(g, 0).Y == 135) speedField = true;
+  EXPECT_TRUE(speedField);
   const std::vector<Element*> all = palette.Samples();
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i]->InPalette, 1);
