@@ -4,6 +4,7 @@
 //   taviro --convert IN.tvr OUT.tvr
 //   taviro --check FILE.bef [PAGE.tvr ...]
 //   taviro --print PAGE.tvr OUT.pdf|OUT.svg
+//   taviro --import FILE.tav [FILE.tav ...] OUTDIR
 //   taviro --help | --version
 //
 // The command line is read before any window exists; the modes without a window
@@ -21,6 +22,10 @@
 // PDF (text stays text) or writes it as an SVG picture. Status 0, 1 with a message
 // when the page cannot be read or the file cannot be written. No window and no port.
 //
+// --import turns every page of the DOS diagrams given into a page file in OUTDIR,
+// named after the page's title, and prints the files written. Status 0, 1 with the
+// message of a file that cannot be imported. No window and no port.
+//
 // --grab writes a picture of the main window after start-up and ends the program
 // (for documentation and checks of the look).
 #include <QApplication>
@@ -36,6 +41,7 @@
 #include <optional>
 
 #include "automation/model/command_file_check.h"
+#include "diagrams/model/dos_import_command.h"
 #include "diagrams/model/page_file.h"
 #include "diagrams/window/page_print.h"
 #include "elements/solenoid/signals.h"
@@ -103,6 +109,17 @@ int Print(int argc, char** argv, const QStringList& files) {
   return 0;
 }
 
+int Import(int argc, char** argv, const QStringList& files) {
+  if (files.size() < 2) {
+    std::fprintf(stderr, "Aufruf: taviro [--windows-dir VERZEICHNIS] --import DATEI.tav [DATEI.tav ...] ZIELVERZEICHNIS\n");
+    return 2;
+  }
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  return taviro::ImportDosFiles(files.mid(0, files.size() - 1), files.last(), out, err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +128,8 @@ int main(int argc, char** argv) {
       QStringLiteral("taviro"),
       {QStringLiteral("[Optionen] [SEITE.tvr ...]"), QStringLiteral("--convert EIN.tvr AUS.tvr"),
        QStringLiteral("--check DATEI.bef [SEITE.tvr ...]"),
-       QStringLiteral("--print SEITE.tvr AUS.pdf|AUS.svg")},
+       QStringLiteral("--print SEITE.tvr AUS.pdf|AUS.svg"),
+       QStringLiteral("--import DATEI.tav [DATEI.tav ...] ZIELVERZEICHNIS")},
       QStringLiteral("Gleisbildstellwerk für Märklin-Digital: öffnet die genannten Gleisbilder."));
   line.Add(QCommandLineOption(QStringLiteral("windows-dir"),
                               QStringLiteral("Windows-Verzeichnis mit TAVIRO.INI und WIN.INI."),
@@ -133,11 +151,16 @@ int main(int argc, char** argv) {
       QStringLiteral("print"),
       QStringLiteral("Gleisbild mit den gespeicherten Druckrändern als PDF drucken oder als SVG-Bild "
                      "schreiben (ohne Fenster und Schnittstelle); Status 0, 1 mit Meldung.")));
+  line.Add(QCommandLineOption(
+      QStringLiteral("import"),
+      QStringLiteral("Gleisbilder (DOS) einlesen und jede Seite als Gleisbild in ZIELVERZEICHNIS schreiben "
+                     "(ohne Fenster und Schnittstelle); Status 0, 1 mit Meldung.")));
   if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
   // The modes without a window: here, before anything needs a display.
   if (line.IsSet(QStringLiteral("convert"))) return Convert(argc, argv, line.Positional());
   if (line.IsSet(QStringLiteral("check"))) return Check(argc, argv, line.Positional());
   if (line.IsSet(QStringLiteral("print"))) return Print(argc, argv, line.Positional());
+  if (line.IsSet(QStringLiteral("import"))) return Import(argc, argv, line.Positional());
   if (const std::optional<int> status = platform::RequireDisplay(line.Program())) return *status;
   const bool noSplash = line.IsSet(QStringLiteral("no-splash"));
   const QString grabFile = line.Value(QStringLiteral("grab"));

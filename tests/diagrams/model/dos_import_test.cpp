@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "diagrams/model/dos_import.h"
+#include "diagrams/model/dos_import_command.h"
+#include "diagrams/model/page_document.h"
+#include "diagrams/model/page_editor.h"
+#include "diagrams/model/page_file.h"
+#include "diagrams/model/page_view.h"
+#include "elements/solenoid/signals.h"
+#include "elements/solenoid/turnouts.h"
+#include "elements/tracks/track.h"
+#include "page_fixture.h"
+
+namespace {
+
+using pagefixture::Bytes;
+using namespace taviro;
+
+// The fields of a base record; the header uses x for the version, y for the count
+// minus one and height for the grid.
+struct Base {
+  int16_t page = 0;
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t width = 20;
+  int16_t height = 20;
+  uint8_t kind = 0;
+  uint8_t state = 0;
+  uint8_t decoder = 0;
+  uint8_t contact = 0;
+  uint8_t blockBorder = 0;
+};
+
+// A .tav file laid out from the format's tables, object by object.
+class Tav {
+ public:
+  explicit Tav(int version) : version_(version) {}
+
+  Tav& Header(uint16_t type, int16_t count, int16_t grid) {
+    b_.U16(type);
+    BaseFields({0, static_cast<int16_t>(version_), static_cast<int16_t>(count - 1), 0, grid});
+    return *this;
+  }
+  Tav& Track(const Base& f) {
+    b_.U16(kDosTrackType);
+    BaseFields(f);
+    return *this;
+  }
+  Tav& Turnout(const Base& f, uint8_t set, uint8_t basic, uint8_t bSet, uint8_t bBasic, uint8_t rightHand,
+               uint16_t address, uint16_t second, uint8_t impulses) {
+    b_.U16(kDosTurnoutType);
+    BaseFields(f);
+    b_.U8(set).U8(basic);
+    if (f.kind == 14 || f.kind == 15) b_.U8(bSet).U8(bBasic);
+    b_.U8(rightHand);
+    Word(address);
+    if ((f.kind >= 8 && f.kind <= 11) || f.kind == 14 || f.kind == 15) Word(second);
+    b_.U8(impulses);
+    return *this;
+  }
+  Tav& Signal(const Base& f, uint8_t set, uint8_t basic, uint16_t address, uint16_t slow, uint8_t slowCommand,
+              uint8_t impulses, uint8_t trainControl) {
+    b_.U16(kDosSignalType);
+    BaseFields(f);
+    b_.U8(set).U8(basic);
+    Word(address);
+    if (f.kind == 1 || f.kind == 3 || f.kind == 5 || f.kind == 7) {
+      Word(slow);
+      b_.U8(slowCommand);
+    }
+    b_.U8(impulses);
+    if (version_ == 259) b_.U8(trainControl);
+    return *this;
+  }
+  Tav& Relay(const Base& f, uint8_t set, uint8_t basic, uint16_t address, uint8_t impulses) {
+    b_.U16(kDosRelayType);
+    BaseFields(f);
+    b_.U8(set).U8(basic);
+    Word(address);
+    b_.U8(impulses);
+    return *this;
+  }
+  Tav& Uncoupler(const Base& f, uint16_t address, uint8_t socket) {
+    b_.U16(kDosUncouplerType);
+    BaseFields(f);
+    Word(address);
+    b_.U8(socket);
+    return *this;
+  }
+  Tav& Plain(const Base& f) {
+    b_.U16(kDosPlainType);
+    BaseFields(f);
+    return *this;
+  }
+  Tav& Missing() {
+    b_.U16(0);
+    return *this;
+  }
+  Tav& PageName(const QByteArray& name) {
+    b_.U16(kDosPageNameType);
+    BaseFields({});
+    b_.Short(name).I16(1).I16(2).I16(3);
+    return *this;
+  }
+  QByteArray Data() const { return b_.data; }
+
+ private:
+  void Word(uint16_t v) {
+    if (version_ == 259)
+      b_.U16(v);
+    else
+      b_.U8(static_cast<uint8_t>(v));
+  }
+  void BaseFields(const Base& f) {
+    b_.I16(f.page).I16(f.x).I16(f.y).I16(f.width).I16(f.height);
+    b_.U8(f.kind).U8(f.state).U8(f.decoder).U8(f.contact);
+    if (version_ == 259) {
+      b_.U8(f.blockBorder);
+      if (f.blockBorder != 0) b_.I16(-7).U8(9).I16(-9);  // skipped by the import
+    }
+    b_.U8(0xEE);  // spare
+  }
+  int version_;
+  Bytes b_;
+};
+
+class HiddenView : public PageView {
+ public:
+  ElementOwner* OwnerOfElements() override { return nullptr; }
+  void InvalidateDiagramRect(const platform::Rect&) override {}
+  void ExtentChanged() override {}
+  void PageModified() override {}
+};
+
+struct Made {
+  PageDocument page;
+  HiddenView view;
+  PageEditor editor{page, view};
+  QString title;
+};
+
+struct Imported {
+  DosDiagram diagram;
+  std::vector<std::unique_ptr<Made>> pages;
+  int skipped = 0;
+  const std::vector<std::unique_ptr<Element>>& Elements(int page) const {
+    return pages[static_cast<size_t>(page)]->page.Elements().Elements();
+  }
+};
+
+Imported Import(const QByteArray& data, const QString& name = QStringLiteral("alt.tav")) {
+  Imported result;
+  result.diagram = ReadDosDiagram(data, name);
+  if (!result.diagram.error.isEmpty()) return result;
+  BuildDosPages(
+      result.diagram, name,
+      [&result](int, const QString& title) {
+        result.pages.push_back(std::make_unique<Made>());
+        result.pages.back()->title = title;
+        result.pages.back()->page.title = title;
+        return &result.pages.back()->editor;
+      },
+      &result.skipped);
+  return result;
+}
+
+template <class T>
+const T* Find(const Imported& imported, int page, int16_t x, int16_t y) {
+  for (const auto& e : imported.Elements(page))
+    if (typeid(*e) == typeid(T) && e->X == x && e->Y == y) return static_cast<const T*>(e.get());
+  return nullptr;
+}
+
+// A one-page version-257 diagram: a contact track, a plain track, a slip of kind 13
+// and a turnout, and the two page names, which a one-page file does not use.
+QByteArray Version257() {
+  return Tav(257)
+      .Header(kDosPlainType, 4, 20)
+      .Track({0, 100, 60, 20, 20, 0, 14, 3, 4})
+      .Track({0, 120, 60, 20, 20, 0, 0, 0, 0})
+      .Turnout({0, 140, 50, 20, 24, 13, 0, 0, 0}, 1, 0, 0, 0, 0, 77, 0, 2)
+      .Turnout({0, 180, 70, 20, 20, 3, 0, 0, 0}, 1, 1, 0, 0, 1, 200, 0, 1)
+      .Missing()
+      .PageName("Eins")
+      .Missing()
+      .Data();
+}
+
+// Three pages of version 259 with page names (page 1 has none), block borders,
+// 16-bit addresses and a header grid of 24.
+QByteArray Version259() {
+  Tav t(259);
+  t.Header(kDosTrackType, 8, 24)
+      .Track({0, 40, 30, 24, 24, 0, 0, 5, 6, 1})
+      .Turnout({0, 64, 30, 24, 24, 9, 0, 0, 0}, 2, 1, 0, 0, 0, 300, 301, 1)
+      .Turnout({1, 200, 100, 24, 24, 15, 0, 0, 0}, 1, 0, 0, 1, 0, 310, 311, 1)
+      .Signal({1, 260, 90, 10, 24, 3, 0, 0, 0}, 1, 0, 320, 321, 34, 2, 0)
+      .Signal({2, 10, 10, 24, 24, 10, 0, 0, 0}, 0, 0, 330, 0, 0, 1, 1)
+      .Relay({2, 34, 10, 24, 24, 1, 0, 0, 0}, 1, 0, 340, 1)
+      .Plain({2, 0, 0, 24, 24})
+      .Signal({2, 60, 10, 24, 24, 12, 0, 0, 0}, 0, 0, 350, 0, 0, 1, 1)
+      .Missing()
+      .PageName("Bahnhof")
+      .Missing()
+      .PageName("Gleisharfe \x84")  // DOS code page: ä
+      .Missing()
+      .Missing()
+      .Missing()
+      .Missing()
+      .Missing();
+  return t.Data();
+}
+
+TEST(DosImport, OnePageOfVersion257IsTitledAfterTheFileAndPlacedFromTheSmallestCorner) {
+  const Imported r = Import(Version257());
+  ASSERT_TRUE(r.diagram.error.isEmpty()) << qPrintable(r.diagram.error);
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(r.pages[0]->title, QStringLiteral("Import aus alt.tav"));
+  EXPECT_EQ(r.pages[0]->page.gridSize, 20);
+  EXPECT_TRUE(r.pages[0]->page.modified);
+  ASSERT_EQ(r.Elements(0).size(), 4u);
+
+  // Smallest x is 100, smallest y 50.
+  const auto* contact = Find<taviro::Track>(r, 0, 0, 10);
+  ASSERT_NE(contact, nullptr);
+  EXPECT_EQ(contact->State, 0);  // 14 is shown as normal
+  EXPECT_EQ(contact->Decoder, 3);
+  EXPECT_EQ(contact->Contact, 4);
+  EXPECT_EQ(contact->BlockBorder, 0);
+
+  const auto* slip = Find<DoubleSlip>(r, 0, 40, 0);
+  ASSERT_NE(slip, nullptr);
+  EXPECT_EQ(slip->Kind, 1);
+  EXPECT_EQ(slip->Scale, 24);
+  EXPECT_EQ(slip->decoderAddress, 77);
+  EXPECT_EQ(slip->impulseCount, 2);
+  EXPECT_EQ(slip->setPosition, 1);
+  EXPECT_EQ(slip->shownPosition, 1);
+  EXPECT_EQ(slip->sentPosition, 1);
+
+  const auto* turnout = Find<TwoWayTurnout>(r, 0, 80, 20);
+  ASSERT_NE(turnout, nullptr);
+  EXPECT_EQ(turnout->Kind, 3);
+  EXPECT_EQ(turnout->rightHand, 1);
+  EXPECT_EQ(turnout->decoderAddress, 200);
+  EXPECT_EQ(turnout->basicPosition, 1);
+}
+
+TEST(DosImport, Version258SignalReadsItsAddressesAsBytesAndIsMovedByItsWidth) {
+  Tav t(258);
+  t.Header(kDosPlainType, 2, 20)
+      .Track({0, 20, 40, 20, 20, 0, 0, 0, 0})
+      .Signal({0, 40, 20, 8, 20, 3, 0, 0, 0}, 1, 0, 250, 251, 33, 1, 0)
+      .Missing();
+  for (int i = 0; i < 8; ++i)
+    t.Missing();
+  const Imported r = Import(t.Data());
+  ASSERT_TRUE(r.diagram.error.isEmpty()) << qPrintable(r.diagram.error);
+  // Kind 3 is stored from its other corner: y 20 + width 8 = 28, the page's smallest y.
+  const auto* s = Find<ThreeAspectSignal>(r, 0, 20, 0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Kind, 1);
+  EXPECT_EQ(s->pictureStyle, 0);
+  EXPECT_EQ(s->decoderAddress, 250);
+  EXPECT_EQ(s->slowAddress, 251);
+  EXPECT_EQ(s->slowCommand, 33);
+  EXPECT_EQ(s->trainControl, 1);  // older files always had train control
+  EXPECT_EQ(s->setPosition, 1);
+  EXPECT_NE(Find<taviro::Track>(r, 0, 0, 12), nullptr);
+}
+
+TEST(DosImport, ThreePagesOfVersion259TakeTheirNamesGridAndEveryField) {
+  const Imported r = Import(Version259());
+  ASSERT_TRUE(r.diagram.error.isEmpty()) << qPrintable(r.diagram.error);
+  ASSERT_EQ(r.pages.size(), 3u);
+  EXPECT_EQ(r.pages[0]->title, QStringLiteral("Bahnhof"));
+  EXPECT_EQ(r.pages[1]->title, QStringLiteral("Ohne Seitenname"));
+  EXPECT_EQ(r.pages[2]->title, QStringLiteral("Gleisharfe ä"));
+  for (const auto& p : r.pages)
+    EXPECT_EQ(p->page.gridSize, 24);
+
+  const auto* track = Find<taviro::Track>(r, 0, 0, 0);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->BlockBorder, 1);
+  EXPECT_EQ(track->Decoder, 5);
+  const auto* threeWay = Find<ThreeWayTurnout>(r, 0, 24, 0);
+  ASSERT_NE(threeWay, nullptr);
+  EXPECT_EQ(threeWay->Kind, 1);
+  EXPECT_EQ(threeWay->decoderAddress, 300);
+  EXPECT_EQ(threeWay->secondAddress, 301);
+  EXPECT_EQ(threeWay->setPosition, 2);
+
+  // Page 1: the slip at (200, 100), the signal of kind 3 at (260, 90 + 10): smallest x 200, y 100.
+  const auto* slip = Find<DoubleSlipTwoDrives>(r, 1, 0, 0);
+  ASSERT_NE(slip, nullptr);
+  EXPECT_EQ(slip->Kind, 1);
+  EXPECT_EQ(slip->decoderAddress, 310);
+  EXPECT_EQ(slip->driveBAddress, 311);
+  EXPECT_EQ(slip->driveBBasicPosition, 1);
+  const auto* three = Find<ThreeAspectSignal>(r, 1, 60, 0);
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(three->decoderAddress, 320);
+  EXPECT_EQ(three->slowAddress, 321);
+  EXPECT_EQ(three->impulseCount, 2);
+  EXPECT_EQ(three->trainControl, 0);
+  EXPECT_EQ(three->Scale, 24);
+
+  // Page 2: a blocking signal, a relay; the plain record (which sets the page's
+  // smallest corner) and the signal of kind 12 make nothing.
+  ASSERT_EQ(r.Elements(2).size(), 2u);
+  const auto* blocking = Find<BlockingSignal>(r, 2, 10, 10);
+  ASSERT_NE(blocking, nullptr);
+  EXPECT_EQ(blocking->Kind, 2);
+  const auto* relay = Find<taviro::Relay>(r, 2, 34, 10);
+  ASSERT_NE(relay, nullptr);
+  EXPECT_EQ(relay->decoderAddress, 340);
+  EXPECT_EQ(r.skipped, 0);
+}
+
+TEST(DosImport, RefusalsNameTheFileAndMakeNoPage) {
+  const QString name = QStringLiteral("x.tav");
+  Tav tenOverNine(257);
+  tenOverNine.Header(kDosPlainType, 10, 20);
+  for (int i = 0; i < 9; ++i)
+    tenOverNine.Track({0, static_cast<int16_t>(20 * i), 0, 20, 20, 0, 0, 0, 0});
+  tenOverNine.Missing().Missing().Missing();
+  Tav onPageEight(259);
+  onPageEight.Header(kDosPlainType, 1, 20).Track({8, 0, 0, 20, 20, 0, 0, 0, 0}).Missing();
+  for (int i = 0; i < 8; ++i)
+    onPageEight.Missing();
+  Tav wrongVersion(257);
+  wrongVersion.Header(kDosPlainType, 0, 20).Missing().Missing().Missing();
+  QByteArray version300 = wrongVersion.Data();
+  version300[4] = static_cast<char>(300 & 0xFF);
+  version300[5] = static_cast<char>(300 >> 8);
+
+  const struct {
+    QByteArray data;
+    QString message;
+  } cases[] = {
+      {tenOverNine.Data(), QStringLiteral("Fehler in\n\r\rDatei x.tav !")},
+      {onPageEight.Data(), QStringLiteral("Fehler in\n\r\rDatei x.tav !")},
+      {version300, QStringLiteral("Fehler:\n\r\rDatei x.tav\n\renthält keine TAV-Datei !")},
+      {QByteArray(), QStringLiteral("Fehler:\n\r\rDatei x.tav\n\renthält keine TAV-Datei !")},
+      {Bytes().U16(0).data, QStringLiteral("Fehler:\n\r\rDatei x.tav\n\renthält keine TAV-Datei !")},
+      {QByteArray(kDosMaxFileSize + 1, '\0'), QStringLiteral("Fehler in\n\r\rDatei x.tav !")},
+  };
+  for (const auto& c : cases) {
+    const Imported r = Import(c.data, name);
+    EXPECT_EQ(r.diagram.error, c.message);
+    EXPECT_TRUE(r.pages.empty());
+  }
+  EXPECT_EQ(ReadDosFile(QStringLiteral("/nonexistent/y.tav")).error,
+            QStringLiteral("Fehler:\n\r\rDatei /nonexistent/y.tav\n\rexistiert nicht oder konnte nicht geöffnet "
+                           "werden!"));
+}
+
+TEST(DosImport, EveryTruncationIsRefusedWithOneOfTheThreeMessages) {
+  for (const QByteArray& full : {Version257(), Version259()}) {
+    for (int n = 0; n < full.size(); ++n) {
+      const Imported r = Import(full.left(n), QStringLiteral("t.tav"));
+      EXPECT_TRUE(r.diagram.error == DosNotTavMessage(QStringLiteral("t.tav")) ||
+                  r.diagram.error == DosDamagedMessage(QStringLiteral("t.tav")))
+          << "cut at " << n << ": " << qPrintable(r.diagram.error);
+      EXPECT_TRUE(r.pages.empty());
+    }
+  }
+}
+
+TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
+  for (const uint16_t type : {kDosTrackType, kDosTurnoutType, kDosSignalType, kDosRelayType}) {
+    Tav t(259);
+    t.Header(kDosPlainType, 256, 20);
+    for (int kind = 0; kind < 256; ++kind) {
+      const Base f{0, static_cast<int16_t>(20 * (kind % 16)), static_cast<int16_t>(20 * (kind / 16)), 20, 20,
+                   static_cast<uint8_t>(kind), static_cast<uint8_t>(kind), 1, 1};
+      if (type == kDosTrackType) t.Track(f);
+      if (type == kDosTurnoutType) t.Turnout(f, 9, 9, 9, 9, 9, 999, 999, 0);
+      if (type == kDosSignalType) t.Signal(f, 9, 9, 999, 999, 0, 0, 7);
+      if (type == kDosRelayType) t.Relay(f, 9, 9, 999, 0);
+    }
+    t.Missing();
+    for (int i = 0; i < 8; ++i)
+      t.Missing();
+    const Imported r = Import(t.Data());
+    ASSERT_TRUE(r.diagram.error.isEmpty()) << type;
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_GT(r.Elements(0).size(), 0u);
+    // The written page reads back.
+    EXPECT_NE(ReadPageData(PageData(r.pages[0]->page), QStringLiteral("k.tvr"), true, nullptr), nullptr) << type;
+  }
+}
+
+TEST(DosImport, UncouplersAreCountedAsNotTakenOver) {
+  Tav t(259);
+  t.Header(kDosPlainType, 2, 20)
+      .Track({0, 0, 0, 20, 20, 0, 0, 0, 0})
+      .Uncoupler({0, 20, 0, 20, 20, 0, 0, 0, 0}, 40, 1)
+      .Missing();
+  for (int i = 0; i < 8; ++i)
+    t.Missing();
+  const Imported r = Import(t.Data());
+  ASSERT_TRUE(r.diagram.error.isEmpty());
+  EXPECT_EQ(r.Elements(0).size(), 1u);
+  EXPECT_EQ(r.skipped, 1);
+}
+
+TEST(DosImport, AnImportedPageSavedAndReopenedIsTheSame) {
+  const Imported r = Import(Version259());
+  ASSERT_EQ(r.pages.size(), 3u);
+  for (const auto& made : r.pages) {
+    const QByteArray written = PageData(made->page);
+    auto reopened = ReadPageData(written, QStringLiteral("p.tvr"), true, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->Elements().Count(), made->page.Elements().Count());
+    EXPECT_EQ(PageData(*reopened), written);
+  }
+}
+
+TEST(DosImportCommand, WritesOnePageFilePerPageUnderSafeUniqueNames) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Tav t(258);
+  t.Header(kDosPlainType, 3, 20)
+      .Track({0, 0, 0, 20, 20, 0, 0, 0, 0})
+      .Track({1, 0, 0, 20, 20, 0, 0, 0, 0})
+      .Track({2, 0, 0, 20, 20, 0, 0, 0, 0})
+      .Missing()
+      .PageName("../../ausbruch")
+      .PageName("..versteckt")
+      .PageName("../../ausbruch");
+  for (int i = 0; i < 5; ++i)
+    t.Missing();
+  const QString tav = dir.filePath(QStringLiteral("samml.tav"));
+  QFile f(tav);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(t.Data());
+  f.close();
+  const QString out = dir.filePath(QStringLiteral("aus"));
+
+  QString printed;
+  QString errors;
+  QTextStream o(&printed);
+  QTextStream e(&errors);
+  EXPECT_EQ(ImportDosFiles({tav, dir.filePath(QStringLiteral("fehlt.tav"))}, out, o, e), 1);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("_.._ausbruch (2).tvr"), QStringLiteral("_.._ausbruch.tvr"),
+                         QStringLiteral("versteckt.tvr")}));
+  EXPECT_EQ(printed.split(u'\n', Qt::SkipEmptyParts).size(), 3);
+  EXPECT_TRUE(errors.contains(QStringLiteral("fehlt.tav")));
+  for (const QString& name : QDir(out).entryList(QDir::Files))
+    EXPECT_NE(ReadPageFile(QDir(out).filePath(name), true, nullptr), nullptr) << qPrintable(name);
+
+  // A second run keeps the files already there.
+  printed.clear();
+  EXPECT_EQ(ImportDosFiles({tav}, out, o, e), 0);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 6);
+}
+
+}  // namespace
