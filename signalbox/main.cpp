@@ -111,7 +111,9 @@ int Print(int argc, char** argv, const QStringList& files) {
 
 int Import(int argc, char** argv, const QStringList& files) {
   if (files.size() < 2) {
-    std::fprintf(stderr, "Aufruf: taviro [--windows-dir VERZEICHNIS] --import DATEI.tav [DATEI.tav ...] ZIELVERZEICHNIS\n");
+    std::fprintf(
+        stderr,
+        "Aufruf: taviro [--windows-dir VERZEICHNIS] --import DATEI.tav [DATEI.tav ...] ZIELVERZEICHNIS\n");
     return 2;
   }
   QCoreApplication app(argc, argv);

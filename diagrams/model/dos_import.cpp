@@ -19,7 +19,9 @@ constexpr uint8_t kDosStateShownAsNormal = 14;
 // Header y is a 16-bit count minus one: no sound file lists more.
 constexpr int kDosMaxElements = 32768;
 
-uint8_t StateOf(uint8_t state) { return state == kDosStateShownAsNormal ? 0 : state; }
+uint8_t StateOf(uint8_t state) {
+  return state == kDosStateShownAsNormal ? 0 : state;
+}
 
 class RecordReader {
  public:
@@ -131,7 +133,9 @@ void CorrectSignalPosition(DosRecord& r, int& x, int& y) {
   if (r.kind == 6 || r.kind == 7 || r.kind == 11) x += r.height;
 }
 
-bool InPageRange(int v) { return v >= 0 && v <= kFarthestPosition; }
+bool InPageRange(int v) {
+  return v >= 0 && v <= kFarthestPosition;
+}
 
 template <class T>
 void TakeArticleFields(T& e, const DosRecord& r) {
@@ -176,7 +180,8 @@ std::unique_ptr<Element> MakeElement(const DosRecord& r, int16_t x, int16_t y, i
       } else if (r.kind <= 13) {
         made = std::make_unique<DoubleSlip>(nullptr, x, y, r.height, static_cast<uint8_t>(r.kind - 12));
       } else if (r.kind <= 15) {
-        auto t = std::make_unique<DoubleSlipTwoDrives>(nullptr, x, y, r.height, static_cast<uint8_t>(r.kind - 14));
+        auto t =
+            std::make_unique<DoubleSlipTwoDrives>(nullptr, x, y, r.height, static_cast<uint8_t>(r.kind - 14));
         t->driveBAddress = r.secondAddress;
         t->driveBSetPosition = t->driveBShownPosition = t->driveBSentPosition =
             static_cast<int8_t>(r.driveBSetPosition);
@@ -193,14 +198,16 @@ std::unique_ptr<Element> MakeElement(const DosRecord& r, int16_t x, int16_t y, i
     case kDosSignalType: {
       std::unique_ptr<Signal> made;
       if (r.kind == 1 || r.kind == 3 || r.kind == 5 || r.kind == 7) {
-        auto s = std::make_unique<ThreeAspectSignal>(nullptr, x, y, pageGrid, static_cast<uint8_t>((r.kind - 1) / 2), 0);
+        auto s = std::make_unique<ThreeAspectSignal>(nullptr, x, y, pageGrid,
+                                                     static_cast<uint8_t>((r.kind - 1) / 2), 0);
         s->slowAddress = r.secondAddress;
         s->slowCommand = r.slowCommand;
         made = std::move(s);
       } else if (r.kind >= 8 && r.kind <= 11) {
         made = std::make_unique<BlockingSignal>(nullptr, x, y, pageGrid, static_cast<uint8_t>(r.kind - 8), 0);
       } else if (r.kind <= 6) {
-        made = std::make_unique<TwoAspectSignal>(nullptr, x, y, pageGrid, static_cast<uint8_t>(r.kind / 2), 0);
+        made =
+            std::make_unique<TwoAspectSignal>(nullptr, x, y, pageGrid, static_cast<uint8_t>(r.kind / 2), 0);
       } else {
         return nullptr;  // kinds 12 and higher were never drawn
       }
@@ -256,9 +263,10 @@ DosDiagram ReadDosDiagram(const QByteArray& data, const QString& fileName) {
   {
     // The version is not known before the header's x field; the base fields up to
     // the kind are the same in every version.
-    const int version = data.size() >= 6 ? static_cast<int16_t>(static_cast<uint8_t>(data[4]) |
-                                                                (static_cast<uint8_t>(data[5]) << 8))
-                                         : 0;
+    const int version =
+        data.size() >= 6
+            ? static_cast<int16_t>(static_cast<uint8_t>(data[4]) | (static_cast<uint8_t>(data[5]) << 8))
+            : 0;
     RecordReader reader(in, version);
     if (!in.Ok() || headerType == 0 || !reader.Record(headerType, header) || !in.Ok() ||
         (header.x != 257 && header.x != 258 && header.x != 259)) {

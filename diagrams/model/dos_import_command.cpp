@@ -113,9 +113,9 @@ int ImportDosFiles(const QStringList& files, const QString& outDir, QTextStream&
       const bool saved = hidden->page.SaveTo(name, QString());
       platform::SetCurrentUi(&previous);
       if (!saved) {
-        err << (capture.last.isEmpty() ? QStringLiteral("Datei ") + name +
-                                             QStringLiteral(" kann nicht geschrieben werden")
-                                       : PlainLines(capture.last))
+        err << (capture.last.isEmpty()
+                    ? QStringLiteral("Datei ") + name + QStringLiteral(" kann nicht geschrieben werden")
+                    : PlainLines(capture.last))
             << '\n';
         status = 1;
         continue;

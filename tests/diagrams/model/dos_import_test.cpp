@@ -358,9 +358,10 @@ TEST(DosImport, RefusalsNameTheFileAndMakeNoPage) {
     EXPECT_EQ(r.diagram.error, c.message);
     EXPECT_TRUE(r.pages.empty());
   }
-  EXPECT_EQ(ReadDosFile(QStringLiteral("/nonexistent/y.tav")).error,
-            QStringLiteral("Fehler:\n\r\rDatei /nonexistent/y.tav\n\rexistiert nicht oder konnte nicht geöffnet "
-                           "werden!"));
+  EXPECT_EQ(
+      ReadDosFile(QStringLiteral("/nonexistent/y.tav")).error,
+      QStringLiteral("Fehler:\n\r\rDatei /nonexistent/y.tav\n\rexistiert nicht oder konnte nicht geöffnet "
+                     "werden!"));
 }
 
 TEST(DosImport, EveryTruncationIsRefusedWithOneOfTheThreeMessages) {
@@ -380,8 +381,15 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
     Tav t(259);
     t.Header(kDosPlainType, 256, 20);
     for (int kind = 0; kind < 256; ++kind) {
-      const Base f{0, static_cast<int16_t>(20 * (kind % 16)), static_cast<int16_t>(20 * (kind / 16)), 20, 20,
-                   static_cast<uint8_t>(kind), static_cast<uint8_t>(kind), 1, 1};
+      const Base f{0,
+                   static_cast<int16_t>(20 * (kind % 16)),
+                   static_cast<int16_t>(20 * (kind / 16)),
+                   20,
+                   20,
+                   static_cast<uint8_t>(kind),
+                   static_cast<uint8_t>(kind),
+                   1,
+                   1};
       if (type == kDosTrackType) t.Track(f);
       if (type == kDosTurnoutType) t.Turnout(f, 9, 9, 9, 9, 9, 999, 999, 0);
       if (type == kDosSignalType) t.Signal(f, 9, 9, 999, 999, 0, 0, 7);
@@ -395,7 +403,8 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_GT(r.Elements(0).size(), 0u);
     // The written page reads back.
-    EXPECT_NE(ReadPageData(PageData(r.pages[0]->page), QStringLiteral("k.tvr"), true, nullptr), nullptr) << type;
+    EXPECT_NE(ReadPageData(PageData(r.pages[0]->page), QStringLiteral("k.tvr"), true, nullptr), nullptr)
+        << type;
   }
 }
 
