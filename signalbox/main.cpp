@@ -47,9 +47,11 @@
 #include "elements/solenoid/signals.h"
 #include "elements/turntables/turntable_base.h"
 #include "elements/widgets/switching_track_dialog.h"
+#include "elements/widgets/turntable_dialogs.h"
 #include "shared/dialogs/file_name_chooser.h"
 #include "signalbox/pages/page_windows.h"
 #include "signalbox/shell/layout_participants.h"
+#include "signalbox/shell/turntable_line.h"
 
 #include "platform/bitmap_resources.h"
 #include "platform/broadcast.h"
@@ -187,6 +189,11 @@ int main(int argc, char** argv) {
     dialogs::ScopedFileDialogChooser chooser(&frame);
     taviro::widgets::ElementDialogs elementDialogs(&frame, frame.Settings().MaxMagAdr(),
                                                    taviro::SignalBoxFrame::HelpFile());
+    // The turntables' control dialogs and the decoder programming's line.
+    taviro::widgets::TurntableControlWindows turntableWindows(&frame);
+    taviro::SetTurntableControlService(&turntableWindows);
+    taviro::TurntableLine turntableLine(link, layout.Feedback());
+    taviro::SetProgrammingLine(&turntableLine);
     taviro::PageWindows pages(frame, {&layout.Feedback(), &elementDialogs});
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
@@ -209,6 +216,8 @@ int main(int argc, char** argv) {
     // The page windows use the page services: they go first.
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);
+    taviro::SetProgrammingLine(nullptr);
+    taviro::SetTurntableControlService(nullptr);
   }
   return status;
 }

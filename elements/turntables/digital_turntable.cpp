@@ -61,6 +61,31 @@ double PositionSin(int i) {
   return t < -2 ? std::sin(t * std::numbers::pi / 24) : Tables().sin[t + 2];
 }
 
+bool ChooseHomePosition(DigitalTurntableParameters& p, int bridgePosition) {
+  const int b = Mod(bridgePosition, kBridgePositions);
+  if (p.trackConnected[b] == 0 && p.trackConnected[b + kBridgePositions] == 0) return false;
+  p.homePosition = static_cast<int16_t>(b);
+  return true;
+}
+
+void RotateConnections(DigitalTurntableParameters& p, int bridgeSteps) {
+  std::array<uint8_t, kConnectionPositions> turned{};
+  for (int i = 0; i < kConnectionPositions; ++i)
+    turned[Mod(i + bridgeSteps, kConnectionPositions)] = p.trackConnected[i];
+  p.trackConnected = turned;
+  p.homePosition = static_cast<int16_t>(Mod(p.homePosition + bridgeSteps, kBridgePositions));
+}
+
+bool ToggleConnection(DigitalTurntableParameters& p, int connectionPosition) {
+  const int i = Mod(connectionPosition, kConnectionPositions);
+  const int home = Mod(p.homePosition, kBridgePositions);
+  const int other = i < kBridgePositions ? i + kBridgePositions : i - kBridgePositions;
+  // Track 1 always has a track at one end at least.
+  if (p.trackConnected[i] != 0 && i % kBridgePositions == home && p.trackConnected[other] == 0) return false;
+  p.trackConnected[i] = p.trackConnected[i] != 0 ? 0 : 1;
+  return true;
+}
+
 // ---------------------------------------------------------------- the element
 
 DigitalTurntable::DigitalTurntable(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t kind)

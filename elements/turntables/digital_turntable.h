@@ -47,6 +47,14 @@ struct DigitalTurntableParameters {
   friend bool operator==(const DigitalTurntableParameters&, const DigitalTurntableParameters&) = default;
 };
 
+// The parameter dialog's picture. The left button on a bridge position with a track
+// makes it track 1 (false: no track there); dragging track 1 turns the whole pattern
+// with it; the right button turns a connection into a blind stub or back (false when
+// it would take the last track from the home position).
+bool ChooseHomePosition(DigitalTurntableParameters& p, int bridgePosition);
+void RotateConnections(DigitalTurntableParameters& p, int bridgeSteps);
+bool ToggleConnection(DigitalTurntableParameters& p, int connectionPosition);
+
 class DigitalTurntable;
 
 // The control dialog's behaviour: the buttons, pause, the lamps and going to a track

@@ -15,7 +15,20 @@ constexpr int kBlinkSamples = 51;
 // The middle box's dots start again beyond this length.
 constexpr int kMaxDotsText = 34;
 
+ProgrammingLine*& LineStore() {
+  static ProgrammingLine* line = nullptr;
+  return line;
+}
+
 }  // namespace
+
+ProgrammingLine* CurrentProgrammingLine() {
+  return LineStore();
+}
+
+void SetProgrammingLine(ProgrammingLine* line) {
+  LineStore() = line;
+}
 
 QString ProgrammingText(int number) {
   switch (number) {

@@ -31,6 +31,27 @@ class ProgrammingLine {
   virtual bool PollFeedback() = 0;
   virtual bool ContactActive(uint8_t decoder, uint8_t contact) const = 0;
   virtual void ClearContactMemory(uint8_t decoder, uint8_t contact) = 0;
+  // An interface port is open.
+  virtual bool PortOpen() const = 0;
+  // While programming runs the program's own cycle (switch queue, feedback polling,
+  // automation) does nothing.
+  virtual void SetProgrammingActive(bool active) = 0;
+};
+
+// The line of the running program; the program registers it, tests their fakes.
+ProgrammingLine* CurrentProgrammingLine();
+void SetProgrammingLine(ProgrammingLine* line);
+
+// Holds the program's cycle for its lifetime.
+class ProgrammingScope {
+ public:
+  explicit ProgrammingScope(ProgrammingLine& line) : line_(line) { line_.SetProgrammingActive(true); }
+  ~ProgrammingScope() { line_.SetProgrammingActive(false); }
+  ProgrammingScope(const ProgrammingScope&) = delete;
+  ProgrammingScope& operator=(const ProgrammingScope&) = delete;
+
+ private:
+  ProgrammingLine& line_;
 };
 
 // The texts of the string table the programming uses (7686 to 7715); empty for others.

@@ -5,6 +5,7 @@
 #include "elements/widgets/signal_dialogs.h"
 #include "elements/widgets/text_field_dialogs.h"
 #include "elements/widgets/turnout_dialogs.h"
+#include "elements/widgets/turntable_dialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -108,6 +109,8 @@ int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element
     const int answer = ShowTextFieldDialog(parent_, resource, element, position, helpFile_);
     return answer == 0 ? platform::IDCANCEL : answer;
   }
+  if (const int answer = ShowTurntableDialog(parent_, resource, element, position, helpFile_); answer != 0)
+    return answer;
   auto* track = dynamic_cast<SwitchingTrack*>(&element);
   if (resource != QLatin1String("SGPARAM") || !track) return platform::IDCANCEL;
   SwitchingTrackDialog dialog(*track, parent_);

@@ -59,6 +59,9 @@ class FakeLine : public taviro::ProgrammingLine {
     return false;
   }
   void ClearContactMemory(uint8_t, uint8_t) override {}
+  bool PortOpen() const override { return true; }
+  void SetProgrammingActive(bool active) override { programming = active; }
+  bool programming = false;
 
   int Count(int command, int address) const {
     int n = 0;
