@@ -183,6 +183,25 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
     error = Quoted(command) + " erwartet normal, short N, cut N oder garbage";
     return LineResult::Error;
   }
+  if (command == "turntable") {
+    step.kind = ScenarioStep::Kind::Turntable;
+    if (args != 1 && args != 4) {
+      error = Quoted(command) +
+              " erwartet das Keyboard (14, 15 oder 0) und dazu die Kontakte der Lampen rot, grün, gelb";
+      return LineResult::Error;
+    }
+    if (!ToInt(words[1], step.keyboard) ||
+        (step.keyboard != 0 && step.keyboard != 14 && step.keyboard != 15)) {
+      error = "Keyboard " + Quoted(words[1]) + " ist nicht 14, 15 oder 0";
+      return LineResult::Error;
+    }
+    for (size_t i = 0; i + 2 <= args && i < 3; ++i) {
+      ScenarioStep contact;
+      if (!ParseContact(words[2 + i], command, contact, error)) return LineResult::Error;
+      step.lamps[i] = {contact.module, contact.contact};
+    }
+    return LineResult::Step;
+  }
   if (command == "state") {
     step.kind = ScenarioStep::Kind::State;
     if (!wantArgs(0, "keine Angaben")) return LineResult::Error;
@@ -190,7 +209,7 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
   }
   if (command == "train") return ParseTrain(words, step, error);
   error = "unbekannter Befehl " + Quoted(command) +
-          " (bekannt: set, clear, wait, power, silent, answer, state, train)";
+          " (bekannt: set, clear, wait, power, silent, answer, state, train, turntable)";
   return LineResult::Error;
 }
 

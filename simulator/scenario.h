@@ -12,14 +12,17 @@
 //   state        prints the whole state as one JSON object
 //   train A at PLACE DIR [length N] [top CELLS]   places the train of loco address A
 //   train A speed S | train A remove               drives or removes it (needs --layout)
+//   turntable K [R G Y]  a turntable decoder on keyboard K, its lamps on contacts R, G, Y
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
 
 struct ScenarioStep {
-  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, State, Train };
+  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, State, Train, Turntable };
   enum class TrainAction { Place, Remove, Speed };
   Kind kind = Kind::State;
   int module = 0;
@@ -38,6 +41,8 @@ struct ScenarioStep {
   int length = 3;
   double topSpeed = 4.0;
   int speed = 0;
+  int keyboard = 0;                            // Turntable: 14 or 15, 0 none
+  std::array<std::pair<int, int>, 3> lamps{};  // Turntable: module and contact of red, green, yellow
   int line = 0;  // line number in its file, from 1
 };
 

@@ -56,6 +56,14 @@ void ScenarioRunner::Run() {
         sim_.SetAnswerFault(step.answer, step.bytes);
         reply_("ok");
         break;
+      case ScenarioStep::Kind::Turntable: {
+        std::array<LampContact, 3> lamps{};
+        for (int i = 0; i < 3; ++i)
+          lamps[i] = {step.lamps[i].first, step.lamps[i].second};
+        sim_.SetTurntable(step.keyboard, lamps);
+        reply_("ok");
+        break;
+      }
       case ScenarioStep::Kind::State:
         reply_(sim_.StateJson());
         break;

@@ -21,9 +21,11 @@ Simulator::Simulator(EventLog& log, SimulatorSettings settings) : log_(log), set
 
 std::string Simulator::StateJson() const {
   std::string json = state_.ToJson(log_.Now());
-  if (layout_ == nullptr) return json;
+  if (json.empty() || json.back() != '}') return json;
   json.pop_back();
-  return json + ",\"trains\":" + layout_->TrainsJson() + "}";
+  if (layout_ != nullptr) json += ",\"trains\":" + layout_->TrainsJson();
+  if (turntable_.Keyboard() != 0) json += ",\"turntable\":" + turntable_.ToJson();
+  return json + "}";
 }
 
 std::vector<uint8_t> Simulator::Receive(std::span<const uint8_t> bytes) {
@@ -45,6 +47,7 @@ std::vector<uint8_t> Simulator::Receive(std::span<const uint8_t> bytes) {
 }
 
 void Simulator::Tick() {
+  turntable_.Tick();
   const int address = state_.energisedAddress;
   if (address == 0 || settings_.maxEnergisedMs <= 0) return;
   SolenoidState& s = state_.Solenoid(address);
@@ -107,6 +110,7 @@ void Simulator::SetPowered(bool on) {
   // A command cut in half by the power loss is gone.
   if (!on) LineReset();
   log_.Write(log_.Begin("power").Add("on", on));
+  turntable_.PowerChanged(on);
 }
 
 void Simulator::SetSilent(bool on) {
@@ -130,6 +134,10 @@ void Simulator::DriveLoco(int address, int speed) {
                  .Add("light", loco.light)
                  .Add("stopped", state_.stopped)
                  .Add("source", "scenario"));
+}
+
+void Simulator::SetTurntable(int keyboard, std::array<LampContact, 3> lamps) {
+  turntable_.Configure(keyboard, lamps);
 }
 
 void Simulator::LogBroken(const Command& command) {
@@ -169,6 +177,7 @@ void Simulator::Apply(const Command& command, std::vector<uint8_t>& answer) {
         log_.Write(line.Add("answer", "").Add("silent", true));
         return;
       }
+      turntable_.Tick(true);
       std::vector<uint8_t> words = state_.ReadModules(command.firstModule, command.moduleCount);
       if (answerFault_ == "short" || answerFault_ == "cut") {
         words.resize(std::min<size_t>(words.size(), static_cast<size_t>(answerBytes_)));
@@ -239,6 +248,7 @@ void Simulator::ApplySwitch(const Command& command) {
   state_.energisedAddress = command.address;
   ++state_.switches;
   if (layout_ != nullptr) layout_->FollowArticles();
+  turntable_.Switch(command.address, command.value);
 }
 
 void Simulator::ApplySwitchOff() {
@@ -247,6 +257,7 @@ void Simulator::ApplySwitchOff() {
   if (address != 0) {
     SolenoidState& s = state_.Solenoid(address);
     s.energised = false;
+    // How long the output was energised: an uncoupler held by hand, a turntable's hold button.
     line.Add("address", address).Add("output", OutputName(s.output)).Add("ms", log_.Now() - s.since);
     state_.energisedAddress = 0;
   }

@@ -10,6 +10,7 @@
 #include "simulator/event_log.h"
 #include "simulator/layout_state.h"
 #include "simulator/protocol_decoder.h"
+#include "simulator/turntable_decoder.h"
 
 namespace sim {
 
@@ -57,6 +58,10 @@ class Simulator {
   // The virtual layout whose articles follow the switching commands; null for none.
   void SetLayout(VirtualLayout* layout) { layout_ = layout; }
   VirtualLayout* Layout() const { return layout_; }
+  // Plays a turntable decoder on keyboard 14 or 15 (0: none), its check lamps on
+  // the contacts given (module 0: not wired).
+  void SetTurntable(int keyboard, std::array<LampContact, 3> lamps);
+  const TurntableDecoder& Turntable() const { return turntable_; }
   EventLog& Log() { return log_; }
 
  private:
@@ -72,6 +77,7 @@ class Simulator {
   SimulatorSettings settings_;
   LayoutState state_;
   ProtocolDecoder decoder_;
+  TurntableDecoder turntable_{log_, [this](int m, int c, bool on) { SetContact(m, c, on); }};
   std::string answerFault_ = "normal";
   int answerBytes_ = 0;
   uint32_t noise_ = 0x2545F491u;

@@ -113,7 +113,8 @@ class Turntable7186Dialog : public dialogs::HelpDialog {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
-    AddNumber(*this, grid, 0, 101, QStringLiteral("Rastmagnet"), 0, 256, &element.Proposed.catchMagnetAddress);
+    AddNumber(*this, grid, 0, 101, QStringLiteral("Rastmagnet"), 0, 256,
+              &element.Proposed.catchMagnetAddress);
     AddNumber(*this, grid, 1, 103, QStringLiteral("links/rechts- Umschalter"), 0, 256,
               &element.Proposed.directionAddress);
     layout->addWidget(StandardButtons());
@@ -177,9 +178,10 @@ class DigitalParametersDialog : public dialogs::HelpDialog {
     picture_->setObjectName(ControlName(130));
     picture_->SetValues(p);
     right->addWidget(picture_, 1);
-    auto* hint = new QLabel(QStringLiteral("Linke Maustaste: Grundstellung (Gleis 1) setzen oder mit Gleis 1 "
-                                           "verschieben.\nRechte Maustaste: Gleis / Blindstutzen umschalten."),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("Linke Maustaste: Grundstellung (Gleis 1) setzen oder mit Gleis 1 "
+                                  "verschieben.\nRechte Maustaste: Gleis / Blindstutzen umschalten."),
+                   this);
     hint->setWordWrap(true);
     right->addWidget(hint);
     connect(program, &QPushButton::clicked, this, [this] { Program(); });
@@ -257,8 +259,8 @@ void TurntablePicture::Fit() {
   // Room for the ticks and the numbers round the circle.
   const int side = std::max(60, std::min(width(), height()) - 60);
   const int16_t scale = static_cast<int16_t>(std::max(8, side / 3));
-  copy_->PlaceAt(static_cast<int16_t>((width() - 3 * scale) / 2), static_cast<int16_t>((height() - 3 * scale) / 2),
-                 scale);
+  copy_->PlaceAt(static_cast<int16_t>((width() - 3 * scale) / 2),
+                 static_cast<int16_t>((height() - 3 * scale) / 2), scale);
   copy_->Shape();
   copy_->Layout();
 }
@@ -277,7 +279,8 @@ void TurntablePicture::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   Fit();
-  if (use_ == Use::Control && control_) copy_->shownBridgePosition = static_cast<int16_t>(control_->pictureBridge);
+  if (use_ == Use::Control && control_)
+    copy_->shownBridgePosition = static_cast<int16_t>(control_->pictureBridge);
   platform::PainterDC dc(painter);
   platform::LogFont font;
   Element::DefaultFont(font);
@@ -385,7 +388,8 @@ int ShowTurntableDialog(QWidget* parent, const QString& resource, Element& eleme
     dialog = std::make_unique<Turntable7186Dialog>(*t, helpFile, parent);
   } else if (auto* s = dynamic_cast<TransferTable*>(&element); s && resource == QLatin1String("S7294PARAM")) {
     dialog = std::make_unique<TransferTableDialog>(*s, helpFile, parent);
-  } else if (auto* d = dynamic_cast<DigitalTurntable*>(&element); d && resource == QLatin1String("D7686PARAM")) {
+  } else if (auto* d = dynamic_cast<DigitalTurntable*>(&element);
+             d && resource == QLatin1String("D7686PARAM")) {
     dialog = std::make_unique<DigitalParametersDialog>(*d, helpFile, parent);
   } else {
     return 0;
@@ -408,7 +412,8 @@ HoldButtonDialog::HoldButtonDialog(HoldButtonElement& element, QWidget* parent)
   // Arrows by orientation: the transfer table moves along its pit.
   const bool upright = transfer && element.Kind < 2;
   const QString one = transfer ? (upright ? QStringLiteral("▲") : QStringLiteral("◀")) : QStringLiteral("↶");
-  const QString other = transfer ? (upright ? QStringLiteral("▼") : QStringLiteral("▶")) : QStringLiteral("↷");
+  const QString other =
+      transfer ? (upright ? QStringLiteral("▼") : QStringLiteral("▶")) : QStringLiteral("↷");
   for (auto [id, text] : {std::pair{241, one}, std::pair{242, other}}) {
     QPushButton* b = MakeButton(this, id, text);
     b->setMinimumSize(48, 36);

@@ -131,7 +131,8 @@ class ProgrammingDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ProgrammingDialog(DigitalTurntable& element, ProgrammingLine& line, bool useLamps, QWidget* parent = nullptr);
+  ProgrammingDialog(DigitalTurntable& element, ProgrammingLine& line, bool useLamps,
+                    QWidget* parent = nullptr);
   TurntableProgramming& Model() { return model_; }
   QPushButton* Button(int id) const;
 

@@ -13,7 +13,8 @@ namespace taviro {
 
 class TurntableLine : public ProgrammingLine {
  public:
-  TurntableLine(comlink::InterfaceLink& link, FeedbackRegistry& feedback) : link_(link), feedback_(feedback) {}
+  TurntableLine(comlink::InterfaceLink& link, FeedbackRegistry& feedback)
+      : link_(link), feedback_(feedback) {}
 
   bool Busy() const override;
   void SendSwitchCommand(uint8_t command, uint16_t address) override;

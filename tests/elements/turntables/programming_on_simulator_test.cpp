@@ -1,0 +1,145 @@
+// End to end: the decoder programming runs over the real serial driver against the
+// simulator, which plays a turntable decoder with its check lamps on feedback
+// contacts; its log shows what the decoder was told.
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "elements/turntables/digital_turntable.h"
+#include "elements/turntables/turntable_programming.h"
+#include "platform/profile.h"
+#include "platform/serial.h"
+#include "shared/link/interface_link.h"
+#include "signalbox/shell/turntable_line.h"
+#include "simulator/sim_harness.h"
+#include "tests/elements/feedback/feedback_fixture.h"
+
+namespace taviro::test {
+namespace {
+
+// The program's line, but the power is read from the simulator: a pseudo-terminal
+// has no modem lines through which a dead interface would show.
+class SimulatorPowerLine : public TurntableLine {
+ public:
+  SimulatorPowerLine(comlink::InterfaceLink& link, FeedbackRegistry& feedback, sim::SimHarness& sim)
+      : TurntableLine(link, feedback), sim_(sim) {}
+  bool ProbeInterface(bool withGo) override {
+    const bool powered = sim_.StateJson().find("\"powered\":true") != std::string::npos;
+    if (!powered) return false;
+    return TurntableLine::ProbeInterface(withGo);
+  }
+
+ private:
+  sim::SimHarness& sim_;
+};
+
+class ProgrammingOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    platform::SetWindowsDirectory(dir.path());
+    qputenv("TAVIRO_LOCK_DIR", dir.path().toLocal8Bit());
+    ASSERT_TRUE(sim.Start()) << sim.ErrorText();
+    ASSERT_TRUE(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
+    ASSERT_EQ(sim.Command("turntable 15 2.1 2.2 2.3"), "ok");
+    platform::SetCurrentBus(&bus);
+    link.InitLink();
+    link.SetLinkDelays(0, 0, QStringLiteral("TAVIRO.HLP"), 0);
+    int port = 1;
+    ASSERT_EQ(link.OpenLink(port), 1);
+    page.SetFeedbackRegistry(&registry);
+    turntable.lampContacts = {2, 1, 2, 2, 2, 3};
+    turntable.RegisterContacts();
+    SetTurntableSettings({.stepTime = 300, .timerInterval = 110});
+  }
+  void TearDown() override {
+    turntable.UnregisterContacts();
+    link.CloseLink();
+    SetTurntableSettings({});
+    platform::SetCurrentBus(nullptr);
+  }
+  // Runs the dialog's timer as the window would, switching the power when asked.
+  void Run(TurntableProgramming& p, int untilState = -1) {
+    for (int i = 0; i < 2000 && p.Outcome() == TurntableProgramming::Result::Running; ++i) {
+      if (p.State() == untilState) return;
+      if (p.State() == 1 && !powerSwitchedOff) {
+        sim.Command("power off");
+        powerSwitchedOff = true;
+      }
+      if (p.State() == 5 && !powerSwitchedOn) {
+        sim.Command("power on");
+        powerSwitchedOn = true;
+      }
+      if (p.State() == 12 && untilState != 12) p.Continue();
+      // The timer's period, shortened while the machine only waits for the user.
+      const int interval = p.TimerInterval() > 0 ? p.TimerInterval() : 110;
+      platform::CurrentClock().Wait(std::min(interval, 250));
+      p.Tick();
+    }
+  }
+  std::vector<std::string> TurntableEvents() const {
+    std::vector<std::string> out;
+    for (const QJsonObject& o : sim.Records("turntable"))
+      out.push_back(o.value("event").toString().toStdString());
+    return out;
+  }
+  int Count(const std::string& event) const {
+    const auto events = TurntableEvents();
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
+
+  QTemporaryDir dir;
+  sim::SimHarness sim;
+  platform::ScriptedUi ui;
+  platform::ScopedUi scopedUi{ui};
+  platform::LocalBus bus;
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link{*driver, QStringLiteral("Gleisbildstellwerk")};
+  FeedbackRegistry registry{&link};
+  PageOwner page;
+  DigitalTurntable turntable{&page, 0, 0, 20, 0};  // five tracks, keyboard 15
+  SimulatorPowerLine line{link, registry, sim};
+  bool powerSwitchedOff = false;
+  bool powerSwitchedOn = false;
+};
+
+TEST_F(ProgrammingOnSimulator, CancelWhilePositionOneIsChosenEndsProgrammingModeOnTheDecoder) {
+  TurntableProgramming p(turntable, line, true, turntable.lampContacts);
+  Run(p, 12);
+  ASSERT_EQ(p.State(), 12);
+  EXPECT_TRUE(p.UsesLamps());
+  ASSERT_TRUE(sim.WaitForLog("turntable", 2));
+  EXPECT_EQ(Count("programming_on"), 1);
+  p.Cancel();
+  ASSERT_TRUE(sim.WaitForLog("turntable", 3));
+  EXPECT_EQ(TurntableEvents().back(), "programming_off");
+  EXPECT_NE(sim.StateJson().find("\"programming\":false"), std::string::npos);
+  // The pulse was switched off: nothing stays energised.
+  EXPECT_NE(sim.StateJson().find("\"energisedAddress\":0"), std::string::npos);
+}
+
+TEST_F(ProgrammingOnSimulator, AFiveTrackTurntableStoresItsFivePositionsFollowingTheLamps) {
+  TurntableProgramming p(turntable, line, true, turntable.lampContacts);
+  Run(p);
+  ASSERT_EQ(p.Outcome(), TurntableProgramming::Result::Finished);
+  EXPECT_TRUE(p.UsesLamps());
+  ASSERT_TRUE(sim.WaitForLog("turntable", 2 + 1 + 24 + 4 + 1));
+  EXPECT_EQ(Count("store_position_1"), 1);
+  EXPECT_EQ(Count("store"), 4);
+  EXPECT_EQ(Count("step"), 24);
+  EXPECT_EQ(TurntableEvents().back(), "programming_off");
+  // The decoder learnt the five bridge positions with a track: 0, 12, 20, 21, 22.
+  EXPECT_NE(sim.StateJson().find("\"stored\":[0,12,20,21,22]"), std::string::npos) << sim.StateJson();
+  // Position 1 is stored with A0 + 2 still held when the step on A0 + 3 comes: the
+  // one command byte sent twice without a switch-off between, as the decoder is
+  // told; nothing else is out of the ordinary.
+  for (const QJsonObject& w : sim.Records("warning")) {
+    EXPECT_EQ(w.value("warning").toString(), QStringLiteral("repeat_without_off"));
+    EXPECT_EQ(w.value("address").toInt(), 227);
+  }
+  EXPECT_LE(sim.Records("warning").size(), 1u);
+}
+
+}  // namespace
+}  // namespace taviro::test
