@@ -8,7 +8,11 @@
 #include "elements/feedback/switching_track.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
+#include "elements/solenoid/uncoupler.h"
 #include "elements/tracks/track.h"
+#include "elements/turntables/digital_turntable.h"
+#include "elements/turntables/transfer_table.h"
+#include "elements/turntables/turntable_7186.h"
 
 namespace taviro::demo {
 namespace {
@@ -88,6 +92,33 @@ T& LoopSignal(Planner& p, int col, int row, uint8_t kind, uint8_t style, uint16_
   T& s = p.SignalAt<T>(col, row, kind, style);
   ShowSignal(s, address);
   return s;
+}
+
+// The engine yard above the line: an uncoupler on the track into a digital turntable
+// (keyboard 15, its check lamps on feedback module 4, contacts 1 to 3, which the demo's
+// simulator plays), a 7186 turntable behind it and a transfer table with three sidings.
+void PlaceEngineYard(Planner& p) {
+  p.Piece(36, 5, kBufferFromRight);
+  p.Row(5, 37, 39);
+  auto& uncoupler = p.Put<Uncoupler>(37, 5, 0);
+  uncoupler.decoderAddress = 46;
+  uncoupler.socketCommand = kCommandRed;
+  auto& digital = p.Put<DigitalTurntable>(40, 4, 0);
+  digital.lampContacts = {4, 1, 4, 2, 4, 3};
+  p.Row(5, 43, 45);
+  auto& t7186 = p.Put<Turntable7186>(46, 4, 0);
+  t7186.catchMagnetAddress = 41;
+  t7186.directionAddress = 42;
+  p.Piece(49, 5, kTrackHorizontal);
+  auto& transfer = p.Put<TransferTable>(50, 3, 0);
+  transfer.stepAddress = 43;
+  transfer.polarityAddress1 = 44;
+  transfer.polarityAddress2 = 45;
+  transfer.platformPosition = 4;
+  for (int row : {3, 5, 7}) {
+    p.Row(row, 53, 54);
+    p.Piece(55, row, kBufferFromLeft);
+  }
 }
 
 void PlaceSignals(Planner& p) {
@@ -232,6 +263,7 @@ void BuildDemoPage(PageDocument& page) {
   ShowSignal(p.Put<TwoAspectSignal>(48, 13, 1), 18);
 
   PlaceSignals(p);
+  PlaceEngineYard(p);
 }
 
 QString WriteDemoPage(const QString& fileName) {

@@ -18,7 +18,11 @@
 #include "elements/feedback/switching_track.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
+#include "elements/solenoid/uncoupler.h"
 #include "elements/tracks/track.h"
+#include "elements/turntables/digital_turntable.h"
+#include "elements/turntables/transfer_table.h"
+#include "elements/turntables/turntable_7186.h"
 #include "platform/broadcast.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
@@ -37,8 +41,9 @@ using taviro::SolenoidArticle;
 namespace {
 
 // Every address the demo page switches: the turnouts, the signals and the relays.
-const std::set<int> kDemoAddresses = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                      18, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+const std::set<int> kDemoAddresses = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                      14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28,
+                                      29, 30, 31, 32, 33, 34, 35, 41, 42, 43, 44, 45, 46};
 
 // The decoder addresses an element answers to, all of them.
 std::vector<int> AddressesOf(const Element& e) {
@@ -48,6 +53,14 @@ std::vector<int> AddressesOf(const Element& e) {
   if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&e))
     addresses.push_back(s->driveBAddress);
   if (const auto* s = dynamic_cast<const taviro::ThreeAspectSignal*>(&e)) addresses.push_back(s->slowAddress);
+  if (const auto* t = dynamic_cast<const taviro::Turntable7186*>(&e)) {
+    addresses.push_back(t->catchMagnetAddress);
+    addresses.push_back(t->directionAddress);
+  }
+  if (const auto* t = dynamic_cast<const taviro::TransferTable*>(&e)) {
+    for (int a : {t->stepAddress, t->polarityAddress1, t->polarityAddress2})
+      addresses.push_back(a);
+  }
   return addresses;
 }
 
@@ -79,6 +92,10 @@ QString ClassOf(const Element& e) {
   if (dynamic_cast<const taviro::ThreeAspectSignal*>(&e)) return "ThreeAspectSignal";
   if (dynamic_cast<const taviro::BlockingSignal*>(&e)) return "BlockingSignal";
   if (dynamic_cast<const taviro::Relay*>(&e)) return "Relay";
+  if (dynamic_cast<const taviro::Uncoupler*>(&e)) return "Uncoupler";
+  if (dynamic_cast<const taviro::Turntable7186*>(&e)) return "Turntable7186";
+  if (dynamic_cast<const taviro::TransferTable*>(&e)) return "TransferTable";
+  if (dynamic_cast<const taviro::DigitalTurntable*>(&e)) return "DigitalTurntable";
   if (dynamic_cast<const taviro::SwitchingTrack*>(&e)) return "SwitchingTrack";
   if (dynamic_cast<const taviro::Track*>(&e)) return "Track";
   return "other";
@@ -190,6 +207,8 @@ class SwitchingTest : public QObject {
     QCOMPARE(classes["ThreeAspectSignal"], 4);
     QCOMPARE(classes["BlockingSignal"], 2);
     QCOMPARE(classes["Relay"], 2);
+    for (const char* one : {"Uncoupler", "Turntable7186", "TransferTable", "DigitalTurntable"})
+      QCOMPARE(classes[one], 1);
     for (const char* main : {"TwoAspectSignal", "SlowSignal", "ThreeAspectSignal", "BlockingSignal"})
       QCOMPARE(styles[main], (std::set<int>{0, 1}));
     QCOMPARE(classes["other"], 0);
@@ -204,6 +223,8 @@ class SwitchingTest : public QObject {
     std::unique_ptr<PageDocument> page = OpenHeadless(DemoFile());
     QVERIFY(page);
     for (const auto& e : page->Elements().Elements()) {
+      // A turntable's unused positions are open by nature; no route passes it.
+      if (dynamic_cast<const taviro::TurntableBase*>(e.get())) continue;
       for (int d = 0; d < 4; ++d) {
         taviro::ConnectionPoints points{};
         if (e->GetConnectionPoints(d, points) == 0) continue;
@@ -284,6 +305,12 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       std::set<int> stored = kDemoAddresses;
       for (int slow : {15, 26, 28, 30})
         stored.erase(slow);
+      // The 7186 holds its bridge with the catch magnet, the transfer table releases
+      // its step, the digital turntable goes to its track (229 on keyboard 15); their
+      // other outputs and the uncoupler stay quiet.
+      for (int quiet : {42, 44, 45, 46})
+        stored.erase(quiet);
+      stored.insert(229);
       return addresses == stored && layout.SwitchQueueLength() == 0 && link.Energised() == 0 && Released(sim);
     };
     QTRY_VERIFY2_WITH_TIMEOUT(settled(),

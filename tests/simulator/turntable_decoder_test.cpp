@@ -69,8 +69,8 @@ TEST_F(TurntableDecoderTest, StoresThePositionsItIsToldAndShowsItsLamps) {
   EXPECT_FALSE(Lamp(1));
   Pulse(33, 225);  // store position 1 (bridge position 1)
   Pulse(34, 225);  // programming off
-  EXPECT_EQ(events_, (std::vector<std::string>{"configured", "programming_on", "store_position_1", "step", "store",
-                                               "programming_off"}));
+  EXPECT_EQ(events_, (std::vector<std::string>{"configured", "programming_on", "store_position_1", "step",
+                                               "store", "programming_off"}));
   EXPECT_TRUE(sim_.Turntable().Stored()[0]);
   EXPECT_TRUE(sim_.Turntable().Stored()[1]);
   EXPECT_FALSE(Lamp(3));

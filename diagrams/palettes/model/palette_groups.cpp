@@ -4,7 +4,11 @@
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
 #include "elements/textfield/text_field_types.h"
+#include "elements/solenoid/uncoupler.h"
 #include "elements/tracks/track.h"
+#include "elements/turntables/digital_turntable.h"
+#include "elements/turntables/transfer_table.h"
+#include "elements/turntables/turntable_7186.h"
 
 namespace taviro {
 namespace {
@@ -34,13 +38,18 @@ std::function<Samples()> SignalKinds() {
   };
 }
 
+// The 7186 turntable and the digital turntable, side by side.
+Samples Turntables() {
+  Samples samples;
+  samples.push_back(std::make_unique<Turntable7186>(nullptr, 0, 0, 20, 0));
+  samples.push_back(std::make_unique<DigitalTurntable>(nullptr, 0, 0, 20, 0));
+  return samples;
+}
+
 }  // namespace
 
 std::vector<PaletteGroupSpec> PaletteGroups() {
-  // Groups still to come, each with its family of elements: 12 the uncouplers (kinds
-  // 0-3), 14 the two turntables side by side (not operable), 15 the transfer table
-  // (kinds 0-1 and 2-3 in two columns). The speed field stands in the column of the
-  // group after it (the uncouplers once they are here).
+  // The speed field stands in the column of the group after it, the uncouplers'.
   return {
       {0, Kinds<Track>(0, 5), Arrange::Steps, 5},
       {1, Kinds<Track>(6, 13), Arrange::Steps, 5},
@@ -55,7 +64,10 @@ std::vector<PaletteGroupSpec> PaletteGroups() {
       {10, SignalKinds<BlockingSignal>(), Arrange::Stacked, 25},
       {kSpeedFieldPaletteGroup, [] { return TextFieldPaletteSamples(kSpeedFieldPaletteGroup, nullptr, 0); },
        Arrange::Stacked, 5, 0, kSpeedFieldPaletteY},
+      {12, Kinds<Uncoupler>(0, 3), Arrange::Steps, 5},
       {13, Kinds<Relay>(0, 1), Arrange::Stacked, 5},
+      {14, Turntables, Arrange::Stacked, 5, 1, -1, false},
+      {15, Kinds<TransferTable>(0, 3), Arrange::Stacked, 5, 2},
       {kTextFieldPaletteGroup, [] { return TextFieldPaletteSamples(kTextFieldPaletteGroup, nullptr, 0); },
        Arrange::Stacked, 5},
   };
