@@ -43,7 +43,7 @@ struct ScenarioStep {
   int speed = 0;
   int keyboard = 0;                            // Turntable: 14 or 15, 0 none
   std::array<std::pair<int, int>, 3> lamps{};  // Turntable: module and contact of red, green, yellow
-  int line = 0;  // line number in its file, from 1
+  int line = 0;                                // line number in its file, from 1
 };
 
 enum class LineResult { Step, Empty, Error };

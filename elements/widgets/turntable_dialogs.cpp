@@ -259,9 +259,11 @@ void TurntablePicture::Fit() {
   // Room for the ticks and the numbers round the circle.
   const int side = std::max(60, std::min(width(), height()) - 60);
   const int16_t scale = static_cast<int16_t>(std::max(8, side / 3));
-  copy_->PlaceAt(static_cast<int16_t>((width() - 3 * scale) / 2),
-                 static_cast<int16_t>((height() - 3 * scale) / 2), scale);
+  // Centred in the control, not on the grid: PlaceAt would snap it to the cells.
+  copy_->Rescale(scale);
   copy_->Shape();
+  copy_->X = static_cast<int16_t>((width() - 3 * scale) / 2);
+  copy_->Y = static_cast<int16_t>((height() - 3 * scale) / 2);
   copy_->Layout();
 }
 
