@@ -48,6 +48,9 @@ class ElementOwner {
   virtual void ApplyTextFont(Element& element) { (void)element; }
   // Asks the main window to open the contact-track dialog for a track.
   virtual void OpenContactTrackDialog(Element& element) = 0;
+  // Elements of this window changed what its page stores outside the page's own
+  // editing (the contact-track assignment): the page counts it as one edit.
+  virtual void ElementsEdited() {}
 };
 
 }  // namespace taviro

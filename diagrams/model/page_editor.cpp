@@ -7,6 +7,8 @@
 #include "elements/element.h"
 #include "elements/feedback/contact_track_editor.h"
 #include "elements/solenoid/solenoid_article.h"
+#include "elements/textfield/speed_field.h"
+#include "elements/textfield/text_field.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
 
@@ -286,6 +288,10 @@ bool PageEditor::InsertAt(const Element& sample, platform::Point point) {
   std::unique_ptr<Element> clone = sample.Clone(view_.OwnerOfElements());
   if (!clone) return false;
   clone->PlaceAt(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), page_.gridSize);
+  // A text field writes in the page's text font from the start; a speed field keeps
+  // the font its box was measured for.
+  if (dynamic_cast<TextField*>(clone.get()) != nullptr && dynamic_cast<SpeedField*>(clone.get()) == nullptr)
+    ApplyTextFont(*clone);
   for (const auto& e : page_.Elements().Elements()) {
     if (typeid(*e) == typeid(*clone) && e->X == clone->X && e->Y == clone->Y && e->Kind == clone->Kind) {
       platform::CurrentUi().Beep(0);
@@ -335,6 +341,21 @@ bool PageEditor::EditSelectedProperties() {
   selection_.Elements().front()->EditProperties(properties_, changed);
   if (changed) MarkModified();
   return changed;
+}
+
+PagePropertiesChange PageEditor::ApplyProperties(const PageProperties& values,
+                                                 const std::function<void(int16_t)>& setGrid) {
+  EditScope scope(*this);
+  const PagePropertiesChange change = ApplyPageProperties(page_, values, setGrid);
+  if (change.changed) MarkModified();
+  return change;
+}
+
+void PageEditor::ApplyTextFont(Element& element) {
+  const PageFont& text = page_.client.fonts[kFontLabels];
+  platform::LogFont font = text.font;
+  if (page_.client.automaticFontSize != 0) font.height = static_cast<int16_t>(page_.gridSize / 2 + 3);
+  element.SetFont(font, text.colour);
 }
 
 bool PageEditor::EditSelectedAt(platform::Point point) {

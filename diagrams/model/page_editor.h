@@ -16,6 +16,7 @@
 
 #include "diagrams/model/page_document.h"
 #include "diagrams/model/page_history.h"
+#include "diagrams/model/page_properties.h"
 #include "diagrams/model/page_view.h"
 #include "diagrams/model/selection.h"
 #include "diagrams/model/tools/contact_track_tool.h"
@@ -100,6 +101,13 @@ class PageEditor {
   void Relink(Element& element);
   // "Eigenschaften..." of the first selected element; true when it changed.
   bool EditSelectedProperties();
+  // The page dialog's values taken over as one edit, undone in one step; setGrid
+  // rescales the elements and the window to a new grid.
+  PagePropertiesChange ApplyProperties(const PageProperties& values,
+                                       const std::function<void(int16_t)>& setGrid);
+  // A text field takes the page's text font and colour (at the size the page's
+  // labels have when the font follows the grid).
+  void ApplyTextFont(Element& element);
   // Every element's label group `group` (1..4) shown or hidden.
   void ShowLabels(uint8_t group, bool shown);
   // Every edit ends here: the page is marked modified and, unless an edit scope is

@@ -47,6 +47,7 @@ void PageHistory::Forget(const Element& element) {
 PageState PageHistory::Capture() {
   const PageDocument& page = editor_.Page();
   PageState state;
+  state.title = page.title;
   state.gridSize = page.gridSize;
   state.fonts = page.client.fonts;
   state.automaticFontSize = page.client.automaticFontSize;
@@ -190,6 +191,7 @@ void PageHistory::Restore(const PageState& target) {
   for (auto& e : placed)
     e->ClearLinks();
 
+  page.title = target.title;
   page.gridSize = target.gridSize;
   page.client.fonts = target.fonts;
   page.client.automaticFontSize = target.automaticFontSize;

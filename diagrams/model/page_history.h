@@ -1,6 +1,6 @@
 #pragma once
 // Undo and redo of a page's edits. After every edit the page's own records are
-// kept: the grid, the label fonts and each element's file record. Undoing puts the
+// kept: its name, the grid, the label fonts and each element's file record. Undoing puts the
 // page back to the records of the step before; redoing forward again.
 //
 // Elements an edit did not touch stay the very objects on the page, so their switch
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QString>
 
 #include "diagrams/model/diagram_client_record.h"
 
@@ -27,6 +28,7 @@ class PageEditor;
 
 // The page as an edit left it.
 struct PageState {
+  QString title;
   int16_t gridSize = 20;
   std::array<PageFont, kPageFontCount> fonts;
   uint8_t automaticFontSize = 1;

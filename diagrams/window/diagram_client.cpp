@@ -270,8 +270,7 @@ long DiagramClient::HandleMessage(unsigned message, unsigned wParam, Element* el
   if (message == WM_INVALIDATEELEMENT) {
     InvalidateElement(*element, wParam);
   } else if (message == WM_APPLYTEXTFONT) {
-    const PageFont font = PaintFonts(page_)[kFontLabels];
-    element->SetFont(font.font, font.colour);
+    editor_.ApplyTextFont(*element);
   }
   return 0;
 }

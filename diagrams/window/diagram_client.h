@@ -78,6 +78,7 @@ class DiagramClient : public QAbstractScrollArea, public FeedbackOwner, private 
   platform::Point ScreenOrigin() const override;
   void OpenContactTrackDialog(Element& element) override;
   void ApplyTextFont(Element& element) override { HandleMessage(WM_APPLYTEXTFONT, 0, &element); }
+  void ElementsEdited() override { MarkModified(); }
 
  signals:
   void Modified();             // an edit marked the page modified

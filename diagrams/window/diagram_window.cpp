@@ -245,7 +245,7 @@ void DiagramWindow::EditPageProperties() {
   PageDialog dialog(values, frame_.helpFile, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const PagePropertiesChange change =
-      ApplyPageProperties(*page_, values, [this](int16_t grid) { client_->SetGridSize(grid); });
+      client_->Editor().ApplyProperties(values, [this](int16_t grid) { client_->SetGridSize(grid); });
   if (!change.changed) return;
   if (change.repaintAll) client_->InvalidateAll();
   UpdateCommands();

@@ -1,6 +1,7 @@
 #include "elements/feedback/contact_track_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "elements/element.h"
 #include "elements/feedback/feedback_registry.h"
@@ -22,6 +23,7 @@ bool SameSection(const TrackElement& a, const TrackElement& b) {
 ContactTrackEditor::~ContactTrackEditor() {
   // The pages may be gone already: their tracks are not touched any more.
   touched_.clear();
+  changed_.clear();
   Close();
 }
 
@@ -133,7 +135,10 @@ int ContactTrackEditor::Apply() {
     t.Layout();
     t.InvalidateSelf();
     t.RegisterContacts();
-    if (d != t.Decoder || c != t.Contact || b != t.BlockBorder || dir != t.TravelDirection) ++changed;
+    if (d != t.Decoder || c != t.Contact || b != t.BlockBorder || dir != t.TravelDirection) {
+      ++changed;
+      Changed(t);
+    }
   }
   // Removed tracks are done with; the members stay highlighted while the dialog is open.
   std::erase_if(touched_, [](const Entry& e) {
@@ -148,7 +153,12 @@ void ContactTrackEditor::WalkTravelDirections() {
   Track& start = *element_;
   const uint8_t ahead = start.EndDirection(settings.toRight ? 1 : 0);
   const uint8_t behind = start.EndDirection(settings.toRight ? 0 : 1);
-  if (ahead <= 3) start.TravelDirection = ahead;
+  auto setDirection = [this](TrackElement& t, uint8_t direction) {
+    if (t.TravelDirection == direction) return;
+    t.TravelDirection = direction;
+    if (auto* track = dynamic_cast<Track*>(&t)) Changed(*track);
+  };
+  if (ahead <= 3) setDirection(start, ahead);
   // Ahead: every track takes the direction it is left by.
   int d = ahead;
   Element* n = d <= 3 ? start.Link(d) : nullptr;
@@ -157,7 +167,7 @@ void ContactTrackEditor::WalkTravelDirections() {
     if (!t || !SameSection(*t, start)) break;
     d = t->ExitDirection(static_cast<int16_t>(d));
     if (d < 0 || d > 3) break;
-    t->TravelDirection = static_cast<uint8_t>(d);
+    setDirection(*t, static_cast<uint8_t>(d));
     n = t->Link(d);
   }
   // Behind: a train passes these the other way, leaving each toward where the walk came from.
@@ -166,11 +176,15 @@ void ContactTrackEditor::WalkTravelDirections() {
   for (int steps = 0; n && n != &start && steps < kMaxSectionSteps; ++steps) {
     auto* t = dynamic_cast<TrackElement*>(n);
     if (!t || !SameSection(*t, start)) break;
-    t->TravelDirection = static_cast<uint8_t>((d + 2) % 4);
+    setDirection(*t, static_cast<uint8_t>((d + 2) % 4));
     d = t->ExitDirection(static_cast<int16_t>(d));
     if (d < 0 || d > 3) break;
     n = t->Link(d);
   }
+}
+
+void ContactTrackEditor::Changed(Track& track) {
+  if (std::find(changed_.begin(), changed_.end(), &track) == changed_.end()) changed_.push_back(&track);
 }
 
 void ContactTrackEditor::Close() {
@@ -180,6 +194,13 @@ void ContactTrackEditor::Close() {
   }
   touched_.clear();
   element_ = nullptr;
+  // Each window once, after the members look as they did: that is the page its edit keeps.
+  std::vector<ElementOwner*> windows;
+  for (Track* t : std::exchange(changed_, {}))
+    if (t->Owner && std::find(windows.begin(), windows.end(), t->Owner) == windows.end())
+      windows.push_back(t->Owner);
+  for (ElementOwner* window : windows)
+    window->ElementsEdited();
   if (ContactTrackDialogService* service = service_) {
     service_ = nullptr;
     service->CloseContactTrackDialog();
@@ -188,6 +209,7 @@ void ContactTrackEditor::Close() {
 
 void ContactTrackEditor::Forget(const Element& element) {
   std::erase_if(touched_, [&](const Entry& e) { return e.track == &element; });
+  std::erase(changed_, &element);
   if (element_ == &element) Close();
 }
 

@@ -71,7 +71,9 @@ class ContactTrackEditor {
   // registered again; then the section's travel directions follow the choice.
   // The dialog stays open. Returns how many tracks changed.
   int Apply();
-  // Ends editing: the members' display states return; OK already applied.
+  // Ends editing: the members' display states return; OK already applied. Every
+  // window whose tracks Apply changed is then told of one edit, so that its page
+  // can be saved and the change undone.
   void Close();
   // A track is going away while the dialog is open.
   void Forget(const Element& element);
@@ -88,10 +90,13 @@ class ContactTrackEditor {
   const Entry* Find(const Element& element) const;
   void Show(Entry& entry);
   void WalkTravelDirections();
+  void Changed(Track& track);
 
   Track* element_ = nullptr;
   ContactTrackDialogService* service_ = nullptr;
   std::vector<Entry> touched_;
+  // Tracks Apply changed, whose windows Close tells.
+  std::vector<Track*> changed_;
 };
 
 // The tool the pages return to when the dialog closes.

@@ -10,6 +10,8 @@
 #include "elements/feedback/contact_track_editor.h"
 #include "elements/feedback/feedback_registry.h"
 #include "elements/property_dialog.h"
+#include "elements/textfield/speed_field.h"
+#include "elements/textfield/text_field.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
 #include "tests/support/recording_dc.h"
@@ -194,6 +196,44 @@ TEST_F(PageEditorTest, InsertToolPlacesTheSampleOnceOnACell) {
     EXPECT_EQ(page.Elements().Count(), 2);
   }
   EXPECT_EQ(ui.Beeps(), 3);
+}
+
+// A text field placed from the palette writes in the page's text font and colour,
+// at the labels' size when the page's fonts follow the grid; the speed field keeps
+// the font its "8888 km/h" box was measured for.
+TEST_F(PageEditorTest, InsertedTextFieldTakesThePagesTextFont) {
+  PageFont& labels = page.client.fonts[kFontLabels];
+  labels.colour = platform::RGB(0, 128, 0);
+  labels.font.height = 22;
+  labels.font.weight = 700;
+  labels.font.SetFace(QStringLiteral("Liberation Serif"));
+  page.client.automaticFontSize = 0;
+  editor.SetTool(kToolInsert);
+  const TextField sample(nullptr, 0, 0, 20, kTextRising);
+  ASSERT_NE(sample.colour, labels.colour);
+  ASSERT_TRUE(editor.InsertAt(sample, {45, 45}));
+  const auto* text = dynamic_cast<const TextField*>(editor.ElementAt({45, 45}));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->colour, platform::RGB(0, 128, 0));
+  EXPECT_EQ(text->font.height, 22);
+  EXPECT_EQ(text->font.weight, 700);
+  EXPECT_EQ(text->font.Face(), QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(text->font.escapement, 450);  // still along its own direction
+
+  page.gridSize = 30;
+  page.client.automaticFontSize = 1;
+  ASSERT_TRUE(editor.InsertAt(TextField(nullptr, 0, 0, 20, kTextHorizontal), {95, 5}));
+  text = dynamic_cast<const TextField*>(editor.ElementAt({95, 5}));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->font.height, 18);
+  EXPECT_EQ(text->colour, platform::RGB(0, 128, 0));
+
+  const SpeedField speedSample(nullptr, 0, 0, 20, 0);
+  ASSERT_TRUE(editor.InsertAt(speedSample, {5, 125}));
+  const auto* speed = dynamic_cast<const SpeedField*>(editor.ElementAt({5, 125}));
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->colour, speedSample.colour);
+  EXPECT_EQ(speed->font.height, speedSample.font.height);
 }
 
 TEST_F(PageEditorTest, DeleteToolRemovesTheElementHitWithItsLinksAndContacts) {

@@ -7,9 +7,12 @@
 
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/page_file.h"
+#include "diagrams/model/page_properties.h"
 #include "elements/clipboard_records.h"
+#include "elements/feedback/contact_track_editor.h"
 #include "elements/feedback/feedback_registry.h"
 #include "elements/solenoid/turnouts.h"
+#include "elements/textfield/text_field.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
 #include "tests/support/recording_dc.h"
@@ -31,7 +34,12 @@ class View : public FeedbackOwner, public PageView {
   void ExtentChanged() override {}
   void PageModified() override {}
   void PageReplaced() override { ++replaced; }
+  // The drawing window counts a change its elements made themselves as an edit.
+  void ElementsEdited() override {
+    if (editor) editor->MarkModified();
+  }
   int replaced = 0;
+  PageEditor* editor = nullptr;
 };
 
 // One page with its editor; the page's records are what a file would hold.
@@ -40,12 +48,13 @@ struct EditedPage {
     page.gridSize = grid;
     page.modified = false;
     view.SetFeedbackRegistry(&registry);
+    view.editor = &editor;
   }
   ~EditedPage() { page.Elements().Clear(); }
+  // The page's whole record as its file holds it: name, grid, fonts, elements.
   QByteArray Records() const {
     platform::OutStream out;
-    page.client.Write(out);
-    out.PutInt16(page.gridSize);
+    page.Write(out);
     return out.Data();
   }
   FeedbackRegistry registry;
@@ -181,6 +190,123 @@ TEST_F(PageHistoryTest, UndoingBackToTheSavedStepLeavesThePageUnmodified) {
   Insert(a, straight, 3, 1);
   ASSERT_TRUE(a.editor.Undo());
   EXPECT_TRUE(a.page.modified);
+}
+
+TEST_F(PageHistoryTest, PagePropertiesAreOneStepThatUndoesNameGridFontsAndEveryElement) {
+  a.page.title = QStringLiteral("Bahnhof");
+  a.editor.SetTool(kToolInsert);
+  Insert(a, Track(nullptr, 0, 0, 20, kTrackHorizontal), 1, 1);
+  Insert(a, TwoWayTurnout(nullptr, 0, 0, 20, 1), 2, 1);
+  Insert(a, TextField(nullptr, 0, 0, 20, kTextRising), 4, 3);
+  const QByteArray before = a.Records();
+  const int steps = a.editor.History().UndoSteps();
+
+  // The grid goes through the window's rescaling, which is an edit of its own.
+  PageProperties values = PagePropertiesOf(a.page);
+  values.name = QStringLiteral("Güterbahnhof");
+  values.gridSize = 31;
+  values.automaticFontSize = false;
+  values.fonts[kFontLabels].colour = platform::RGB(0, 128, 0);
+  values.fonts[kFontLabels].font.height = 17;
+  values.fonts[kFontTurnouts].font.weight = 700;
+  auto setGrid = [&](int16_t grid) {
+    for (const auto& e : a.page.Elements().Elements()) {
+      if (TextField* text = AsTextField(e.get()))
+        text->RescaleWithFont(grid, a.page.client.automaticFontSize != 0);
+      else
+        e->Rescale(grid);
+    }
+    a.page.gridSize = grid;
+    a.editor.MarkModified();
+  };
+  const PagePropertiesChange change = a.editor.ApplyProperties(values, setGrid);
+  ASSERT_TRUE(change.changed && change.gridChanged && change.textFontChanged);
+  EXPECT_EQ(a.page.gridSize, 30);
+  EXPECT_EQ(a.page.Elements().At(0).Scale, 30);
+  const auto* text = dynamic_cast<const TextField*>(a.editor.ElementAt({4 * 30 + 5, 3 * 30 + 5}));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->font.height, 17);
+  EXPECT_EQ(text->colour, platform::RGB(0, 128, 0));
+  const QByteArray after = a.Records();
+  EXPECT_EQ(a.editor.History().UndoSteps(), steps + 1);
+
+  ASSERT_TRUE(a.editor.Undo());
+  EXPECT_EQ(a.Records(), before);
+  EXPECT_EQ(a.page.title, QStringLiteral("Bahnhof"));
+  EXPECT_EQ(a.page.gridSize, 20);
+  EXPECT_EQ(a.page.client.automaticFontSize, 1);
+  ASSERT_TRUE(a.editor.Redo());
+  EXPECT_EQ(a.Records(), after);
+  EXPECT_EQ(a.page.title, QStringLiteral("Güterbahnhof"));
+
+  // OK without a change is no edit.
+  EXPECT_FALSE(a.editor.ApplyProperties(PagePropertiesOf(a.page), setGrid).changed);
+  EXPECT_EQ(a.editor.History().UndoSteps(), steps + 1);
+}
+
+TEST_F(PageHistoryTest, ContactAssignmentIsOneStepOnEachPageItChanges) {
+  EditedPage b;
+  a.editor.SetTool(kToolInsert);
+  b.editor.SetTool(kToolInsert);
+  const Track straight(nullptr, 0, 0, 20, kTrackHorizontal);
+  for (int col = 1; col <= 3; ++col)
+    Insert(a, straight, col, 1);
+  Insert(b, straight, 1, 1);
+  Insert(b, straight, 5, 5);
+  const QByteArray beforeA = a.Records(), beforeB = b.Records();
+  const int stepsA = a.editor.History().UndoSteps(), stepsB = b.editor.History().UndoSteps();
+
+  // Opened on the middle track of page a, its right neighbour and a track of page b added.
+  ContactTrackEditor assignment;
+  a.editor.contactEditor = b.editor.contactEditor = &assignment;
+  std::vector<Element*> elements;
+  for (const auto& e : a.page.Elements().Elements())
+    elements.push_back(e.get());
+  assignment.Open(*static_cast<Track*>(a.editor.ElementAt({45, 25})), elements);
+  a.editor.SetTool(kContactAssignTool);
+  b.editor.SetTool(kContactAssignTool);
+  ASSERT_TRUE(a.editor.LeftDown({65, 25}, MK_LBUTTON));
+  ASSERT_TRUE(b.editor.LeftDown({25, 25}, MK_LBUTTON));
+  // Picking members changes nothing stored.
+  EXPECT_EQ(a.editor.History().UndoSteps(), stepsA);
+  assignment.settings = {2, 3, true, true};
+  ASSERT_EQ(assignment.Apply(), 3);
+  assignment.Close();
+  a.editor.contactEditor = b.editor.contactEditor = nullptr;
+
+  EXPECT_EQ(a.editor.History().UndoSteps(), stepsA + 1);
+  EXPECT_EQ(b.editor.History().UndoSteps(), stepsB + 1);
+  EXPECT_TRUE(a.page.modified);
+  const QByteArray afterA = a.Records(), afterB = b.Records();
+  EXPECT_NE(afterA, beforeA);
+  EXPECT_EQ(a.registry.Registrations().size(), 2u);
+
+  // Undone, the tracks lose the contact again, in the registry too; redone, they have it.
+  ASSERT_TRUE(a.editor.Undo());
+  ASSERT_TRUE(b.editor.Undo());
+  EXPECT_EQ(a.Records(), beforeA);
+  EXPECT_EQ(b.Records(), beforeB);
+  EXPECT_TRUE(a.registry.Registrations().empty());
+  EXPECT_TRUE(b.registry.Registrations().empty());
+  ASSERT_TRUE(a.editor.Redo());
+  ASSERT_TRUE(b.editor.Redo());
+  EXPECT_EQ(a.Records(), afterA);
+  EXPECT_EQ(b.Records(), afterB);
+  EXPECT_EQ(a.registry.Registrations().size(), 2u);
+  EXPECT_EQ(b.registry.Registrations().size(), 1u);
+  auto* middle = dynamic_cast<Track*>(a.editor.ElementAt({45, 25}));
+  ASSERT_NE(middle, nullptr);
+  EXPECT_EQ(middle->Decoder, 2);
+  EXPECT_EQ(middle->State, kStateNormal);
+
+  // OK with nothing changed leaves no step.
+  elements.clear();
+  for (const auto& e : a.page.Elements().Elements())
+    elements.push_back(e.get());
+  assignment.Open(*middle, elements);
+  EXPECT_EQ(assignment.Apply(), 0);
+  assignment.Close();
+  EXPECT_EQ(a.editor.History().UndoSteps(), stepsA + 1);
 }
 
 TEST_F(PageHistoryTest, AnEmptySelectionCopiesAndDeletesNothing) {

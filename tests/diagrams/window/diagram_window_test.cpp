@@ -1,12 +1,16 @@
 // The page window: painting every track shape, scrolling, zooming with its limits,
 // the status strip, the mouse and keys handed to the page editor, the cursor, and
 // the document-state messages to the frame.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -288,6 +292,50 @@ class DiagramWindowTest : public QObject {
     QCOMPARE(menu.IsEnabled(kCmdZoomIn), inEnabled);
     QCOMPARE(menu.IsEnabled(kCmdZoomOut), outEnabled);
     QCOMPARE(window_->Strip().GridText(), QStringLiteral("%1").arg(result, 3));
+  }
+
+  // The page dialog's OK is one edit, however much it changes: one undo gives the
+  // name, the grid and every element back, one redo takes them again.
+  void pageDialogIsOneUndoStep() {
+    Open();
+    Page().title = QStringLiteral("Bahnhof");
+    window_->Refresh();
+    Track& t = Add(3, 2, kTrackVertical);
+    Client().Editor().ResetHistory();
+    Page().modified = false;
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("id100"));
+      auto* grid = dialog->findChild<QLineEdit*>(QStringLiteral("id110"));
+      auto* autoFont = dialog->findChild<QCheckBox*>(QStringLiteral("id112"));
+      if (name == nullptr || grid == nullptr || autoFont == nullptr) return;
+      name->setText(QStringLiteral("Güterbahnhof"));
+      grid->setText(QStringLiteral("31"));
+      autoFont->setChecked(false);
+      filled = true;
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    QVERIFY(window_->Command(kCmdPageProperties));
+    QVERIFY(filled);
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Güterbahnhof"));
+    QCOMPARE(int(Page().gridSize), 30);
+    QCOMPARE(int(t.X), 90);
+    QCOMPARE(Client().Editor().History().UndoSteps(), 1);
+
+    QVERIFY(window_->Command(kCmdUndo));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Bahnhof"));
+    QCOMPARE(int(Page().gridSize), 20);
+    QCOMPARE(int(Page().client.automaticFontSize), 1);
+    QCOMPARE(int(Page().Elements().At(0).X), 60);
+    QCOMPARE(window_->Strip().GridText(), QStringLiteral("%1").arg(20, 3));
+    QVERIFY(!Page().modified);
+    QVERIFY(window_->Command(kCmdRedo));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Güterbahnhof"));
+    QCOMPARE(int(Page().gridSize), 30);
+    QCOMPARE(int(Page().Elements().At(0).Scale), 30);
+    QVERIFY(Page().modified);
   }
 
   void statusStripShowsNameStateAndGrid() {
