@@ -8,7 +8,9 @@
 #include "diagrams/model/page_editor.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
+#include "elements/solenoid/uncoupler.h"
 #include "elements/tracks/track.h"
+#include "elements/turntables/turntable_7186.h"
 #include "platform/codepages.h"
 #include "platform/stream.h"
 
@@ -137,6 +139,17 @@ bool InPageRange(int v) {
   return v >= 0 && v <= kFarthestPosition;
 }
 
+// A turntable reaches two cells further than its place.
+int ExtraCells(const DosRecord& r) {
+  return r.type == kDosTurntableType ? 2 : 0;
+}
+
+// The uncoupler's output takes the command byte as it stands: only the two sockets
+// may reach the line, never another command a damaged record could carry.
+uint8_t SocketOf(uint8_t socketCommand) {
+  return socketCommand == kCommandRed ? kCommandRed : kCommandGreen;
+}
+
 template <class T>
 void TakeArticleFields(T& e, const DosRecord& r) {
   e.State = StateOf(r.state);
@@ -150,8 +163,8 @@ void TakeArticleFields(T& e, const DosRecord& r) {
 }
 
 // The element the record becomes, at (x, y) of its page; null for a record that
-// makes nothing. `unsupported` is set for a record that should make an element this
-// program cannot place.
+// makes nothing. `unsupported` is set for a record of a kind no DOS version wrote
+// (a turnout of kind 16 or more), which is left out.
 std::unique_ptr<Element> MakeElement(const DosRecord& r, int16_t x, int16_t y, int16_t pageGrid,
                                      bool& unsupported) {
   unsupported = false;
@@ -222,14 +235,73 @@ std::unique_ptr<Element> MakeElement(const DosRecord& r, int16_t x, int16_t y, i
       made->Layout();
       return made;
     }
-    case kDosUncouplerType:
-    case kDosTurntableType:
-      // The uncoupler and the turntable are not elements of this program yet.
-      unsupported = true;
-      return nullptr;
+    case kDosUncouplerType: {
+      auto made = std::make_unique<Uncoupler>(nullptr, x, y, r.width, r.kind);
+      made->decoderAddress = r.decoderAddress;
+      made->socketCommand = SocketOf(r.socketCommand);
+      made->Layout();
+      return made;
+    }
+    case kDosTurntableType: {
+      auto made = std::make_unique<Turntable7186>(nullptr, x, y, pageGrid, 0);
+      made->directionAddress = r.decoderAddress;
+      made->catchMagnetAddress = r.catchMagnetAddress;
+      return made;
+    }
     default:
       return nullptr;
   }
+}
+
+// The area an element covers: its frame rectangle shrunk by one pixel on each side.
+platform::Rect AreaOf(const Element& e) {
+  platform::Rect r;
+  e.GetFrameRect(r);
+  return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
+// The DOS program drew a turntable's tracks as elements of their own, under and
+// inside the turntable; the turntable draws its own, so they go. Only what lies on
+// the turntable's area goes: the tracks that lead up to it touch its edge and stay.
+int RemoveTurntableTracks(PageEditor& editor) {
+  std::vector<Element*> turntables;
+  for (const auto& e : editor.Page().Elements().Elements())
+    if (dynamic_cast<Turntable7186*>(e.get()) != nullptr) turntables.push_back(e.get());
+  std::vector<const Element*> removed;
+  auto gone = [&removed](const Element* e) {
+    return std::find(removed.begin(), removed.end(), e) != removed.end();
+  };
+  PageEditor::EditScope scope(editor);
+  for (Element* turntable : turntables) {
+    if (gone(turntable)) continue;  // it lay on another turntable
+    const platform::Rect area = AreaOf(*turntable);
+    std::vector<Element*> under;
+    for (const auto& e : editor.Page().Elements().Elements()) {
+      if (e.get() == turntable) continue;
+      const platform::Rect other = AreaOf(*e);
+      if (!other.IsEmpty() && other.Intersects(area)) under.push_back(e.get());
+    }
+    for (Element* e : under) {
+      removed.push_back(e);
+      editor.DeleteElement(*e);
+    }
+    if (under.empty()) continue;
+    // The approaches were linked to the tracks that went, at the turntable's edge:
+    // linked again, they meet the turntable there.
+    platform::Rect frame;
+    turntable->GetFrameRect(frame);
+    std::vector<Element*> touching;
+    for (const auto& e : editor.Page().Elements().Elements()) {
+      platform::Rect other;
+      e->GetFrameRect(other);
+      if (e.get() != turntable && other.Intersects(frame)) touching.push_back(e.get());
+    }
+    for (Element* e : touching) {
+      editor.Relink(*e);
+      e->UpdateTravelDirection();
+    }
+  }
+  return static_cast<int>(removed.size());
 }
 
 }  // namespace
@@ -297,7 +369,8 @@ DosDiagram ReadDosDiagram(const QByteArray& data, const QString& fileName) {
     int x = r.x;
     int y = r.y;
     CorrectSignalPosition(r, x, y);
-    if (!InPageRange(x) || !InPageRange(y)) break;
+    const int extra = ExtraCells(r) * grid;
+    if (!InPageRange(x) || !InPageRange(y) || !InPageRange(x + extra) || !InPageRange(y + extra)) break;
     r.x = static_cast<int16_t>(x);
     r.y = static_cast<int16_t>(y);
     d.minX[r.page] = std::min(d.minX[r.page], r.x);
@@ -372,7 +445,10 @@ int BuildDosPages(const DosDiagram& diagram, const QString& fileName,
     if (editor == nullptr) continue;
     for (const auto& e : editor->Page().Elements().Elements())
       e->UpdateTravelDirection();
+    made -= RemoveTurntableTracks(*editor);
     editor->MarkModified();
+    // The imported page is where undoing stops, as for a page read from its file.
+    editor->ResetHistory();
   }
   if (skipped != nullptr) *skipped = missed;
   return made;

@@ -93,8 +93,9 @@ QString DosPageTitle(const DosDiagram& diagram, int page, const QString& fileNam
 // a fresh page's editor with the page's title (it may not give one: that page is
 // left out), the grid is taken over, every element made and placed as the insert
 // tool places it (without switching it), travel directions are updated and a
-// turntable's separate tracks are removed. Returns how many elements were made;
-// skipped receives how many records made nothing they should have.
+// turntable's separate tracks are removed. Returns how many elements the pages
+// hold; skipped receives how many records of a kind no DOS version wrote (turnouts
+// of kind 16 and more) were left out.
 int BuildDosPages(const DosDiagram& diagram, const QString& fileName,
                   const std::function<PageEditor*(int page, const QString& title)>& newPage,
                   int* skipped = nullptr);

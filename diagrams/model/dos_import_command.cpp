@@ -103,8 +103,7 @@ int ImportDosFiles(const QStringList& files, const QString& outDir, QTextStream&
         },
         &skipped);
     if (skipped > 0)
-      err << "Hinweis: " << file << ": " << skipped
-          << " Entkuppler, Drehscheiben oder unbekannte Weichen wurden nicht übernommen\n";
+      err << "Hinweis: " << file << ": " << skipped << " Weichen unbekannter Art wurden nicht übernommen\n";
     for (const auto& hidden : pages) {
       const QString name = SafePageFileName(outDir, hidden->page.title);
       platform::UserInterface& previous = platform::CurrentUi();

@@ -77,6 +77,9 @@ TurntableBase::TurntableBase(ElementOwner* owner, int16_t x, int16_t y, int16_t 
 
 TurntableBase::~TurntableBase() {
   DropControlDialog();
+  // The base's destructor reaches only the centre points: the neighbours at the
+  // other points are told here.
+  TurntableBase::DetachAll();
 }
 
 void TurntableBase::Shape() {
@@ -134,7 +137,13 @@ void TurntableBase::SetLink(int index, Element* element, Point point) {
   for (int slot = 0; slot < n; ++slot) {
     if (points[slot].x != point.x || points[slot].y != point.y) continue;
     Element* old = sideLinks_[index][slot];
-    if (old && old != element) old->Unlink(this);
+    if (old && old != element) {
+      // The old neighbour forgets every link to this one, so this one must forget
+      // it at its other points too, or it would keep a neighbour that may go away
+      // without telling it.
+      old->Unlink(this);
+      Unlink(old);
+    }
     sideLinks_[index][slot] = element;
     if (slot == 0) Links[index] = element;
     return;

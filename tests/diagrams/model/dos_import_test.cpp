@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "diagrams/model/page_view.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
+#include "elements/solenoid/uncoupler.h"
 #include "elements/tracks/track.h"
+#include "elements/turntables/turntable_7186.h"
 #include "page_fixture.h"
 
 namespace {
@@ -93,6 +96,13 @@ class Tav {
     BaseFields(f);
     Word(address);
     b_.U8(socket);
+    return *this;
+  }
+  Tav& Turntable(const Base& f, uint16_t directionAddress, uint16_t catchMagnetAddress) {
+    b_.U16(kDosTurntableType);
+    BaseFields(f);
+    Word(directionAddress);
+    Word(catchMagnetAddress);
     return *this;
   }
   Tav& Plain(const Base& f) {
@@ -377,7 +387,8 @@ TEST(DosImport, EveryTruncationIsRefusedWithOneOfTheThreeMessages) {
 }
 
 TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
-  for (const uint16_t type : {kDosTrackType, kDosTurnoutType, kDosSignalType, kDosRelayType}) {
+  for (const uint16_t type : {kDosTrackType, kDosTurnoutType, kDosSignalType, kDosRelayType,
+                              kDosUncouplerType, kDosTurntableType}) {
     Tav t(259);
     t.Header(kDosPlainType, 256, 20);
     for (int kind = 0; kind < 256; ++kind) {
@@ -394,6 +405,8 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
       if (type == kDosTurnoutType) t.Turnout(f, 9, 9, 9, 9, 9, 999, 999, 0);
       if (type == kDosSignalType) t.Signal(f, 9, 9, 999, 999, 0, 0, 7);
       if (type == kDosRelayType) t.Relay(f, 9, 9, 999, 0);
+      if (type == kDosUncouplerType) t.Uncoupler(f, 999, static_cast<uint8_t>(kind));
+      if (type == kDosTurntableType) t.Turntable(f, 999, 998);
     }
     t.Missing();
     for (int i = 0; i < 8; ++i)
@@ -402,24 +415,102 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
     ASSERT_TRUE(r.diagram.error.isEmpty()) << type;
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_GT(r.Elements(0).size(), 0u);
+    for (const auto& e : r.Elements(0)) {
+      if (const auto* u = dynamic_cast<const taviro::Uncoupler*>(e.get())) {
+        EXPECT_TRUE(u->socketCommand == kCommandGreen || u->socketCommand == kCommandRed);
+      }
+    }
     // The written page reads back.
     EXPECT_NE(ReadPageData(PageData(r.pages[0]->page), QStringLiteral("k.tvr"), true, nullptr), nullptr)
         << type;
   }
 }
 
-TEST(DosImport, UncouplersAreCountedAsNotTakenOver) {
-  Tav t(259);
-  t.Header(kDosPlainType, 2, 20)
-      .Track({0, 0, 0, 20, 20, 0, 0, 0, 0})
-      .Uncoupler({0, 20, 0, 20, 20, 0, 0, 0, 0}, 40, 1)
-      .Missing();
-  for (int i = 0; i < 8; ++i)
-    t.Missing();
-  const Imported r = Import(t.Data());
-  ASSERT_TRUE(r.diagram.error.isEmpty());
-  EXPECT_EQ(r.Elements(0).size(), 1u);
-  EXPECT_EQ(r.skipped, 1);
+TEST(DosImport, UncouplersTakeKindGridAddressAndSocket) {
+  // Version 258 stores the address in a byte, 259 in a word.
+  for (const int version : {258, 259}) {
+    Tav t(version);
+    t.Header(kDosPlainType, 3, 20)
+        .Track({0, 40, 40, 20, 20, 0, 0, 0, 0})
+        .Uncoupler({0, 40, 20, 24, 24, 2, 0, 0, 0}, version == 259 ? 300 : 200, 34)
+        .Uncoupler({0, 60, 20, 20, 20, 1, 0, 0, 0}, 7, 0x61)  // no socket: not a byte for the line
+        .Missing();
+    for (int i = 0; i < 8; ++i)
+      t.Missing();
+    const Imported r = Import(t.Data());
+    ASSERT_TRUE(r.diagram.error.isEmpty()) << version;
+    const auto* u = Find<taviro::Uncoupler>(r, 0, 0, 0);
+    ASSERT_NE(u, nullptr) << version;
+    EXPECT_EQ(u->Kind, 2);
+    EXPECT_EQ(u->Scale, 24);
+    EXPECT_EQ(u->Width, 24);
+    EXPECT_EQ(u->decoderAddress, version == 259 ? 300 : 200);
+    EXPECT_EQ(u->socketCommand, kCommandRed);
+    EXPECT_EQ(u->LabelText(), QString::number(u->decoderAddress) + QStringLiteral("r"));
+    const auto* other = Find<taviro::Uncoupler>(r, 0, 20, 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->socketCommand, kCommandGreen);
+    EXPECT_EQ(other->LabelText(), QStringLiteral("7g"));
+    EXPECT_EQ(r.skipped, 0);
+  }
+}
+
+// A turntable at (100, 100) on grid 20 covers 100..159 both ways. The DOS program
+// drew its bridge as three tracks inside it; a fourth reaches into its corner. The
+// tracks that lead up to its left and right side only touch it.
+TEST(DosImport, ATurntablesSeparateTracksAreRemovedAndItsApproachesStay) {
+  for (const int version : {257, 259}) {
+    Tav t(version);
+    t.Header(kDosPlainType, 9, 20)
+        .Track({0, 100, 120, 20, 20, 0, 0, 0, 0})
+        .Turntable({0, 100, 100, 60, 60, 0, 0, 0, 0}, 12, version == 259 ? 513 : 13)
+        .Track({0, 120, 120, 20, 20, 0, 0, 0, 0})
+        .Track({0, 140, 120, 20, 20, 0, 0, 0, 0})
+        .Track({0, 150, 150, 20, 20, 0, 0, 0, 0})
+        .Track({0, 80, 120, 20, 20, 0, 0, 0, 0})
+        .Track({0, 160, 120, 20, 20, 0, 0, 0, 0})
+        .Uncoupler({0, 160, 100, 20, 20, 0, 0, 0, 0}, 5, 33)
+        .Turnout({0, 200, 200, 20, 20, 16, 0, 0, 0}, 0, 0, 0, 0, 0, 9, 0, 1)  // no such kind
+        .Missing();
+    for (int i = 0; i < (version == 257 ? 2 : 8); ++i)
+      t.Missing();
+    const Imported r = Import(t.Data());
+    ASSERT_TRUE(r.diagram.error.isEmpty()) << version << qPrintable(r.diagram.error);
+    EXPECT_EQ(r.skipped, 1);
+
+    // Smallest x is 80, smallest y 100.
+    const auto* turntable = Find<Turntable7186>(r, 0, 20, 0);
+    ASSERT_NE(turntable, nullptr) << version;
+    EXPECT_EQ(turntable->Scale, 20);
+    EXPECT_EQ(turntable->Width, 60);
+    EXPECT_EQ(turntable->directionAddress, 12);
+    EXPECT_EQ(turntable->catchMagnetAddress, version == 259 ? 513 : 13);
+
+    const auto& elements = r.Elements(0);
+    ASSERT_EQ(elements.size(), 4u) << version;
+    const auto* left = Find<taviro::Track>(r, 0, 0, 20);
+    const auto* right = Find<taviro::Track>(r, 0, 80, 20);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(Find<taviro::Uncoupler>(r, 0, 80, 0), nullptr);
+    // The approaches meet the turntable at the middle of its sides.
+    EXPECT_EQ(turntable->SideLink(3, 0), left);
+    EXPECT_EQ(turntable->SideLink(1, 0), right);
+    // No element keeps a link to one that went.
+    auto kept = [&elements](const Element* linked) {
+      return linked == nullptr || std::any_of(elements.begin(), elements.end(),
+                                              [linked](const auto& e) { return e.get() == linked; });
+    };
+    for (const auto& e : elements)
+      for (int i = -4; i <= 3; ++i)
+        EXPECT_TRUE(kept(e->Links[i]));
+    for (int side = 0; side < 4; ++side)
+      for (int slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(kept(turntable->SideLink(side, slot)));
+    // The page as imported is where undoing stops; it is still unsaved.
+    EXPECT_FALSE(r.pages[0]->editor.CanUndo());
+    EXPECT_TRUE(r.pages[0]->page.modified);
+  }
 }
 
 TEST(DosImport, AnImportedPageSavedAndReopenedIsTheSame) {

@@ -153,5 +153,43 @@ TEST(TurntableRecords, ADamagedPositionDoesNotReachOutsideTheTables) {
   EXPECT_EQ(d->trackNumber[0], 1);
 }
 
+// Two turntables side by side meet at all three points of the side between them. A
+// track that takes one of those points from the right-hand one leaves the left-hand
+// one with no link to it at any point, so that it cannot keep a neighbour that goes.
+TEST(TurntableLinks, ANeighbourDisplacedAtOnePointIsForgottenAtTheOthers) {
+  Turntable7186 left(nullptr, 0, 0, 20);
+  Turntable7186 right(nullptr, 60, 0, 20);
+  ConnectionPoints points{};
+  ASSERT_EQ(left.GetConnectionPoints(1, points), 3);
+  for (int slot = 0; slot < 3; ++slot) {
+    int pointsLeft = 1;
+    left.ConnectTo(right, 1, 3, points[slot], points[slot], pointsLeft);
+  }
+  for (int slot = 0; slot < 3; ++slot)
+    ASSERT_EQ(left.SideLink(1, slot), &right);
+
+  TrackElement track(nullptr, 60, 0, 20);
+  left.SetLink(1, &track, points[1]);
+  EXPECT_EQ(left.SideLink(1, 1), &track);
+  for (const int slot : {0, 2})
+    EXPECT_EQ(left.SideLink(1, slot), nullptr) << slot;
+  EXPECT_EQ(left.Links[1], nullptr);
+  for (int side = 0; side < 4; ++side)
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_NE(right.SideLink(side, slot), &left);
+}
+
+TEST(TurntableLinks, ANeighbourAtAnOffCentrePointIsToldWhenTheTurntableGoes) {
+  auto turntable = std::make_unique<Turntable7186>(nullptr, 0, 0, 20);
+  ConnectionPoints points{};
+  ASSERT_EQ(turntable->GetConnectionPoints(1, points), 3);
+  TrackElement track(nullptr, 60, 0, 20);
+  int pointsLeft = 1;
+  turntable->ConnectTo(track, 1, 3, points[1], points[1], pointsLeft);
+  ASSERT_EQ(track.Links[3], turntable.get());
+  turntable.reset();
+  EXPECT_EQ(track.Links[3], nullptr);
+}
+
 }  // namespace
 }  // namespace turntables
