@@ -25,6 +25,9 @@ class FramePages {
   // agree, the "File%d" texts are taken and the windows closed. False, with every
   // window still open, when one refused.
   virtual bool CloseAll(QStringList& stateTexts) = 0;
+  // "&TAV-Datei importieren...": asks for a DOS diagram file and makes one new page
+  // per DOS page; false when nothing was imported.
+  virtual bool ImportDosDiagram() { return false; }
   // A command for the active page; false when no page took it.
   virtual bool Command(int id) = 0;
   // Whether the pages carry out a command at all (the rest stays greyed).

@@ -81,8 +81,7 @@ SignalBoxFrame::SignalBoxFrame(comlink::InterfaceLink& link, FrameOptions option
   connect(menu_, &platform::MenuResource::Command, this, &SignalBoxFrame::Command);
   menu_->Check(CM_SAVESETTINGS, saveSettings_);
   menu_->Check(CM_SAVESWITCHES, saveSwitchPositions_);
-  // The diagram pages, their files and the DOS import are not part of this
-  // program yet: their commands stay greyed.
+  // The new, opened and imported pages come with the page windows (SetPages).
   for (int id : {int(CM_FILENEW), int(CM_FILEOPEN), int(CM_IMPORT)})
     menu_->Enable(id, false);
   // The labels belong to a page: without one they would do nothing.
@@ -144,6 +143,7 @@ void SignalBoxFrame::SetPages(FramePages* pages) {
   pages_ = pages;
   menu_->Enable(CM_FILENEW, pages_ != nullptr);
   menu_->Enable(CM_FILEOPEN, pages_ != nullptr);
+  menu_->Enable(CM_IMPORT, pages_ != nullptr);
 }
 
 void SignalBoxFrame::OpenPages(const QStringList& fileNames) {
@@ -384,6 +384,9 @@ void SignalBoxFrame::RunCommand(int id) {
       break;
     case CM_FILEOPEN:
       Open();
+      break;
+    case CM_IMPORT:
+      if (pages_) pages_->ImportDosDiagram();
       break;
     case CM_AUTOMATION:
       EditAutomation();

@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include "diagrams/model/dos_import.h"
 #include "diagrams/model/page_file.h"
 #include "elements/clipboard_records.h"
 #include "elements/tracks/track.h"
+#include "libs/utility/haldo.h"
+#include "platform/ui.h"
 #include "shared/dialogs/model/file_helpers.h"
 #include "signalbox/frame/frame_client.h"
 #include "signalbox/frame/signal_box_frame.h"
@@ -131,6 +134,55 @@ window::DiagramWindow* PageWindows::WindowForFile(const QString& fileName) const
 
 bool PageWindows::NewPage() {
   return taviro::NewPage(*this) != nullptr;
+}
+
+bool PageWindows::ImportDosDiagram() {
+  char fileName[256] = {};
+  const QByteArray filter = (kDosFilter + QLatin1Char('|') + QLatin1String(kDosPattern)).toUtf8();
+  if (!GETFILENAMEDIALOG("taviro", &frame_, 1, kDosPattern, filter.constData(), fileName)) return false;
+  return ImportDosFile(QString::fromUtf8(fileName));
+}
+
+bool PageWindows::ImportDosFile(const QString& fileName) {
+  auto inform = [](const QString& text) {
+    platform::CurrentUi().MessageBox(text, kApplicationTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
+  };
+  const DosDiagram diagram = ReadDosFile(fileName);
+  if (!diagram.error.isEmpty()) {
+    inform(diagram.error);
+    return false;
+  }
+  SetBusy(true);
+  std::vector<QPointer<window::DiagramWindow>> made;
+  int skipped = 0;
+  BuildDosPages(
+      diagram, QFileInfo(fileName).fileName(),
+      [this, &made](int, const QString& title) -> PageEditor* {
+        PageDocument* page = taviro::NewPage(*this);
+        window::DiagramWindow* window = page != nullptr ? WindowOf(*page) : nullptr;
+        if (window == nullptr) return nullptr;
+        page->title = title;
+        made.emplace_back(window);
+        return &window->Client().Editor();
+      },
+      &skipped);
+  for (const QPointer<window::DiagramWindow>& window : made) {
+    if (!window) continue;
+    // The grid came from the file: the window follows it as after a zoom.
+    emit window->Client().GridChanged(window->Page().gridSize);
+    window->Client().UpdateExtent();
+    window->Client().InvalidateAll();
+    window->Refresh();
+    window->UpdateCommands();
+  }
+  SetBusy(false);
+  if (skipped > 0) {
+    inform(
+        QStringLiteral("Hinweis:\n\r\r%1 Weichen unbekannter Art aus\n\rDatei %2\n\rwurden nicht übernommen.")
+            .arg(skipped)
+            .arg(fileName));
+  }
+  return !made.empty();
 }
 
 bool PageWindows::OpenPage(const QString& fileName, bool quiet) {

@@ -35,6 +35,10 @@ class PageWindows : public FramePages, public PageHost {
   void MaximiseRestored() override;
   QStringList StateTexts() override;
   bool CloseAll(QStringList& stateTexts) override;
+  bool ImportDosDiagram() override;
+  // Imports the DOS diagram file: its message when it is refused, else one new,
+  // unnamed and modified page window per DOS page. Nothing goes to the line.
+  bool ImportDosFile(const QString& fileName);
   bool Command(int id) override;
   bool Handles(int id) const override;
   void InterfaceOpened() override;

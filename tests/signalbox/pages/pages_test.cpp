@@ -1,6 +1,7 @@
 // The signal box's pages in its frame: the pages of the last run at start, the
 // page list at exit, the close questions, and commands for the active page.
 #include <QFile>
+#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,8 +13,10 @@
 #include <memory>
 
 #include "../../diagrams/model/page_fixture.h"
+#include "../../diagrams/model/tav_fixture.h"
 #include "diagrams/window/diagram_client.h"
 #include "diagrams/window/diagram_window.h"
+#include "elements/solenoid/switch_queue.h"
 #include "platform/broadcast.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
@@ -91,6 +94,46 @@ class PagesTest : public QObject {
   }
 
   QList<taviro::window::DiagramWindow*> Windows() { return pages_->Windows(); }
+
+  // Answers the next file dialog with `path` (empty: cancels it) and keeps its filters.
+  QStringList AnswerFileDialog(const QString& path) {
+    auto filters = std::make_shared<QStringList>();
+    QTimer::singleShot(0, [path, filters] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      *filters = dialog->nameFilters();
+      if (path.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    frame_->Command(109);
+    return *filters;
+  }
+
+  // The switching bytes (a command, its address, the switch-off) sent in `ticks` cycles.
+  int SwitchingBytesInCycles(int ticks) {
+    platform::ManualClock clock(platform::GetTickCount());
+    platform::ScopedClock scoped(clock);
+    for (int i = 0; i < ticks; ++i) {
+      clock.Advance(60);
+      frame_->Cycle().OnTimer();
+      QCoreApplication::processEvents();
+    }
+    int count = 0;
+    for (uint8_t byte : driver_->SentBytes())
+      if (byte == 32 || byte == 33 || byte == 34) ++count;
+    return count;
+  }
+
+  static QByteArray ElementBytes(const taviro::PageDocument& page) {
+    platform::OutStream out;
+    for (const auto& e : page.Elements().Elements())
+      e->Write(out);
+    return out.Data();
+  }
 
   // The ids of every enabled item of the menu bar, submenus included.
   QList<int> EnabledMenuIds() {
@@ -415,6 +458,100 @@ class PagesTest : public QObject {
     QVERIFY(pages_->PalettesShown());
     frame_->Command(211);
     QVERIFY(!pages_->PalettesShown());
+  }
+
+  // "&TAV-Datei importieren...": a three-page DOS diagram chosen in the file dialog
+  // becomes three new, unnamed, modified pages with their names, grid and elements;
+  // nothing reaches the line, neither while importing nor in the cycles after.
+  void importMakesOneModifiedPagePerDosPageAndSendsNothing() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    QVERIFY(link_->LinkLamp());
+    QVERIFY(frame_->Menu().IsEnabled(109));
+    const QString tav = dir_.filePath("bahn.tav");
+    QFile file(tav);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(tavfixture::Version259());
+    file.close();
+    taviro::CurrentSwitchQueue().Reset();
+    SwitchingBytesInCycles(5);
+    driver_->ClearWrites();
+
+    QCOMPARE(AnswerFileDialog(tav), QStringList{QStringLiteral("Gleisbilddateien (DOS) (*.tav)")});
+    QCOMPARE(ui_.Boxes().size(), size_t(0));
+    const auto windows = Windows();
+    QCOMPARE(windows.size(), 3);
+    const QStringList titles{QStringLiteral("Bahnhof"), QStringLiteral("Ohne Seitenname"),
+                             QStringLiteral("Gleisharfe ä")};
+    for (int i = 0; i < 3; ++i) {
+      const taviro::PageDocument& page = windows[i]->Page();
+      QCOMPARE(page.title, titles[i]);
+      QVERIFY(windows[i]->windowTitle().contains(titles[i]));
+      QVERIFY(windows[i]->isVisible());
+      QVERIFY(page.modified);
+      QVERIFY(!page.hasFile);
+      QCOMPARE(int(page.gridSize), 24);
+      QCOMPARE(page.Elements().Count(), 2);
+    }
+    QCOMPARE(taviro::CurrentSwitchQueue().Length(), 0);
+    QCOMPARE(SwitchingBytesInCycles(40), 0);
+
+    // Saved with the signal box's writer and opened again, the page is the same.
+    dialogs::ScriptedFileNameChooser chooser;
+    dialogs::SetFileNameChooser(&chooser);
+    const QString saved = dir_.filePath("bahnhof.tvr");
+    QFile::remove(saved);
+    chooser.Answer(saved);
+    QVERIFY(windows[0]->Page().Save());
+    dialogs::SetFileNameChooser(nullptr);
+    QVERIFY(!windows[0]->Page().modified);
+    const QByteArray imported = ElementBytes(windows[0]->Page());
+    delete windows[0];
+    QVERIFY(pages_->OpenPage(saved, false));
+    QCOMPARE(Windows().size(), 3);
+    QCOMPARE(ElementBytes(Windows().last()->Page()), imported);
+    delete Windows().last();
+
+    // The two pages never saved ask before they close.
+    ui_.Clear();
+    ui_.Answer({platform::IDNO, platform::IDNO});
+    for (auto* window : Windows())
+      QVERIFY(window->close());
+    QTRY_COMPARE(Windows().size(), 0);
+    QCOMPARE(ui_.Boxes().size(), size_t(2));
+    QStringList asked;
+    for (const auto& box : ui_.Boxes())
+      asked << box.text;
+    asked.sort();
+    QCOMPARE(asked,
+             (QStringList{QStringLiteral("Gleisharfe ä wurde nicht gesichert!\n\r\rJetzt sichern vor "
+                                         "Schließen des Fensters?"),
+                          QStringLiteral("Ohne Seitenname wurde nicht gesichert!\n\r\rJetzt sichern vor "
+                                         "Schließen des Fensters?")}));
+  }
+
+  // A cancelled dialog does nothing; a refused file shows its message and makes no page.
+  void aRefusedDosDiagramShowsItsMessageAndMakesNoPage() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    AnswerFileDialog(QString());
+    QCOMPARE(ui_.Boxes().size(), size_t(0));
+    QCOMPARE(Windows().size(), 0);
+
+    const QString damaged = dir_.filePath("kaputt.tav");
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(tavfixture::Version259().left(60));
+    file.close();
+    AnswerFileDialog(damaged);
+    QVERIFY(!pages_->ImportDosFile(dir_.filePath("fehlt.tav")));
+    QCOMPARE(Windows().size(), 0);
+    QCOMPARE(ui_.Boxes().size(), size_t(2));
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Fehler in\n\r\rDatei ") + damaged + QStringLiteral(" !"));
+    QCOMPARE(ui_.Boxes()[0].caption, QStringLiteral("Gleisbildstellwerk"));
+    QCOMPARE(ui_.Boxes()[1].text,
+             QStringLiteral("Fehler:\n\r\rDatei ") + dir_.filePath("fehlt.tav") +
+                 QStringLiteral("\n\rexistiert nicht oder konnte nicht geöffnet werden!"));
   }
 };
 
