@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -20,16 +22,14 @@ void Print(std::FILE* stream, const QString& text) {
 bool LocalXServerAnswers(int n) {
   const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
   for (bool abstract : {true, false}) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;  // nothing to tell: let the platform try
+    const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return true;  // nothing to tell: let the platform try
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const size_t offset = abstract ? 1 : 0;
     std::memcpy(address.sun_path + offset, path.c_str(), path.size());
     const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    ::close(fd);
-    if (connected) return true;
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), length) == 0) return true;
   }
   return false;
 }

@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include "platform/codepages.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -242,34 +243,31 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes) {
   const bool existed = ::stat(native.constData(), &old) == 0;
 
   QByteArray temp;
-  int fd = -1;
+  UniqueFd fd;
   // Born with the old file's permissions: a private file's copy is never open
   // to others, not even for the moment before the fchmod below.
   const mode_t createMode = existed ? (old.st_mode & 0777) : 0666;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
     temp = native + ".tmp" + QByteArray::number(::getpid()) + "_" + QByteArray::number(attempt);
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (fd < 0 && errno != EEXIST) return false;
+    fd.Reset(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode));
+    if (!fd && errno != EEXIST) return false;
   }
-  if (fd < 0) return false;
+  if (!fd) return false;
   bool ok = true;
   if (existed) {
-    (void)!::fchown(fd, old.st_uid, old.st_gid);  // only works for the owner's own group; best effort
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    (void)!::fchown(fd.Get(), old.st_uid, old.st_gid);  // only works for the owner's own group; best effort
+    ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
   }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  ok = ok && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
+  ok = (fd.Close() == 0) && ok;
   ok = ok && ::rename(temp.constData(), native.constData()) == 0;
   if (!ok) {
     ::unlink(temp.constData());
     return false;
   }
   const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-  const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);  // the rename itself reaches the disk
-    ::close(dirFd);
-  }
+  if (const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+    ::fsync(dir.Get());  // the rename itself reaches the disk
   return true;
 }
 
