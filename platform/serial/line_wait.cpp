@@ -49,7 +49,8 @@ void SleepOnLine(int fd, int ms, bool wakeOnInput) {
   loop.exec(WaitEventFlags());
 }
 
-bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int pollFd, short events, int sliceMs) {
+bool WaitUntil(SteadyTime deadline, const std::function<bool()>& ready, int pollFd, short events,
+               int sliceMs) {
   for (;;) {
     if (ready()) return true;
     int left = MsLeft(deadline);

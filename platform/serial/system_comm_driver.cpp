@@ -285,8 +285,8 @@ class SystemCommDriver : public CommDriver {
     if (!p) return;
     if (p->depth++ > 0 || p->txFd < 0) return;
     unsigned generation = p->generation;
-    TransactionLock got = LockTransaction(p->txFd, p->want.Get(),
-                                          [&] { return ports_[handle].generation != generation; });
+    TransactionLock got =
+        LockTransaction(p->txFd, p->want.Get(), [&] { return ports_[handle].generation != generation; });
     if (got == TransactionLock::Abandoned) return;  // CloseComm ran meanwhile and closed the files
     // After the bounded wait the transaction goes ahead unlocked rather than
     // freezing the program.

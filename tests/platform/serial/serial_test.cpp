@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,8 @@
 
 #include "platform/profile.h"
 #include "platform/serial.h"
+#include "platform/serial/lock_file.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -64,6 +67,53 @@ std::string Drain(int fd, size_t want, int ms = 1000) {
   return got;
 }
 
+// Waits until count bytes are waiting to be read on fd (without reading them),
+// at most ms milliseconds; the number waiting then.
+int WaitForBytes(int fd, int count, int ms = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int waiting = 0;
+  for (;;) {
+    if (::ioctl(fd, FIONREAD, &waiting) != 0) return -1;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (waiting >= count || left.count() <= 0) return waiting;
+    pollfd pfd{fd, POLLIN, 0};
+    // Readable already while only a part is there: the rest is a few ms behind.
+    if (waiting > 0) {
+      ::poll(nullptr, 0, 1);
+    } else {
+      ::poll(&pfd, 1, static_cast<int>(left.count()));
+    }
+  }
+}
+
+// True once the lock's want file is held shared: another program waits for the line.
+bool SomeoneWaitsForTheLine(const std::string& wantFile, int ms = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const UniqueFd want(::open(wantFile.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!want) return false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::flock(want.Get(), LOCK_EX | LOCK_NB) != 0) return true;
+    ::flock(want.Get(), LOCK_UN);
+    ::poll(nullptr, 0, 1);
+  }
+  return false;
+}
+
+// Both ends of a pipe between this test and the programs it forks.
+struct Pipe {
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      in.Reset(fds[0]);
+      out.Reset(fds[1]);
+    }
+  }
+  bool Valid() const { return in.Valid() && out.Valid(); }
+  UniqueFd in;   // read here
+  UniqueFd out;  // write here
+};
+
 pid_t DeadPid() {
   pid_t child = ::fork();
   if (child == 0) ::_exit(0);
@@ -79,16 +129,19 @@ class SerialTest : public ::testing::Test {
     ASSERT_TRUE(windows_.isValid() && locks_.isValid());
     ::setenv("TAVIRO_LOCK_DIR", locks_.path().toLocal8Bit().constData(), 1);
     SetWindowsDirectory(windows_.path());
-    ASSERT_EQ(::openpty(&master_, &slave_, name_, nullptr, nullptr), 0);
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, name_, nullptr, nullptr), 0);
+    master_.Reset(master);
+    slave_.Reset(slave);
     termios raw{};
-    ::tcgetattr(master_, &raw);
+    ::tcgetattr(master, &raw);
     ::cfmakeraw(&raw);
-    ::tcsetattr(master_, TCSANOW, &raw);
+    ::tcsetattr(master, TCSANOW, &raw);
     MapPort("COM2", name_);
   }
   void TearDown() override {
-    ::close(master_);
-    ::close(slave_);
+    master_.Reset();
+    slave_.Reset();
     ::unsetenv("TAVIRO_LOCK_DIR");
   }
 
@@ -109,8 +162,8 @@ class SerialTest : public ::testing::Test {
 
   QTemporaryDir windows_;
   QTemporaryDir locks_;
-  int master_ = -1;
-  int slave_ = -1;
+  UniqueFd master_;  // the interface's end of the pseudo-terminal
+  UniqueFd slave_;   // held, so that the interface's end never sees a hang-up between the driver's opens
   char name_[128] = {};
   std::string entries_;
 };
@@ -239,7 +292,7 @@ TEST_F(SerialTest, OpenErrorsMapFromErrno) {
 
 TEST_F(SerialTest, DeviceWithoutPermissionNamesTheOwningGroup) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
-  ::fchmod(slave_, 0600);
+  ::fchmod(slave_.Get(), 0600);
   ::chmod(name_, 0);
   auto driver = CreateSystemCommDriver();
   EXPECT_EQ(driver->OpenComm("COM2", 64, 128), IE_NOPEN);
@@ -259,7 +312,7 @@ TEST_F(SerialTest, BytesTravelBothWaysOnTheLinkSettings) {
   ASSERT_EQ(driver->SetCommState(1, LinkDcb("COM2")), 0);
 
   termios tio{};
-  ASSERT_EQ(::tcgetattr(slave_, &tio), 0);
+  ASSERT_EQ(::tcgetattr(slave_.Get(), &tio), 0);
   EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B2400));
   EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_TRUE(tio.c_cflag & CSTOPB);
@@ -274,15 +327,13 @@ TEST_F(SerialTest, BytesTravelBothWaysOnTheLinkSettings) {
 
   const uint8_t pair[] = {0x0A, 0x4F};
   EXPECT_EQ(driver->WriteComm(1, pair, 2), 2);
-  EXPECT_EQ(Drain(master_, 2), std::string("\x0A\x4F", 2));
+  EXPECT_EQ(Drain(master_.Get(), 2), std::string("\x0A\x4F", 2));
 
   const char answer[] = "\x80\x01\x00\x00\x00\x02";
-  ASSERT_EQ(::write(master_, answer, 6), 6);
+  ASSERT_EQ(::write(master_.Get(), answer, 6), 6);
+  ASSERT_EQ(WaitForBytes(slave_.Get(), 6), 6);
   ComStat stat;
-  for (int i = 0; i < 100 && stat.inQueue < 6; ++i) {
-    ::usleep(5000);
-    driver->GetCommError(1, &stat);
-  }
+  driver->GetCommError(1, &stat);
   EXPECT_EQ(stat.inQueue, 6);
   std::string got;
   for (int i = 0; i < 6; ++i) {
@@ -307,11 +358,12 @@ TEST_F(SerialTest, WaitingForInputEndsWithTheAnswerOrItsTime) {
   ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
   ASSERT_EQ(driver->SetCommState(1, LinkDcb("COM2")), 0);
 
+  // The answer trickles in a byte every 5 ms, as from a slow line.
   std::thread line([this] {
     for (int i = 0; i < 8; ++i) {
       const uint8_t byte = static_cast<uint8_t>(0x40 + i);
-      ASSERT_EQ(::write(master_, &byte, 1), 1);
-      ::usleep(5000);
+      ASSERT_EQ(::write(master_.Get(), &byte, 1), 1);
+      ::poll(nullptr, 0, 5);
     }
   });
   const auto start = std::chrono::steady_clock::now();
@@ -331,8 +383,7 @@ TEST_F(SerialTest, WaitingForInputEndsWithTheAnswerOrItsTime) {
   EXPECT_GE(std::chrono::steady_clock::now() - silent, std::chrono::milliseconds(90));
 
   // The adapter is pulled: nothing to wait for any more.
-  ::close(master_);
-  master_ = ::open("/dev/null", O_RDONLY);
+  master_.Reset(::open("/dev/null", O_RDONLY));
   EXPECT_FALSE(driver->WaitForInput(1, 100, 1));
   EXPECT_FALSE(driver->WaitForInput(7, 100, 1)) << "no such port";
   driver->CloseComm(1);
@@ -370,7 +421,7 @@ TEST_F(SerialTest, SecondProgramGetsAlreadyOpenAndStillReachesTheLine) {
   ASSERT_EQ(second->SetCommState(1, LinkDcb("COM2")), 0);
   const uint8_t stop = 0x61;
   EXPECT_EQ(second->WriteComm(1, &stop, 1), 1);
-  EXPECT_EQ(Drain(master_, 1), "\x61");
+  EXPECT_EQ(Drain(master_.Get(), 1), "\x61");
 
   // The owner closes; the sharer's next open (its reaction to CloseCOM_Msg) makes it the owner.
   EXPECT_EQ(first->CloseComm(1), 0);
@@ -406,11 +457,11 @@ TEST_F(SerialTest, StaleOrDamagedLockIsTakenOverButALiveOneIsNot) {
 TEST_F(SerialTest, TransactionHoldsTheDeviceAndNestsByCount) {
   auto driver = CreateSystemCommDriver();
   ASSERT_EQ(driver->OpenComm("COM2", 64, 128), 1);
-  int probe = ::open(name_, O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(probe, 0);
+  const UniqueFd probe(::open(name_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(probe.Valid());
   auto lockedByDriver = [&] {
-    if (::flock(probe, LOCK_EX | LOCK_NB) != 0) return true;
-    ::flock(probe, LOCK_UN);
+    if (::flock(probe.Get(), LOCK_EX | LOCK_NB) != 0) return true;
+    ::flock(probe.Get(), LOCK_UN);
     return false;
   };
   EXPECT_FALSE(lockedByDriver());
@@ -423,16 +474,14 @@ TEST_F(SerialTest, TransactionHoldsTheDeviceAndNestsByCount) {
   EXPECT_FALSE(lockedByDriver());
   driver->EndTransaction(1);  // unbalanced: harmless
   EXPECT_FALSE(lockedByDriver());
-  ::close(probe);
 }
 
 TEST_F(SerialTest, TransactionsOfTwoProcessesNeverInterleave) {
   auto owner = CreateSystemCommDriver();
   ASSERT_EQ(owner->OpenComm("COM2", 64, 128), 1);
   ASSERT_EQ(owner->SetCommState(1, LinkDcb("COM2")), 0);
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
+  Pipe ready, go;
+  ASSERT_TRUE(ready.Valid() && go.Valid());
   owner->BeginTransaction(1);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -441,56 +490,48 @@ TEST_F(SerialTest, TransactionsOfTwoProcessesNeverInterleave) {
     auto other = CreateSystemCommDriver();
     int rc = other->OpenComm("COM2", 64, 128);
     char c = rc == IE_OPEN ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-    if (::read(go[0], &c, 1) != 1) ::_exit(3);
+    if (::write(ready.out.Get(), &c, 1) != 1) ::_exit(2);
+    if (::read(go.in.Get(), &c, 1) != 1) ::_exit(3);
     const uint8_t b = 'B';
     int written = other->WriteComm(1, &b, 1);
     other->CloseComm(1);
     ::_exit(written == 1 && rc == IE_OPEN ? 0 : 1);
   }
   char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(::read(ready.in.Get(), &c, 1), 1);
   EXPECT_EQ(c, 'y') << "the child sees the port already open";
-  ASSERT_EQ(::write(go[1], "g", 1), 1);
-  // Give the child every chance to write in the middle of our transaction.
-  ::usleep(300 * 1000);
+  ASSERT_EQ(::write(go.out.Get(), "g", 1), 1);
+  // The child's write is under way and waits for the line: ours goes on meanwhile.
+  ASSERT_TRUE(SomeoneWaitsForTheLine(LockFile() + ".want")) << "the child never asked for the line";
   const uint8_t a1 = 'A', a2 = 'a';
   EXPECT_EQ(owner->WriteComm(1, &a1, 1), 1);
   EXPECT_EQ(owner->WriteComm(1, &a2, 1), 1);
   owner->EndTransaction(1);
-  EXPECT_EQ(Drain(master_, 3, 3000), "AaB");
+  EXPECT_EQ(Drain(master_.Get(), 3, 3000), "AaB");
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {ready[0], ready[1], go[0], go[1]})
-    ::close(fd);
 }
 
 // A listening socket on the loopback; port() is where it listens.
 class Listener {
  public:
-  Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  Listener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 4);
+    ::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_.Get(), 4);
     socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
   }
-  ~Listener() { Close(); }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int Accept() { return ::accept(fd_, nullptr, nullptr); }
+  int Accept() { return ::accept(fd_.Get(), nullptr, nullptr); }
   int port() const { return port_; }
-  int fd() const { return fd_; }
+  int fd() const { return fd_.Get(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   int port_ = 0;
 };
 
@@ -511,8 +552,8 @@ struct Contention {
 // end byte. drain returns the line's bytes as they arrive.
 Contention Contend(const std::string& port, int handle, const std::function<std::string()>& drain) {
   constexpr int kPaced = 25;
-  int events[2], stop[2], result[2];
-  if (::pipe(events) != 0 || ::pipe(stop) != 0 || ::pipe(result) != 0) return {};
+  Pipe events, stop, result, started;
+  if (!events.Valid() || !stop.Valid() || !result.Valid() || !started.Valid()) return {};
   auto program = [&](bool busy) {
     ::alarm(20);  // a hang fails the test instead of stalling it
     auto driver = CreateSystemCommDriver();
@@ -521,19 +562,21 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
     const uint8_t begin = busy ? 'a' : 'b', end = busy ? 'A' : 'B';
     auto transaction = [&] {
       CommTransaction t(*driver, handle);
-      bool ok = ::write(events[1], &begin, 1) == 1 && driver->WriteComm(handle, &begin, 1) == 1;
-      ::usleep(1000);
-      ok = ::write(events[1], &end, 1) == 1 && driver->WriteComm(handle, &end, 1) == 1 && ok;
+      bool ok = ::write(events.out.Get(), &begin, 1) == 1 && driver->WriteComm(handle, &begin, 1) == 1;
+      ::poll(nullptr, 0, 1);  // the request's answer on its way
+      ok = ::write(events.out.Get(), &end, 1) == 1 && driver->WriteComm(handle, &end, 1) == 1 && ok;
       return ok;
     };
     if (busy) {
-      for (;;) {
-        pollfd pfd{stop[0], POLLIN, 0};
+      for (bool first = true;; first = false) {
+        pollfd pfd{stop.in.Get(), POLLIN, 0};
         if (::poll(&pfd, 1, 0) > 0) break;
         if (!transaction()) ::_exit(3);
+        if (first && ::write(started.out.Get(), "s", 1) != 1) ::_exit(5);
       }
     } else {
-      ::usleep(100 * 1000);  // let the busy one get going
+      char c;
+      if (::read(started.in.Get(), &c, 1) != 1) ::_exit(5);  // the busy one is under way
       int longest = 0;
       for (int i = 0; i < kPaced; ++i) {
         auto start = std::chrono::steady_clock::now();
@@ -544,10 +587,10 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
         bool ok = transaction();
         driver->EndTransaction(handle);
         if (!ok) ::_exit(3);
-        ::usleep(10 * 1000);
+        ::poll(nullptr, 0, 10);  // the next drive command comes a little later
       }
       int report[2] = {longest, kPaced};
-      if (::write(result[1], report, sizeof report) != sizeof report) ::_exit(4);
+      if (::write(result.out.Get(), report, sizeof report) != sizeof report) ::_exit(4);
     }
     driver->CloseComm(handle);
     ::_exit(0);
@@ -556,17 +599,17 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
   if (busy == 0) program(true);
   pid_t paced = ::fork();
   if (paced == 0) program(false);
-  ::close(events[1]);
-  ::close(result[1]);
+  events.out.Reset();  // so that the end of both programs ends the events
+  result.out.Reset();
 
   Contention out;
   bool pacedDone = false, busyStopped = false;
   for (;;) {
     out.line += drain();
     char buf[256];
-    pollfd pfd{events[0], POLLIN, 0};
+    pollfd pfd{events.in.Get(), POLLIN, 0};
     if (::poll(&pfd, 1, 5) > 0) {
-      ssize_t n = ::read(events[0], buf, sizeof buf);
+      ssize_t n = ::read(events.in.Get(), buf, sizeof buf);
       if (n == 0) break;  // both programs have ended
       if (n > 0) out.events.append(buf, n);
     }
@@ -576,23 +619,26 @@ Contention Contend(const std::string& port, int handle, const std::function<std:
       if (pacedDone) {
         int report[2];
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-            ::read(result[0], report, sizeof report) == sizeof report) {
+            ::read(result.in.Get(), report, sizeof report) == sizeof report) {
           out.longestWaitMs = report[0];
           out.pacedTransactions = report[1];
         }
       }
     }
     if (pacedDone && !busyStopped) {
-      busyStopped = ::write(stop[1], "s", 1) == 1;
+      busyStopped = ::write(stop.out.Get(), "s", 1) == 1;
     }
   }
   int status = 0;
   ::waitpid(busy, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.longestWaitMs = -1;
-  for (int i = 0; i < 200; ++i)
-    out.line += drain();  // the last bytes on their way
-  for (int fd : {events[0], stop[0], stop[1], result[0]})
-    ::close(fd);
+  // Every event byte went to the line too: the last ones may still be on their way.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (out.line.size() < out.events.size() && std::chrono::steady_clock::now() < deadline) {
+    const std::string more = drain();
+    if (more.empty()) ::poll(nullptr, 0, 1);
+    out.line += more;
+  }
   return out;
 }
 
@@ -608,14 +654,19 @@ TEST_F(SerialTest, BackToBackTransactionsLeaveTheLineToTheOtherProgram) {
     int handle;
   };
   for (const Case& c : {Case{"serial device", "COM2", 1}, Case{"tcp endpoint", "COM3", 2}}) {
-    std::vector<int> peers;
+    std::vector<UniqueFd> peers;
     auto drain = [&] {
       std::string got;
       if (c.handle == 2) {
         pollfd pfd{server.fd(), POLLIN, 0};
-        if (peers.size() < 2 && ::poll(&pfd, 1, 0) > 0) peers.push_back(server.Accept());
+        if (peers.size() < 2 && ::poll(&pfd, 1, 0) > 0) peers.emplace_back(server.Accept());
       }
-      std::vector<int> fds = c.handle == 2 ? peers : std::vector<int>{master_};
+      std::vector<int> fds{master_.Get()};
+      if (c.handle == 2) {
+        fds.clear();
+        for (const UniqueFd& peer : peers)
+          fds.push_back(peer.Get());
+      }
       for (int fd : fds) {
         pollfd pfd{fd, POLLIN, 0};
         char buf[4096];
@@ -625,8 +676,7 @@ TEST_F(SerialTest, BackToBackTransactionsLeaveTheLineToTheOtherProgram) {
       return got;
     };
     Contention r = Contend(c.port, c.handle, drain);
-    for (int fd : peers)
-      ::close(fd);
+    peers.clear();
     SCOPED_TRACE(c.what);
     ASSERT_EQ(r.pacedTransactions, 25) << "a program failed";
     EXPECT_LT(r.longestWaitMs, 200) << "the paced program waited for its transaction";
@@ -668,7 +718,7 @@ TEST_F(SerialTest, FullOutputQueueAndStalledLineAreReported) {
   EXPECT_EQ(driver->GetCommError(1, nullptr) & CE_CTSTO, CE_CTSTO);
   EXPECT_EQ(driver->GetCommError(1, nullptr), 0) << "reading the error clears it";
   // What was taken reaches the line once the other end reads.
-  EXPECT_EQ(Drain(master_, taken, 5000).size(), static_cast<size_t>(taken));
+  EXPECT_EQ(Drain(master_.Get(), taken, 5000).size(), static_cast<size_t>(taken));
   driver->CloseComm(1);
 
   // A small queue: more than it holds is refused as "queue full".
@@ -685,19 +735,19 @@ TEST_F(SerialTest, TcpPortCarriesTheSameByteStream) {
   MapPort("COM3", "tcp:127.0.0.1:" + std::to_string(server.port()));
   auto driver = CreateSystemCommDriver();
   ASSERT_EQ(driver->OpenComm("COM3", 64, 128), 2) << driver->LastOpenHint().toStdString();
-  int peer = server.Accept();
-  ASSERT_GE(peer, 0);
+  const UniqueFd peer(server.Accept());
+  ASSERT_TRUE(peer.Valid());
   EXPECT_EQ(driver->SetCommState(2, LinkDcb("COM3")), 0);
   const uint8_t request = 0x83;
   EXPECT_EQ(driver->WriteComm(2, &request, 1), 1);
-  EXPECT_EQ(Drain(peer, 1), "\x83");
-  ASSERT_EQ(::write(peer, "\x12\x34", 2), 2);
+  EXPECT_EQ(Drain(peer.Get(), 1), "\x83");
+  ASSERT_EQ(::write(peer.Get(), "\x12\x34", 2), 2);
   uint8_t buf[4];
   int got = 0;
-  for (int i = 0; i < 200 && got < 2; ++i) {
-    int n = driver->ReadComm(2, buf + got, 2 - got);
-    if (n == 0) ::usleep(5000);
-    got += n;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (got < 2 && std::chrono::steady_clock::now() < deadline) {
+    driver->WaitForInput(2, 100, 2 - got);
+    got += driver->ReadComm(2, buf + got, 2 - got);
   }
   ASSERT_EQ(got, 2);
   EXPECT_EQ(buf[0], 0x12);
@@ -705,12 +755,10 @@ TEST_F(SerialTest, TcpPortCarriesTheSameByteStream) {
 
   auto second = CreateSystemCommDriver();
   EXPECT_EQ(second->OpenComm("COM3", 64, 128), IE_OPEN) << "the endpoint has an owner too";
-  int peer2 = server.Accept();
-  EXPECT_GE(peer2, 0);
+  const UniqueFd peer2(server.Accept());
+  EXPECT_TRUE(peer2.Valid());
   second.reset();
   EXPECT_EQ(driver->CloseComm(2), 0);
-  ::close(peer);
-  ::close(peer2);
 }
 
 TEST_F(SerialTest, TcpErrorsAreExplained) {
@@ -729,6 +777,66 @@ TEST_F(SerialTest, TcpErrorsAreExplained) {
   EXPECT_TRUE(driver->LastOpenHint().contains("tcp:RECHNER:PORT"));
   EXPECT_EQ(driver->OpenComm("COM4", 64, 128), IE_BADID);
   EXPECT_FALSE(driver->LastOpenHint().isEmpty());
+}
+
+// The endpoint's forms: host and port, a bracketed (IPv6) host; a port out of
+// range or a half address is refused before anything is looked up.
+TEST_F(SerialTest, TcpAddressFormsAreReadAsWritten) {
+  Listener server;
+  const std::string port = std::to_string(server.port());
+  struct Case {
+    std::string device;
+    int result;
+  };
+  const Case cases[] = {
+      {"tcp:[127.0.0.1]:" + port, 0}, {"TCP:127.0.0.1:" + port, 0},
+      {"tcp:127.0.0.1:0", IE_BADID},  {"tcp:127.0.0.1:65536", IE_BADID},
+      {"tcp::" + port, IE_BADID},     {"tcp:[::1]", IE_BADID},
+      {"tcp:[::1]" + port, IE_BADID}, {"tcp:127.0.0.1:" + port + "x", IE_BADID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    entries_.clear();
+    MapPort("COM3", c.device);
+    auto driver = CreateSystemCommDriver();
+    const int rc = driver->OpenComm("COM3", 64, 128);
+    if (c.result == 0) {
+      EXPECT_EQ(rc, 2) << driver->LastOpenHint().toStdString();
+      const UniqueFd peer(server.Accept());
+      EXPECT_TRUE(peer.Valid());
+    } else {
+      EXPECT_EQ(rc, c.result);
+      EXPECT_TRUE(driver->LastOpenHint().contains("tcp:RECHNER:PORT"))
+          << driver->LastOpenHint().toStdString();
+    }
+  }
+}
+
+// The lock goes with its last holder, once, and only while it still names us.
+TEST_F(SerialTest, APortLockIsRemovedOnceByItsLastHolderAndOnlyWhileItIsOurs) {
+  comm::PortLock first;
+  ASSERT_EQ(first.Take("LCK..moved"), comm::LockResult::Owner);
+  const std::string path = first.Path();
+  EXPECT_EQ(path, LockDir() + "/LCK..moved");
+  comm::PortLock second(std::move(first));
+  EXPECT_FALSE(first.Owned());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+  first.Release();
+  EXPECT_EQ(::access(path.c_str(), F_OK), 0) << "a moved-from lock removes nothing";
+  comm::PortLock other;
+  EXPECT_EQ(other.Take("LCK..moved"), comm::LockResult::OtherOwner) << "a living owner is respected";
+  other = std::move(second);
+  EXPECT_TRUE(other.Owned());
+  EXPECT_EQ(::access(path.c_str(), F_OK), 0);
+  other.Release();
+  EXPECT_NE(::access(path.c_str(), F_OK), 0) << "released by its holder";
+
+  // Taken over by another program meanwhile (ours looked stale to it): its lock stays.
+  {
+    comm::PortLock ours;
+    ASSERT_EQ(ours.Take("LCK..moved"), comm::LockResult::Owner);
+    std::ofstream(path, std::ios::trunc) << "         1\n";
+  }
+  EXPECT_EQ(ReadFile(path), "         1\n");
 }
 
 // The lock folder is shared with every user: what someone planted under the
@@ -789,13 +897,12 @@ TEST_F(SerialTest, PlantedTransactionFileOfATcpPortIsNotFollowed) {
   ASSERT_EQ(::symlink(behind.c_str(), txFile.c_str()), 0);
   auto driver = CreateSystemCommDriver();
   ASSERT_EQ(driver->OpenComm("COM3", 64, 128), 2) << driver->LastOpenHint().toStdString();
-  int peer = server.Accept();
+  const UniqueFd peer(server.Accept());
   EXPECT_NE(::access(behind.c_str(), F_OK), 0) << "the link made us create a file elsewhere";
   struct stat st {};
   ASSERT_EQ(::lstat(txFile.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(driver->CloseComm(2), 0);
-  if (peer >= 0) ::close(peer);
 }
 
 }  // namespace
