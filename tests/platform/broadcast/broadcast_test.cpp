@@ -48,10 +48,6 @@ bool SpinUntil(Pred pred, int ms) {
   }
 }
 
-void Spin(int ms) {
-  SpinUntil([] { return false; }, ms);
-}
-
 using Received = std::tuple<unsigned, uint16_t, int32_t>;
 
 // Records what a bus delivers while it lives.
@@ -79,6 +75,21 @@ class Recorder {
   MessageBus& bus_;
   int id_;
 };
+
+// Sends a signal of its own straight onto the bus (so that it can only come back
+// that way) and waits until it is back. One connection's signals keep their
+// order, so whatever the bus carried before it has been delivered by then: a
+// count taken afterwards is final. The fence's name, empty when it never came.
+QString Fence(const Recorder& own) {
+  static int fences = 0;
+  const QString name = Unique("Fence") + QString::number(++fences);
+  const unsigned fence = RegisterWindowMessage(name);
+  QDBusMessage signal =
+      QDBusMessage::createSignal("/org/taviro/Broadcast", "org.taviro.Broadcast", "WindowMessage");
+  signal << name << quint16(0) << qint32(0);
+  if (!QDBusConnection::sessionBus().send(signal)) return {};
+  return SpinUntil([&] { return own.Count(fence) == 1; }, 5000) ? name : QString();
+}
 
 TEST(RegisteredMessages, SameNameSameNumberInTheRange) {
   unsigned close = RegisterWindowMessage("CloseCOM_Msg");
@@ -143,7 +154,7 @@ TEST(SystemBusDelivery, SenderGetsItsBroadcastOnceFromTheEventLoop) {
   SystemBus().Broadcast(601, 2, 0);
   EXPECT_EQ(own.Count(601), 0u);
   ASSERT_TRUE(SpinUntil([&] { return own.Count(601) == 1; }, 3000));
-  Spin(300);
+  ASSERT_FALSE(Fence(own).isEmpty());
   EXPECT_EQ(own.Count(stop), 1u) << "exactly once: not again through the bus";
   EXPECT_EQ(own.Count(601), 1u);
 }
@@ -168,7 +179,7 @@ TEST(SystemBusDelivery, ForeignOrDamagedSignalsAreIgnored) {
     ASSERT_TRUE(bus.send(m));
   // One connection's signals arrive in order: once the good one is in, the others were dropped.
   ASSERT_TRUE(SpinUntil([&] { return own.Count(id) > 0; }, 3000));
-  Spin(100);
+  ASSERT_FALSE(Fence(own).isEmpty());
   EXPECT_EQ(own.Count(id), 1u);
   for (const Received& r : own.got) {
     if (std::get<0>(r) == id) {
@@ -235,10 +246,12 @@ TEST(SystemBusDelivery, EveryProgramOfTheSuiteGetsEachBroadcastOnce) {
     }
   }
 
-  Spin(300);
+  // Past the fence both programs have had everything that was sent before it.
+  const QString fence = Fence(own);
+  ASSERT_FALSE(fence.isEmpty());
+  ASSERT_TRUE(peer.Saw("got " + fence + " 0 0"));
   EXPECT_EQ(own.Count(stop), 1u);
   EXPECT_EQ(own.Count(close), 1u);
-  peer.Saw("never", 200);  // collect what else the peer printed
   EXPECT_EQ(peer.Times(peerGotStop), 1);
   EXPECT_EQ(peer.Times(peerGotClose), 1);
 }
