@@ -1,5 +1,8 @@
 #include "signalbox/shell/turntable_line.h"
 
+#include <algorithm>
+#include <array>
+
 #include "shared/link/interface_link.h"
 
 namespace taviro {
@@ -17,7 +20,21 @@ void TurntableLine::SendSwitchOff() {
 }
 
 bool TurntableLine::ProbeInterface(bool withGo) {
-  return link_.ProbeInterface(withGo);
+  if (!link_.ProbeInterface(withGo)) return false;
+  // A line without modem lines (a pseudo-terminal, a serial server on the network)
+  // reports no error when the interface loses its power, and takes the Go byte as
+  // well; an interface without power answers no feedback request, on any line.
+  const int modules = std::max<int>(1, feedback_.ModuleCount());
+  std::array<uint16_t, kHighestModule> words{};
+  if (!link_.RequestFeedback(static_cast<uint8_t>(modules), words.data())) return false;
+  ++polls_;
+  // The answer is a poll like any other: the contacts it changed are told now, and
+  // the programming's next poll reports them.
+  if (feedback_.Decode(words.data(), modules)) {
+    feedback_.Notify();
+    changeUnreported_ = true;
+  }
+  return true;
 }
 
 void TurntableLine::FlushInput() {
@@ -25,7 +42,9 @@ void TurntableLine::FlushInput() {
 }
 
 bool TurntableLine::PollFeedback() {
-  return feedback_.PollFeedback(polls_);
+  const bool changed = feedback_.PollFeedback(polls_) || changeUnreported_;
+  changeUnreported_ = false;
+  return changed;
 }
 
 bool TurntableLine::ContactActive(uint8_t decoder, uint8_t contact) const {

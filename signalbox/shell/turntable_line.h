@@ -1,7 +1,8 @@
 #pragma once
 // The turntable programming's line in the running signal box: its direct commands
 // and probes go to the interface link, its polls to the feedback registry, and it
-// holds the program's cycle while it runs.
+// holds the program's cycle while it runs. The interface counts as powered only
+// while it answers a feedback request.
 #include "elements/feedback/feedback_registry.h"
 #include "elements/turntables/turntable_programming.h"
 
@@ -31,6 +32,8 @@ class TurntableLine : public ProgrammingLine {
   comlink::InterfaceLink& link_;
   FeedbackRegistry& feedback_;
   uint16_t polls_ = 0;
+  // A probe's answer changed a contact that no poll has reported yet.
+  bool changeUnreported_ = false;
 };
 
 }  // namespace taviro

@@ -1,6 +1,7 @@
 // End to end: the decoder programming runs over the real serial driver against the
 // simulator, which plays a turntable decoder with its check lamps on feedback
-// contacts; its log shows what the decoder was told.
+// contacts; its log shows what the decoder was told. The power the user switches
+// off and on is the simulator's: the program sees it only through the line.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -17,22 +18,6 @@
 
 namespace taviro::test {
 namespace {
-
-// The program's line, but the power is read from the simulator: a pseudo-terminal
-// has no modem lines through which a dead interface would show.
-class SimulatorPowerLine : public TurntableLine {
- public:
-  SimulatorPowerLine(comlink::InterfaceLink& link, FeedbackRegistry& feedback, sim::SimHarness& sim)
-      : TurntableLine(link, feedback), sim_(sim) {}
-  bool ProbeInterface(bool withGo) override {
-    const bool powered = sim_.StateJson().find("\"powered\":true") != std::string::npos;
-    if (!powered) return false;
-    return TurntableLine::ProbeInterface(withGo);
-  }
-
- private:
-  sim::SimHarness& sim_;
-};
 
 class ProgrammingOnSimulator : public ::testing::Test {
  protected:
@@ -99,10 +84,22 @@ class ProgrammingOnSimulator : public ::testing::Test {
   FeedbackRegistry registry{&link};
   PageOwner page;
   DigitalTurntable turntable{&page, 0, 0, 20, 0};  // five tracks, keyboard 15
-  SimulatorPowerLine line{link, registry, sim};
+  TurntableLine line{link, registry};
   bool powerSwitchedOff = false;
   bool powerSwitchedOn = false;
 };
+
+TEST_F(ProgrammingOnSimulator, ThePowerShowsThroughTheLineAlone) {
+  // A pseudo-terminal reports no error and takes the Go byte without power: only an
+  // answered feedback request tells that the interface is powered.
+  EXPECT_TRUE(line.ProbeInterface(false));
+  ASSERT_EQ(sim.Command("power off"), "ok");
+  EXPECT_FALSE(line.ProbeInterface(false));
+  EXPECT_FALSE(line.ProbeInterface(true));
+  ASSERT_EQ(sim.Command("power on"), "ok");
+  EXPECT_TRUE(line.ProbeInterface(true));
+  EXPECT_TRUE(line.ProbeInterface(false));
+}
 
 TEST_F(ProgrammingOnSimulator, CancelWhilePositionOneIsChosenEndsProgrammingModeOnTheDecoder) {
   TurntableProgramming p(turntable, line, true, turntable.lampContacts);
@@ -131,14 +128,14 @@ TEST_F(ProgrammingOnSimulator, AFiveTrackTurntableStoresItsFivePositionsFollowin
   EXPECT_EQ(TurntableEvents().back(), "programming_off");
   // The decoder learnt the five bridge positions with a track: 0, 12, 20, 21, 22.
   EXPECT_NE(sim.StateJson().find("\"stored\":[0,12,20,21,22]"), std::string::npos) << sim.StateJson();
-  // Position 1 is stored with A0 + 2 still held when the step on A0 + 3 comes: the
-  // one command byte sent twice without a switch-off between, as the decoder is
-  // told; nothing else is out of the ordinary.
-  for (const QJsonObject& w : sim.Records("warning")) {
-    EXPECT_EQ(w.value("warning").toString(), QStringLiteral("repeat_without_off"));
-    EXPECT_EQ(w.value("address").toInt(), 227);
-  }
-  EXPECT_LE(sim.Records("warning").size(), 1u);
+  // Position 1 is stored with A0 + 2 still held when the step on A0 + 3 comes, as the
+  // decoder is told: the one command byte twice without a switch-off between, the
+  // only warning of the whole run. The step's switch-off then releases both.
+  const std::vector<QJsonObject> warnings = sim.Records("warning");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].value("warning").toString(), QStringLiteral("repeat_without_off"));
+  EXPECT_EQ(warnings[0].value("address").toInt(), 227);
+  EXPECT_NE(sim.StateJson().find("\"energisedAddress\":0"), std::string::npos);
 }
 
 }  // namespace
