@@ -294,7 +294,8 @@ bool DigitalTurntable::ApplyParameters(const DigitalTurntableParameters& wanted)
 void DigitalTurntable::EditProperties(PropertyDialogService* window, bool& changed) {
   changed = false;
   if (!window) return;
-  Proposed = Parameters();
+  const DigitalTurntableParameters before = Parameters();
+  Proposed = before;
   platform::Point origin;
   platform::Point scroll;
   if (Owner) {
@@ -303,7 +304,10 @@ void DigitalTurntable::EditProperties(PropertyDialogService* window, bool& chang
   }
   const platform::Point at = PropertyDialogPosition(origin, scroll, X, Y - 2 * Height, Width / 2);
   if (window->ShowPropertyDialog(QStringLiteral("D7686PARAM"), *this, at) == platform::IDOK)
-    changed = ApplyParameters(Proposed);
+    ApplyParameters(Proposed);
+  // A programming run from the dialog leaves the connections the decoder learnt in
+  // the element, Cancel or not: they count as a change of the page as well.
+  changed = Parameters() != before;
   OnInterfaceOpened();
 }
 

@@ -137,97 +137,6 @@ class TransferTableDialog : public dialogs::HelpDialog {
   }
 };
 
-class DigitalParametersDialog : public dialogs::HelpDialog {
- public:
-  DigitalParametersDialog(DigitalTurntable& element, const QString& helpFile, QWidget* parent)
-      : HelpDialog(parent, QStringLiteral("D7686PARAM"), helpFile, 2124), element_(element) {
-    setWindowTitle(QStringLiteral("Digitale Drehscheibe 7686"));
-    DigitalTurntableParameters& p = element.Proposed;
-    keyboard_ = p.keyboardNumber;
-    bridge_ = {p.bridgeDecoder, p.bridgeContact};
-    for (int i = 0; i < 6; ++i)
-      lamps_[i] = p.lampContacts[i];
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    layout->addLayout(left);
-    auto* grid = new QGridLayout;
-    left->addLayout(grid);
-    AddNumber(*this, grid, 0, 101, QStringLiteral("Keyboard-Nr."), 14, 15, &keyboard_);
-    auto* program = MakeButton(this, 104, QStringLiteral("Programmieren..."));
-    grid->addWidget(program, 1, 0, 1, 3);
-    auto* contacts = new QGroupBox(QStringLiteral("Rückmeldekontakte (Decoder / Kontakt)"), this);
-    auto* cgrid = new QGridLayout(contacts);
-    cgrid->addWidget(new QLabel(QStringLiteral("Bühnengleis"), contacts), 0, 0);
-    AddContact(cgrid, 0, 150, &bridge_[0], &bridge_[1]);
-    cgrid->addWidget(new QLabel(QStringLiteral("Funktionskontrolle"), contacts), 1, 0, 1, 7);
-    const QColor colours[3] = {Qt::red, Qt::green, Qt::yellow};
-    for (int i = 0; i < 3; ++i) {
-      auto* lamp = new CheckLamp(colours[i], contacts);
-      lamp->setObjectName(ControlName(301 + i));
-      lamp->SetOn(true);
-      cgrid->addWidget(lamp, 2 + i, 0, Qt::AlignRight);
-      AddContact(cgrid, 2 + i, 154 + 4 * i, &lamps_[2 * i], &lamps_[2 * i + 1]);
-    }
-    left->addWidget(contacts);
-    left->addStretch(1);
-    left->addWidget(StandardButtons());
-    auto* right = new QVBoxLayout;
-    layout->addLayout(right, 1);
-    right->addWidget(new QLabel(QStringLiteral(" Gleisanschlüsse"), this));
-    picture_ = new TurntablePicture(element, TurntablePicture::Use::Parameters, this);
-    picture_->setObjectName(ControlName(130));
-    picture_->SetValues(p);
-    right->addWidget(picture_, 1);
-    auto* hint =
-        new QLabel(QStringLiteral("Linke Maustaste: Grundstellung (Gleis 1) setzen oder mit Gleis 1 "
-                                  "verschieben.\nRechte Maustaste: Gleis / Blindstutzen umschalten."),
-                   this);
-    hint->setWordWrap(true);
-    right->addWidget(hint);
-    connect(program, &QPushButton::clicked, this, [this] { Program(); });
-  }
-  void accept() override {
-    if (!Fields().Valid()) return;
-    Fields().Store();
-    Take(element_.Proposed);
-    QDialog::accept();
-  }
-  TurntablePicture* Picture() const { return picture_; }
-
- private:
-  void AddContact(QGridLayout* grid, int row, int id, uint16_t* decoder, uint16_t* contact) {
-    AddNumber(*this, grid, row, id, QString(), 0, 31, decoder, 0);
-    AddNumber(*this, grid, row, id + 2, QString(), 0, 16, contact, 3);
-  }
-  void Take(DigitalTurntableParameters& p) {
-    const DigitalTurntableParameters& shown = picture_->Values();
-    p.homePosition = shown.homePosition;
-    p.trackConnected = shown.trackConnected;
-    p.keyboardNumber = keyboard_;
-    p.bridgeDecoder = static_cast<uint8_t>(bridge_[0]);
-    p.bridgeContact = static_cast<uint8_t>(bridge_[1]);
-    for (int i = 0; i < 6; ++i)
-      p.lampContacts[i] = static_cast<uint8_t>(lamps_[i]);
-  }
-  void Program() {
-    // The fields as they stand now count, without closing the dialog.
-    if (!Fields().Valid()) return;
-    Fields().Store();
-    DigitalTurntableParameters p = element_.Proposed;
-    Take(p);
-    // The connections of the picture are what the decoder learns.
-    element_.ApplyParameters(p);
-    element_.Proposed = element_.Parameters();
-    RunProgramming(this, element_, keyboard_, p.lampContacts);
-  }
-
-  DigitalTurntable& element_;
-  uint16_t keyboard_ = 15;
-  std::array<uint16_t, 2> bridge_{};
-  std::array<uint16_t, 6> lamps_{};
-  TurntablePicture* picture_ = nullptr;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- the picture
@@ -398,6 +307,91 @@ int ShowTurntableDialog(QWidget* parent, const QString& resource, Element& eleme
   }
   Place(*dialog, position, element.Scale);
   return dialog->exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+}
+
+// ---------------------------------------------------------------- D7686PARAM
+
+DigitalParametersDialog::DigitalParametersDialog(DigitalTurntable& element, const QString& helpFile,
+                                                 QWidget* parent)
+    : HelpDialog(parent, QStringLiteral("D7686PARAM"), helpFile, 2124), element_(element) {
+  setWindowTitle(QStringLiteral("Digitale Drehscheibe 7686"));
+  DigitalTurntableParameters& p = element.Proposed;
+  keyboard_ = p.keyboardNumber;
+  bridge_ = {p.bridgeDecoder, p.bridgeContact};
+  for (int i = 0; i < 6; ++i)
+    lamps_[i] = p.lampContacts[i];
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  layout->addLayout(left);
+  auto* grid = new QGridLayout;
+  left->addLayout(grid);
+  AddNumber(*this, grid, 0, 101, QStringLiteral("Keyboard-Nr."), 14, 15, &keyboard_);
+  auto* program = MakeButton(this, 104, QStringLiteral("Programmieren..."));
+  grid->addWidget(program, 1, 0, 1, 3);
+  auto* contacts = new QGroupBox(QStringLiteral("Rückmeldekontakte (Decoder / Kontakt)"), this);
+  auto* cgrid = new QGridLayout(contacts);
+  cgrid->addWidget(new QLabel(QStringLiteral("Bühnengleis"), contacts), 0, 0);
+  AddContact(cgrid, 0, 150, &bridge_[0], &bridge_[1]);
+  cgrid->addWidget(new QLabel(QStringLiteral("Funktionskontrolle"), contacts), 1, 0, 1, 7);
+  const QColor colours[3] = {Qt::red, Qt::green, Qt::yellow};
+  for (int i = 0; i < 3; ++i) {
+    auto* lamp = new CheckLamp(colours[i], contacts);
+    lamp->setObjectName(ControlName(301 + i));
+    lamp->SetOn(true);
+    cgrid->addWidget(lamp, 2 + i, 0, Qt::AlignRight);
+    AddContact(cgrid, 2 + i, 154 + 4 * i, &lamps_[2 * i], &lamps_[2 * i + 1]);
+  }
+  left->addWidget(contacts);
+  left->addStretch(1);
+  left->addWidget(StandardButtons());
+  auto* right = new QVBoxLayout;
+  layout->addLayout(right, 1);
+  right->addWidget(new QLabel(QStringLiteral(" Gleisanschlüsse"), this));
+  picture_ = new TurntablePicture(element, TurntablePicture::Use::Parameters, this);
+  picture_->setObjectName(ControlName(130));
+  picture_->SetValues(p);
+  right->addWidget(picture_, 1);
+  auto* hint = new QLabel(QStringLiteral("Linke Maustaste: Grundstellung (Gleis 1) setzen oder mit Gleis 1 "
+                                         "verschieben.\nRechte Maustaste: Gleis / Blindstutzen umschalten."),
+                          this);
+  hint->setWordWrap(true);
+  right->addWidget(hint);
+  connect(program, &QPushButton::clicked, this, [this] { Program(); });
+}
+
+void DigitalParametersDialog::accept() {
+  if (!Fields().Valid()) return;
+  Fields().Store();
+  Take(element_.Proposed);
+  QDialog::accept();
+}
+
+void DigitalParametersDialog::AddContact(QGridLayout* grid, int row, int id, uint16_t* decoder,
+                                         uint16_t* contact) {
+  AddNumber(*this, grid, row, id, QString(), 0, 31, decoder, 0);
+  AddNumber(*this, grid, row, id + 2, QString(), 0, 16, contact, 3);
+}
+void DigitalParametersDialog::Take(DigitalTurntableParameters& p) const {
+  const DigitalTurntableParameters& shown = picture_->Values();
+  p.homePosition = shown.homePosition;
+  p.trackConnected = shown.trackConnected;
+  p.keyboardNumber = keyboard_;
+  p.bridgeDecoder = static_cast<uint8_t>(bridge_[0]);
+  p.bridgeContact = static_cast<uint8_t>(bridge_[1]);
+  for (int i = 0; i < 6; ++i)
+    p.lampContacts[i] = static_cast<uint8_t>(lamps_[i]);
+}
+void DigitalParametersDialog::Program() {
+  // The fields as they stand now count, without closing the dialog.
+  if (!Fields().Valid()) return;
+  Fields().Store();
+  DigitalTurntableParameters p = element_.Proposed;
+  Take(p);
+  // The connections of the picture are what the decoder learns; the element keeps
+  // them only when the decoder learnt them to the end.
+  const DigitalTurntableParameters before = element_.Parameters();
+  element_.ApplyParameters(p);
+  if (!RunProgramming(this, element_, keyboard_, p.lampContacts)) element_.ApplyParameters(before);
 }
 
 // ---------------------------------------------------------------- control dialogs

@@ -18,6 +18,7 @@
 #include "elements/turntables/turntable_programming.h"
 #include "shared/dialogs/help_dialog.h"
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -81,6 +82,30 @@ class CheckLamp : public QWidget {
 int ShowTurntableDialog(QWidget* parent, const QString& resource, Element& element, platform::Point position,
                         const QString& helpFile);
 
+// The parameter dialog of the digital turntable, "D7686PARAM": the keyboard, the
+// connections on the picture, the bridge track's and the lamps' contacts, and the
+// start of the programming.
+class DigitalParametersDialog : public dialogs::HelpDialog {
+  Q_OBJECT
+
+ public:
+  DigitalParametersDialog(DigitalTurntable& element, const QString& helpFile, QWidget* parent = nullptr);
+  void accept() override;
+  TurntablePicture* Picture() const { return picture_; }
+
+ private:
+  void AddContact(QGridLayout* grid, int row, int id, uint16_t* decoder, uint16_t* contact);
+  // The dialog's values as they stand, into p.
+  void Take(DigitalTurntableParameters& p) const;
+  void Program();
+
+  DigitalTurntable& element_;
+  uint16_t keyboard_ = 15;
+  std::array<uint16_t, 2> bridge_{};
+  std::array<uint16_t, 6> lamps_{};
+  TurntablePicture* picture_ = nullptr;
+};
+
 // The control dialog of the 7186 turntable and of the transfer table.
 class HoldButtonDialog : public QDialog {
   Q_OBJECT
@@ -135,12 +160,13 @@ class ProgrammingDialog : public QDialog {
                     QWidget* parent = nullptr);
   TurntableProgramming& Model() { return model_; }
   QPushButton* Button(int id) const;
+  // What its timer does: one step of the model, shown.
+  void OnTick();
 
  public slots:
   void reject() override;
 
  private:
-  void OnTick();
   void Show();
   TurntableProgramming model_;
   QTimer timer_;
