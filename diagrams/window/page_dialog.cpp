@@ -54,6 +54,8 @@ PageDialog::PageDialog(PageProperties& values, const QString& helpFile, QWidget*
   }
   layout->addLayout(fonts);
   layout->addWidget(StandardButtons());
+  // The help book has no topic of its own for this dialog: no button that does nothing.
+  if (HelpContext() == 0) HelpButton()->hide();
 }
 
 void PageDialog::ChooseFont(int index) {

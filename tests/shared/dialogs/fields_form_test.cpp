@@ -218,6 +218,35 @@ class FieldsFormTest : public QObject {
     QCOMPARE(edit(111)->text(), QStringLiteral("1.5"));
   }
 
+  void marginsTakeTheirWholeRangeAndNothingBeyond() {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(ui);
+    const struct {
+      const char* text;
+      bool taken;
+    } rows[] = {{"0.6", true}, {"0,60", true}, {"9.99", true}, {"0.59", false},
+                {"0", false},  {"10", false},  {"-1", false},  {"", false}};
+    for (const auto& row : rows) {
+      dialogs::MarginsDialog dialog(nullptr);
+      // Margins 0 come only from the settings ("Druckrand" empty); the dialog shows them.
+      dialog.SetMargins({0, 0, 0, 0});
+      auto* left = dialog.findChild<QLineEdit*>(QStringLiteral("id111"));
+      QCOMPARE(left->text(), QStringLiteral("0"));
+      for (int id : {112, 113, 114})
+        dialog.findChild<QLineEdit*>(QStringLiteral("id%1").arg(id))->setText(QStringLiteral("1"));
+      left->setText(QString::fromLatin1(row.text));
+      dialog.show();
+      ui.Clear();
+      dialog.findChild<QPushButton*>(QStringLiteral("id1"))->click();
+      QCOMPARE(!dialog.isVisible(), row.taken);
+      QCOMPARE(ui.Boxes().empty(), row.taken);
+      if (!row.taken) {
+        QCOMPARE(ui.Boxes()[0].text, QStringLiteral("Eingabefehler: Zahl muß zwischen 0.60 und 9.99 liegen"));
+        QCOMPARE(ui.Boxes()[0].caption, QStringLiteral("Linker Rand"));
+      }
+    }
+  }
+
   void inputLineReturnsTheTextOnlyOnOk() {
     QString text = QStringLiteral("IC 1");
     QTimer::singleShot(0, [] {

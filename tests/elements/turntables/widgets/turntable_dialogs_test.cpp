@@ -92,8 +92,12 @@ class TurntableDialogsTest : public QObject {
     if (auto* edit = Item<QLineEdit>(dialog, id)) return edit->text();
     return Item<QLabel>(dialog, id)->text();
   }
-  static void SetText(QWidget* dialog, int id, const QString& text) { Item<QLineEdit>(dialog, id)->setText(text); }
-  static void Click(QWidget* dialog, int id) { QTest::mouseClick(Item<QPushButton>(dialog, id), Qt::LeftButton); }
+  static void SetText(QWidget* dialog, int id, const QString& text) {
+    Item<QLineEdit>(dialog, id)->setText(text);
+  }
+  static void Click(QWidget* dialog, int id) {
+    QTest::mouseClick(Item<QPushButton>(dialog, id), Qt::LeftButton);
+  }
   // A point of the parameter dialog's picture that lies at connection position i.
   static QPoint PointOf(widgets::TurntablePicture* picture, int i) {
     const platform::Point p = picture->Copy().PointAt(i, picture->Copy().radius * 0.8);
@@ -224,7 +228,7 @@ class TurntableDialogsTest : public QObject {
     ClickPicture(picture, Qt::RightButton, 6);  // a blind stub becomes a track
     QCOMPARE(int(v.trackConnected[6]), 1);
     QCOMPARE(int(picture->Copy().trackNumber[6]), 2);  // between track 1 (0) and 12
-    ClickPicture(picture, Qt::RightButton, 6);  // and back
+    ClickPicture(picture, Qt::RightButton, 6);         // and back
     QCOMPARE(int(v.trackConnected[6]), 0);
     QCOMPARE(int(picture->Copy().trackNumber[12]), 2);
     // Track 1 keeps a track at one end at least: 0 may go while 24 stays, not both.
@@ -358,8 +362,9 @@ class TurntableDialogsTest : public QObject {
         Click(d, 104);
         if (!c.portOpen) {
           QCOMPARE(ui_.Boxes().size(), size_t(1));
-          QCOMPARE(ui_.Boxes()[0].text,
-                   QStringLiteral("Keine Interface-Schnittstelle eingestellt, Programmierung nicht möglich!"));
+          QCOMPARE(
+              ui_.Boxes()[0].text,
+              QStringLiteral("Keine Interface-Schnittstelle eingestellt, Programmierung nicht möglich!"));
         }
         if (c.cancelInState >= 0) {
           // Cancel ended programming mode on the decoder, and nothing said it was done.
