@@ -10,9 +10,18 @@
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/tools/insert_tool.h"
 #include "platform/gdi.h"
+#include "platform/image_dc.h"
 #include "platform/painter_dc.h"
 
 namespace taviro::palettes {
+namespace {
+
+// Text is measured for the layout with the fonts the sample area paints with.
+std::unique_ptr<platform::DeviceContext> MeasuringContext() {
+  return std::make_unique<platform::ImageDC>(1, 1);
+}
+
+}  // namespace
 
 Qt::WindowFlags PaletteWindowFlags() {
   return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -75,7 +84,9 @@ void PaletteClient::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 ElementPalette::ElementPalette(QWidget* frame, std::vector<PaletteGroupSpec> groups)
-    : QWidget(frame, PaletteWindowFlags()), model_(std::move(groups), nullptr), client_(nullptr) {
+    : QWidget(frame, PaletteWindowFlags()),
+      model_(std::move(groups), nullptr, MeasuringContext().get()),
+      client_(nullptr) {
   setObjectName(QStringLiteral("ElementPalette"));
   setWindowTitle(QStringLiteral("Bausteine"));
   setFocusPolicy(Qt::StrongFocus);

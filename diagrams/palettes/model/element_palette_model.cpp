@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "elements/solenoid/solenoid_article.h"
+#include "elements/textfield/text_field.h"
 
 namespace taviro {
 
-ElementPaletteModel::ElementPaletteModel(std::vector<PaletteGroupSpec> specs, ElementOwner* owner) {
+ElementPaletteModel::ElementPaletteModel(std::vector<PaletteGroupSpec> specs, ElementOwner* owner,
+                                         platform::DeviceContext* measuring) {
   std::sort(specs.begin(), specs.end(),
             [](const PaletteGroupSpec& a, const PaletteGroupSpec& b) { return a.number < b.number; });
   for (const PaletteGroupSpec& spec : specs) {
@@ -16,22 +18,34 @@ ElementPaletteModel::ElementPaletteModel(std::vector<PaletteGroupSpec> specs, El
       sample->InPalette = 1;
       sample->Mark = kMarkNone;
       if (!spec.operable) sample->Operable = 0;
+      if (TextField* text = AsTextField(sample.get())) text->Measure(measuring);
     }
     if (!group.samples.empty()) groups_.push_back(std::move(group));
   }
   LayOut(specs);
 }
 
+platform::Rect ElementPaletteModel::Extent(const Element& sample) {
+  platform::Rect drawn;
+  sample.GetBounds(drawn);
+  return {std::min<int>(drawn.left, sample.X + std::min<int16_t>(0, sample.InsetX)),
+          std::min<int>(drawn.top, sample.Y + std::min<int16_t>(0, sample.InsetY)),
+          std::max<int>(drawn.right, sample.X + sample.Width),
+          std::max<int>(drawn.bottom, sample.Y + sample.Height)};
+}
+
 void ElementPaletteModel::LayOut(const std::vector<PaletteGroupSpec>& specs) {
   int x = kMargin;
   int right = x;
   std::vector<Element*> shared;  // waiting for the column of the next group
-  std::vector<std::vector<Element*>> columns;
+  // The column starts where its samples' cells start; a text reaching further out
+  // (the speed field's "8888 km/h" box, a long label) widens the column instead of
+  // running into the next one.
   auto placeColumn = [&](const std::vector<Element*>& column, PaletteGroupSpec::Arrange arrange, int gap) {
-    int minInset = 0;
+    int reachLeft = 0;  // how far the samples reach left of their X
     for (Element* e : column)
-      minInset = std::min<int>(minInset, e->InsetX);
-    const int columnX = x - minInset;
+      reachLeft = std::min(reachLeft, Extent(*e).left - e->X);
+    const int columnX = x - reachLeft;
     int top = kMargin;
     int columnRight = x;
     for (size_t i = 0; i < column.size(); ++i) {
@@ -40,17 +54,19 @@ void ElementPaletteModel::LayOut(const std::vector<PaletteGroupSpec>& specs) {
       if (arrange == PaletteGroupSpec::Arrange::Steps) {
         y = kMargin + kStep * static_cast<int>(i);
       } else {
-        y = top - std::min<int>(0, e->InsetY);
-        top = y + e->Height + kStackGap;
+        y = top - std::min(0, Extent(*e).top - e->Y);
       }
       e->MoveTo(static_cast<int16_t>(columnX), static_cast<int16_t>(y));
-      columnRight = std::max(columnRight, columnX + e->Width);
-      contentHeight_ = std::max(contentHeight_, y + e->Height);
+      const platform::Rect extent = Extent(*e);
+      if (arrange == PaletteGroupSpec::Arrange::Stacked) top = extent.bottom + kStackGap;
+      columnRight = std::max(columnRight, extent.right);
+      contentHeight_ = std::max(contentHeight_, extent.bottom);
     }
     for (Element* e : shared) {
-      e->MoveTo(static_cast<int16_t>(x - std::min<int>(0, e->InsetX)), e->Y);
-      columnRight = std::max(columnRight, e->X + e->Width);
-      contentHeight_ = std::max(contentHeight_, e->Y + e->Height);
+      e->MoveTo(static_cast<int16_t>(x - std::min(0, Extent(*e).left - e->X)), e->Y);
+      const platform::Rect extent = Extent(*e);
+      columnRight = std::max(columnRight, extent.right);
+      contentHeight_ = std::max(contentHeight_, extent.bottom);
     }
     shared.clear();
     right = columnRight;

@@ -28,8 +28,11 @@ class ElementPaletteModel {
   static constexpr int kScrollLine = 15;
   static constexpr int kScrollPage = 70;
 
-  // The samples are made for owner (the sample area, or none).
-  ElementPaletteModel(std::vector<PaletteGroupSpec> groups, ElementOwner* owner);
+  // The samples are made for owner (the sample area, or none). Text samples are
+  // measured on `measuring` (the window's fonts) before they are laid out, so that
+  // each column is as wide as what its samples draw.
+  ElementPaletteModel(std::vector<PaletteGroupSpec> groups, ElementOwner* owner,
+                      platform::DeviceContext* measuring = nullptr);
   ElementPaletteModel(const ElementPaletteModel&) = delete;
   ElementPaletteModel& operator=(const ElementPaletteModel&) = delete;
 
@@ -69,6 +72,8 @@ class ElementPaletteModel {
   // The last column's right edge less 140 pixels (0 when everything fits).
   int ScrollRange() const;
   void ScrollTo(int x);
+  // What a sample draws: its cell and its text (sample pixels).
+  static platform::Rect Extent(const Element& sample);
   // The right edge of the last column.
   int ContentWidth() const { return contentWidth_; }
   int ContentHeight() const { return contentHeight_; }

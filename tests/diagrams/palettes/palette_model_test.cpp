@@ -3,6 +3,7 @@
 // and the tool buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "elements/solenoid/turnouts.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
+#include "tests/support/recording_dc.h"
 
 namespace taviro {
 namespace {
@@ -84,7 +86,9 @@ TEST(ElementPalette, TheChoiceScrollsIntoViewAfterLeftAndRight) {
 }
 
 TEST(ElementPalette, TheGroupsOfThisProgramStandInColumnsWithoutOverlapping) {
-  ElementPaletteModel palette(PaletteGroups(), nullptr);
+  // Text measured as the window would, each character half as wide as the font is high.
+  platform::RecordingDC measuring;
+  ElementPaletteModel palette(PaletteGroups(), nullptr, &measuring);
   ASSERT_GE(palette.GroupCount(), 12);
   // Group 0: the first six track shapes at 25-pixel steps from the top left corner.
   ASSERT_EQ(palette.SampleCount(0), 6);
@@ -106,20 +110,48 @@ TEST(ElementPalette, TheGroupsOfThisProgramStandInColumnsWithoutOverlapping) {
   for (int g = 0; g < palette.GroupCount(); ++g)
     if (palette.SampleCount(g) == 1 && palette.Sample(g, 0).Y == 135) speedField = true;
   EXPECT_TRUE(speedField);
-  const std::vector<Element*> all = palette.Samples();
+  // Neither the frames nor what the samples draw (the speed field's box, the texts)
+  // reach into another sample or another group's column (the speed field shares
+  // the uncouplers'), and the scroll range reaches the last one.
+  auto drawn = [](const Element& e) {
+    platform::Rect frame;
+    e.GetFrameRect(frame);
+    const platform::Rect extent = ElementPaletteModel::Extent(e);
+    return platform::Rect{std::min(frame.left, extent.left), std::min(frame.top, extent.top),
+                          std::max(frame.right, extent.right), std::max(frame.bottom, extent.bottom)};
+  };
+  struct Placed {
+    int group;
+    Element* sample;
+  };
+  std::vector<Placed> all;
+  for (int g = 0; g < palette.GroupCount(); ++g)
+    for (int i = 0; i < palette.SampleCount(g); ++i)
+      all.push_back({palette.GroupNumber(g), &palette.Sample(g, i)});
+  auto sameColumn = [](int a, int b) { return a == b || (std::min(a, b) == 11 && std::max(a, b) == 12); };
   for (size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(all[i]->InPalette, 1);
-    platform::Rect a;
-    all[i]->GetFrameRect(a);
+    const Element& e = *all[i].sample;
+    EXPECT_EQ(e.InPalette, 1);
+    const platform::Rect a = drawn(e);
     EXPECT_GE(a.left, 0);
     EXPECT_GE(a.top, 0);
+    EXPECT_LE(a.right, palette.ContentWidth() + 1) << e.DisplayName().toStdString();
+    EXPECT_LE(a.bottom, palette.ContentHeight() + 1) << e.DisplayName().toStdString();
     for (size_t j = i + 1; j < all.size(); ++j) {
-      platform::Rect b;
-      all[j]->GetFrameRect(b);
-      const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-      EXPECT_TRUE(apart) << "samples " << i << " and " << j << " overlap";
+      const platform::Rect b = drawn(*all[j].sample);
+      const bool besides = a.right <= b.left || b.right <= a.left;
+      const bool apart = besides || a.bottom <= b.top || b.bottom <= a.top;
+      EXPECT_TRUE(apart) << "groups " << all[i].group << " and " << all[j].group << " overlap";
+      if (!sameColumn(all[i].group, all[j].group)) {
+        EXPECT_TRUE(besides) << "group " << all[i].group << " reaches into the column of " << all[j].group;
+      }
     }
   }
+  // The speed field's box is wider than its cell, and its column makes room for it.
+  const auto speed = std::find_if(all.begin(), all.end(), [](const Placed& p) { return p.group == 11; });
+  ASSERT_NE(speed, all.end());
+  EXPECT_EQ(speed->sample->Y, 135);
+  EXPECT_GT(ElementPaletteModel::Extent(*speed->sample).right, speed->sample->X + speed->sample->Width);
 }
 
 TEST(ElementPalette, AClickOrADragChoosesTheSampleUnderThePointer) {

@@ -85,6 +85,41 @@ class PalettesWindowTest : public QObject {
     QCOMPARE(palette.Model().CurrentIndex(), 1);
   }
 
+  // Painted with the window's fonts, no sample reaches into another one or past the
+  // end of the scroll range: the speed field's "8888 km/h" box and the texts fit
+  // their columns, and no group reaches into the column of another.
+  void everySampleAsDrawnStaysInItsColumn() {
+    palettes::ElementPalette palette(nullptr);
+    palette.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&palette));
+    ElementPaletteModel& model = palette.Model();
+    const int visible = palette.Client().SampleRect().width();
+    for (int x = 0;; x += visible / 2) {
+      model.ScrollTo(x);
+      palette.Client().grab();  // paints, and measures every text it draws
+      if (model.ScrollPosition() >= model.ScrollRange()) break;
+    }
+    // Every sample with its group; the speed field stands in the uncouplers' column.
+    std::vector<std::pair<int, Element*>> all;
+    for (int g = 0; g < model.GroupCount(); ++g)
+      for (int i = 0; i < model.SampleCount(g); ++i)
+        all.push_back({model.GroupNumber(g), &model.Sample(g, i)});
+    auto sameColumn = [](int a, int b) { return a == b || (std::min(a, b) == 11 && std::max(a, b) == 12); };
+    for (size_t i = 0; i < all.size(); ++i) {
+      const platform::Rect a = ElementPaletteModel::Extent(*all[i].second);
+      const QString name = all[i].second->DisplayName();
+      QVERIFY2(a.right <= model.ScrollRange() + visible, qPrintable(name));
+      QVERIFY2(a.bottom <= palette.Client().SampleRect().height(), qPrintable(name));
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        const platform::Rect b = ElementPaletteModel::Extent(*all[j].second);
+        const bool besides = a.right <= b.left || b.right <= a.left;
+        const QString pair = name + QStringLiteral(" / ") + all[j].second->DisplayName();
+        QVERIFY2(besides || a.bottom <= b.top || b.bottom <= a.top, qPrintable(pair));
+        if (!sameColumn(all[i].first, all[j].first)) QVERIFY2(besides, qPrintable(pair));
+      }
+    }
+  }
+
   void aClosedPaletteLeavesNoChosenSample() {
     {
       palettes::ElementPalette palette(nullptr);
