@@ -38,11 +38,13 @@ class Planner {
     for (int r = fromRow; r <= toRow; ++r)
       Piece(col, r, kTrackVertical);
   }
-  // A track reporting its section on feedback module `decoder`, input `contact`.
+  // A track reporting its section on feedback module `decoder`, input `contact`,
+  // with the direction of travel the contact-track dialog gives it ("nach rechts").
   Track& ContactTrack(int col, int row, uint8_t shape, uint8_t decoder, uint8_t contact) {
     Track& t = Piece(col, row, shape);
     t.Decoder = decoder;
     t.Contact = contact;
+    t.UpdateTravelDirection();
     t.Layout();
     return t;
   }
