@@ -9,6 +9,7 @@
 
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/tools/insert_tool.h"
+#include "elements/line_routines.h"
 #include "platform/gdi.h"
 #include "platform/image_dc.h"
 #include "platform/painter_dc.h"
@@ -61,7 +62,16 @@ void PaletteClient::paintEvent(QPaintEvent*) {
     sample->GetFrameRect(frame);
     if (frame.right < visible.left || frame.left > visible.right) continue;
     sample->Draw(dc, false);
-    sample->DrawFrame(dc);
+    // A sample that draws beyond its cell (the speed field's box) is framed round
+    // all of it, so that the frame does not cut through its text.
+    const platform::Rect drawn = ElementPaletteModel::Extent(*sample);
+    if (drawn.right > sample->X + sample->Width || drawn.bottom > sample->Y + sample->Height ||
+        drawn.left < sample->X + sample->InsetX || drawn.top < sample->Y + sample->InsetY) {
+      Lines().DrawElementFrame(dc, static_cast<int16_t>(drawn.left - 1), static_cast<int16_t>(drawn.right),
+                               static_cast<int16_t>(drawn.top - 1), static_cast<int16_t>(drawn.bottom));
+    } else {
+      sample->DrawFrame(dc);
+    }
   }
   if (Element* chosen = model_.Current()) chosen->DrawDragFrame(dc);
 }

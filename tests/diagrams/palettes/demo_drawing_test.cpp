@@ -180,9 +180,10 @@ TEST(DemoDrawing, TheDemoPageIsDrawnFromThePalettesAndTheDialogsAlone) {
   }
 
   // Every kind of dialog was used on the way.
-  for (const char* resource : {"WPARAM", "3WPARAM", "DKWPARAM", "DKW2PARAM", "SPARAM", "S3PARAM", "RPARAM", "SGPARAM",
-                               "EPARAM", "D7686PARAM", "D7186PARAM", "S7294PARAM"})
-    EXPECT_NE(std::find(user.shown.begin(), user.shown.end(), QString::fromLatin1(resource)), user.shown.end())
+  for (const char* resource : {"WPARAM", "3WPARAM", "DKWPARAM", "DKW2PARAM", "SPARAM", "S3PARAM", "RPARAM",
+                               "SGPARAM", "EPARAM", "D7686PARAM", "D7186PARAM", "S7294PARAM"})
+    EXPECT_NE(std::find(user.shown.begin(), user.shown.end(), QString::fromLatin1(resource)),
+              user.shown.end())
         << resource;
   EXPECT_EQ(page.title, demo.title);
   EXPECT_EQ(page.client.fonts, demo.client.fonts);

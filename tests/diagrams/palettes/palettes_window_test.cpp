@@ -99,6 +99,20 @@ class PalettesWindowTest : public QObject {
       palette.Client().grab();  // paints, and measures every text it draws
       if (model.ScrollPosition() >= model.ScrollRange()) break;
     }
+    // The speed field is framed round its whole box: no frame line runs down through
+    // its text where its cell ends.
+    Element* speed = nullptr;
+    for (Element* e : model.Samples())
+      if (e->Y == 135) speed = e;
+    QVERIFY(speed != nullptr);
+    model.ScrollTo(speed->X - 20);
+    const QImage picture = palette.Client().grab().toImage();
+    const int cellEnd = speed->X + speed->Width - model.ScrollPosition();
+    int dark = 0;
+    for (int y = speed->Y + 3; y < speed->Y + speed->Height - 3; ++y)
+      if (qGray(picture.pixel(cellEnd, y)) < 100) ++dark;
+    QVERIFY2(dark < speed->Height - 6, "a frame line cuts through the speed field's box");
+
     // Every sample with its group; the speed field stands in the uncouplers' column.
     std::vector<std::pair<int, Element*>> all;
     for (int g = 0; g < model.GroupCount(); ++g)
