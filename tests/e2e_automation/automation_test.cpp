@@ -41,6 +41,14 @@ std::vector<QJsonObject> SwitchesOf(const sim::SimHarness& sim, int address, siz
   return out;
 }
 
+// Waits (running the event loop) until the signal box has polled the line count
+// more times: by then what those polls saw has had its effect, so the absence of a
+// command afterwards means something.
+bool PollsGoOn(const sim::SimHarness& sim, size_t count) {
+  const size_t from = sim.Records("feedback").size();
+  return QTest::qWaitFor([&] { return sim.Records("feedback").size() >= from + count; }, 10000);
+}
+
 }  // namespace
 
 class AutomationTest : public QObject {
@@ -154,7 +162,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     size_t mark = sim.Records("switch").size();
     QVERIFY(sim.SetContact(1, 1, true));
     QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 1, mark).size(), size_t(1), 5000);
-    QTest::qWait(1000);  // polls go on meanwhile
+    QVERIFY(PollsGoOn(sim, 3));
     QCOMPARE(SwitchesOf(sim, 1, mark).size(), size_t(1));
     QVERIFY(one->sentPosition != oneAtStart);
     const int oneAway = SwitchesOf(sim, 1, mark)[0]["byte"].toInt();
@@ -178,7 +186,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     // Contact 1.3 closes (nothing) and opens: the negated condition fires.
     mark = sim.Records("switch").size();
     QVERIFY(sim.SetContact(1, 3, true));
-    QTest::qWait(600);
+    QVERIFY(PollsGoOn(sim, 3));
     QCOMPARE(SwitchesOf(sim, 1, mark).size(), size_t(0));
     QVERIFY(sim.SetContact(1, 3, false));
     QTRY_COMPARE_WITH_TIMEOUT(SwitchesOf(sim, 1, mark).size(), size_t(1), 5000);
@@ -194,7 +202,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     QTRY_COMPARE_WITH_TIMEOUT(ui_.Boxes().size(), size_t(1), 5000);
     QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Weiche 2 umgestellt"));
     QCOMPARE(ui_.Beeps(), 1);
-    QTest::qWait(500);
+    QVERIFY(PollsGoOn(sim, 3));
     QCOMPARE(ui_.Boxes().size(), size_t(1));
 
     // Contact 2.1: HALT stops the line and both programs.
@@ -206,7 +214,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     mark = sim.Records("switch").size();
     QVERIFY(sim.SetContact(1, 1, false));
     QVERIFY(sim.SetContact(1, 1, true));
-    QTest::qWait(600);
+    QTest::qWait(600);  // no poll to wait for: a stopped line is quiet
     QCOMPARE(sim.Records("switch").size(), mark);
     link.BroadcastEmergency(1);
     QTRY_VERIFY_WITH_TIMEOUT(!link.StopActive() && !loco.Stopped(), 3000);
