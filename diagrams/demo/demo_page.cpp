@@ -88,7 +88,8 @@ void ShowSignal(taviro::Signal& signal, uint16_t address) {
 
 // The signals of the loop, which trains run clockwise (top line to the right, the
 // station to the left): every class in both pictures, on addresses 21 to 35. Like the
-// line's signals they clear for the routes they govern (no train control).
+// line's signals they clear for the routes they govern (no train control), but for the
+// three the demo's train stops at.
 template <class T>
 T& LoopSignal(Planner& p, int col, int row, uint8_t kind, uint8_t style, uint16_t address) {
   T& s = p.SignalAt<T>(col, row, kind, style);
@@ -128,12 +129,20 @@ void PlaceSignals(Planner& p) {
   LoopSignal<TwoAspectSignal>(p, 8, 3, 0, 0, 21);
   LoopSignal<TwoAspectSignal>(p, 2, 10, 2, 1, 22);
   LoopSignal<SlowSignal>(p, 28, 3, 1, 0, 23);
-  LoopSignal<ThreeAspectSignal>(p, 32, 6, 3, 0, 29).slowAddress = 30;
+  // The right side's block signal has train control too: the demo's command file keeps
+  // it at stop while turnout 9 leads from the line into the station.
+  auto& rightSide = LoopSignal<ThreeAspectSignal>(p, 32, 6, 3, 0, 29);
+  rightSide.slowAddress = 30;
+  rightSide.trainControl = 1;
   // The station: the entry signal shows the slow aspect when turnout 2 leads into the
-  // passing track; the passing track's exit always leaves over turnout 1's branch.
+  // passing track; the passing track's exit always leaves over turnout 1's branch. The
+  // two exit signals have train control: at stop they hold a train at the platform,
+  // which is how the demo's command file lets its train wait there.
   LoopSignal<ThreeAspectSignal>(p, 28, 14, 1, 0, 25).slowAddress = 26;
-  LoopSignal<ThreeAspectSignal>(p, 10, 12, 1, 1, 27).slowAddress = 28;
-  LoopSignal<TwoAspectSignal>(p, 10, 14, 1, 1, 31);
+  auto& passingExit = LoopSignal<ThreeAspectSignal>(p, 10, 12, 1, 1, 27);
+  passingExit.slowAddress = 28;
+  passingExit.trainControl = 1;
+  LoopSignal<TwoAspectSignal>(p, 10, 14, 1, 1, 31).trainControl = 1;
   LoopSignal<SlowSignal>(p, 24, 12, 0, 1, 24);
   // The goods yard: blocking signals for shunting, and a relay on a siding.
   LoopSignal<BlockingSignal>(p, 12, 17, 1, 0, 32);

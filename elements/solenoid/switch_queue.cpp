@@ -90,6 +90,9 @@ void SwitchQueue::ProcessSwitchQueue() {
       return;
     }
   }
+  // Nothing is due: a solenoid must not stay energised while later commands wait for
+  // their tick (a pause of a command file can be minutes long, and a coil left on burns).
+  if (Energised() != 0) SwitchOff();
 }
 
 void SwitchQueue::Transmit(const SwitchCommand& command) {

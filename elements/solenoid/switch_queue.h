@@ -3,7 +3,7 @@
 // at which it becomes due. Positions change at once in memory and on the screen;
 // the commands trickle out at the pace the interface takes: never two less than
 // 50 ms apart, at most one per timer tick, and the energised output is switched off
-// before the same command byte goes out again and when the queue runs empty.
+// before the same command byte goes out again and whenever no command is due.
 #include <cstdint>
 #include <vector>
 

@@ -92,6 +92,30 @@ TEST_F(SwitchingTest, ARepeatedByteIsSwitchedOffEvenBeforeItsCommandIsDueAndTheO
   EXPECT_EQ(a.sentPosition, 0);
 }
 
+TEST_F(SwitchingTest, AnOutputIsReleasedWhileTheNextCommandWaitsForItsTick) {
+  // A command file's pause: the turnout goes at once, the signal three seconds later with
+  // the other byte. The turnout's output is not left energised for those three seconds.
+  TestTurnout& turnout = Place(5);
+  TestTurnout& signal = Place(6);
+  turnout.SetPosition(5, 1, 0, true);
+  const uint32_t due = Now() + 3000;
+  signal.SetPosition(6, 0, due, true);
+  Tick(0);
+  ASSERT_EQ(link.Energised(), kCommandGreen);
+  Tick(40);  // not before the interface's 50 ms
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}}));
+  Tick(70);
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}}));
+  EXPECT_EQ(link.Energised(), 0);
+  Tick(110);
+  EXPECT_EQ(port.Writes().size(), 2u);
+  doubles.clock.Set(due + 1);
+  doubles.queue.ProcessSwitchQueue();
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandRed, 6}}));
+  Tick(110);  // the queue ran empty
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandRed, 6}, {kOff}}));
+}
+
 TEST_F(SwitchingTest, ACommandIsDueOnlyAfterItsTickAlsoAcrossTheCounterWrap) {
   struct Case {
     uint32_t start;

@@ -74,7 +74,7 @@ TEST_F(CheckCommand, TheDemoCommandFileReadsAgainstTheDemoPage) {
   const Outcome run =
       Check({QStringLiteral(TAVIRO_TEST_DATA "/../../../resources/taviro/demo/demo.bef"), demo});
   EXPECT_EQ(run.status, 0) << run.out.toStdString();
-  EXPECT_EQ(run.out, QStringLiteral("2 Befehle in 7 Zeilen gelesen.\n"));
+  EXPECT_EQ(run.out, QStringLiteral("10 Befehle in 29 Zeilen gelesen.\n"));
 }
 
 TEST_F(CheckCommand, ThePagesAndTheSettingsOfTheWindowsDirectoryCount) {
