@@ -97,16 +97,20 @@ TEST_F(SwitchingTest, AnOutputIsReleasedWhileTheNextCommandWaitsForItsTick) {
   // the other byte. The turnout's output is not left energised for those three seconds.
   TestTurnout& turnout = Place(5);
   TestTurnout& signal = Place(6);
+  signal.SetPosition(6, 1, 0, true);  // so that the pause below takes it back to 0
+  RunOut();
+  port.ClearWrites();
   turnout.SetPosition(5, 1, 0, true);
   const uint32_t due = Now() + 3000;
   signal.SetPosition(6, 0, due, true);
-  Tick(0);
+  Tick(110);
   ASSERT_EQ(link.Energised(), kCommandGreen);
   Tick(40);  // not before the interface's 50 ms
   EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}}));
   Tick(70);
   EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}}));
   EXPECT_EQ(link.Energised(), 0);
+  EXPECT_EQ(doubles.queue.Length(), 1);
   Tick(110);
   EXPECT_EQ(port.Writes().size(), 2u);
   doubles.clock.Set(due + 1);
