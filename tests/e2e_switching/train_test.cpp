@@ -1,9 +1,11 @@
 // End to end with a virtual train: the simulator runs a train on the demonstration
-// page it read itself. A train route set in the signal box with the mouse and the
+// page it read itself, and the loco control's throttle drives it over the same line
+// the signal box uses. A train route set in the signal box with the mouse and the
 // route dialog switches the turnouts under the train's way; the exit signal (with
 // train control here) holds the train until the route clears it; the train then runs
-// along the route, its contacts turn the blocks red ahead of it and free behind it,
-// and the route releases behind the train, with no contact set by a script.
+// along the route, its contacts turn the sections red ahead of it and free behind it,
+// a command file reacts at one of them, and the route releases behind the train,
+// with no contact set by a script.
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -21,6 +23,11 @@
 #include "diagrams/window/route_dialog.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
+#include "locos/model/vehicle.h"
+#include "locos/model/vehicle_file.h"
+#include "locos/model/vehicle_list.h"
+#include "locos/shell/loco_frame.h"
+#include "locos/throttle/throttle.h"
 #include "platform/broadcast.h"
 #include "platform/profile.h"
 #include "platform/serial.h"
@@ -52,6 +59,14 @@ std::set<Cell> Locked(const PageDocument& page) {
   return cells;
 }
 
+const Element* At(const PageDocument& page, Cell c) {
+  for (const auto& e : page.Elements().Elements())
+    if (e->X / 20 == c.col && e->Y / 20 == c.row && e->HasLinks()) return e.get();
+  return nullptr;
+}
+
+constexpr int kLoco = 5;
+
 }  // namespace
 
 class TrainEndToEndTest : public QObject {
@@ -82,6 +97,22 @@ class TrainEndToEndTest : public QObject {
     QFile file(dir_.filePath("demo.tvr"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(taviro::PageData(page));
+    // The loco control's vehicle file: the train's loco, standing.
+    morant::VehicleList list;
+    auto loco = std::make_unique<morant::FunctionLoco>();
+    loco->name = morant::PadOem("V 100", morant::kNameLength);
+    loco->address = kLoco;
+    list.Append(std::move(loco));
+    morant::VehicleFile vehicles;
+    QVERIFY(vehicles.Save(dir_.filePath("FAHRZEUG.DAT"), list));
+    QFile ini(dir_.filePath("MORANT.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[MORANT 1.00]\nCOMx=1\nLocoFile=" + dir_.filePath("FAHRZEUG.DAT").toUtf8() + "\n");
+    // A command file: the line's block signal for the other direction clears when the
+    // train reaches the first block.
+    QFile commands(dir_.filePath("line.bef"));
+    QVERIFY(commands.open(QIODevice::WriteOnly));
+    commands.write("K(3,1) (16 GRUEN).\n");
   }
   void cleanupTestCase() {
     platform::SetCurrentBus(nullptr);
@@ -106,6 +137,12 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
   comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
   link.InitLink();
   taviro::LayoutParticipants layout(link);
+  // Both programs in one process and on one thread: their links share one serial driver,
+  // as both programs share the system's driver under Windows, so that a drive command
+  // sent from within the signal box's wait for a feedback answer does not wait for a
+  // lock that only this very thread could release.
+  comlink::InterfaceLink morantLink(*driver, QStringLiteral("Loksteuerung"));
+  morantLink.InitLink();
   {
     taviro::FrameOptions frameOptions;
     frameOptions.splash = false;
@@ -113,6 +150,8 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
     taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
     frame.SetPages(&pages);
     frame.SetCycleParticipants(&layout);
+    layout.SetAutomation(
+        [&frame, &layout](bool changed) { frame.Automation().AutomationPass(&layout.Feedback(), changed); });
     frame.resize(1400, 700);
     frame.show();
     frame.StartUp();
@@ -124,22 +163,60 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 17 && layout.SwitchQueueLength() == 0, 15000);
     PageDocument& page = window->Page();
+    QCOMPARE(frame.Automation().Activate(dir_.filePath("line.bef"), false), 1);
+    ui_.Clear();
 
-    // A two-cell train stands on the line in front of the exit signal, facing the line,
-    // and gets full speed: the signal at stop holds it.
+    // The loco control on the same line, with the train's loco in its throttle.
+    morant::FrameOptions morantOptions;
+    morantOptions.splash = false;
+    morant::LocoFrame loco(morantLink, morantOptions);
+    loco.show();
+    loco.StartUp();
+    QCOMPARE(morantLink.OpenPort(), 1);
+    QCOMPARE(loco.Vehicles().Count(), 1);
+    morant::Throttle* throttle = loco.OpenThrottle(*loco.Vehicles().At(0));
+    QVERIFY(QTest::qWaitForWindowExposed(throttle));
+    QTRY_VERIFY_WITH_TIMEOUT(loco.Queue().IsEmpty(), 5000);
+
+    // A two-cell train stands on the line in front of the exit signal, facing the line.
+    // The throttle takes it to full speed, step by step: the signal at stop holds it.
     QCOMPARE(sim.Command("train 5 at 30,15 right length 2 top 5"), std::string("ok"));
-    QCOMPARE(sim.Command("train 5 speed 14"), std::string("ok"));
-    QVERIFY(sim.WaitForLog("train", 3));
-    QTest::qWait(500);
+    const size_t drivesBefore = sim.Records("drive").size();
+    throttle->activateWindow();
+    for (int step = 0; step < 14; ++step)
+      QTest::keyClick(throttle, Qt::Key_Right);
     auto events = [&sim](const QString& event) {
       std::vector<QJsonObject> out;
       for (const QJsonObject& r : sim.Records("train"))
         if (r["event"].toString() == event) out.push_back(r);
       return out;
     };
+    QTRY_VERIFY_WITH_TIMEOUT(!events("signal_stop").empty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(loco.Queue().IsEmpty(), 10000);
     QCOMPARE(events("move").size(), size_t(1));
-    QCOMPARE(events("signal_stop").size(), size_t(1));
     QCOMPARE(events("signal_stop")[0]["at"].toString(), QString("31,15"));
+    // Every speed came from the throttle's drive commands, ramping up to 14.
+    std::vector<int> steps;
+    const std::vector<QJsonObject> drives = sim.Records("drive");
+    for (size_t i = drivesBefore; i < drives.size(); ++i) {
+      QVERIFY(!drives[i].contains("source"));
+      if (drives[i]["address"].toInt() == kLoco) steps.push_back(drives[i]["speed"].toInt());
+    }
+    QCOMPARE(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+
+    // The states of the line's contact tracks and of the route's end while the train
+    // runs, each change in order.
+    const std::vector<Cell> watched{{34, 15}, {40, 15}, {50, 13}};
+    std::vector<std::vector<int>> states(watched.size());
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      for (size_t i = 0; i < watched.size(); ++i) {
+        const Element* e = At(page, watched[i]);
+        const int state = e ? e->State : -1;
+        if (states[i].empty() || states[i].back() != state) states[i].push_back(state);
+      }
+    });
+    watch.start(10);
 
     // The route from the station's contact track 1.2 to the second station's passing track.
     taviro::window::DiagramClient& client = window->Client();
@@ -175,28 +252,59 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
           return false;
         }(),
         15000);
-    QCOMPARE(sim.Command("train 5 speed 0"), std::string("ok"));
+    // The throttle's stop button halts it.
+    const size_t movesBeforeStop = events("move").size();
+    QTest::mouseClick(throttle->Button(122), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!events("speed").empty() && events("speed").back()["speed"].toInt() == 0, 5000);
+    const size_t movesAtStop = events("move").size();
+    // (At 5 cells a second, a second's delay of a loaded machine at most.)
+    QVERIFY2(movesAtStop - movesBeforeStop <= 5,
+             qPrintable(QString("%1 cells after the stop button").arg(movesAtStop - movesBeforeStop)));
+    QCOMPARE(sim.Records("drive").back()["address"].toInt(), kLoco);
+    QCOMPARE(sim.Records("drive").back()["speed"].toInt(), 0);
+    QTest::qWait(800);
+    QCOMPARE(events("move").size(), movesAtStop);
+    watch.stop();
     QVERIFY(events("derailed").empty());
+
     // Every block contact of the way went occupied and then free again, in the train's order.
     std::vector<QString> contacts;
-    for (const QJsonObject& r : sim.Records("contact"))
+    int firstBlockAt = -1;
+    for (const QJsonObject& r : sim.Records("contact")) {
       contacts.push_back(QString("%1.%2%3")
                              .arg(r["module"].toInt())
                              .arg(r["contact"].toInt())
                              .arg(r["occupied"].toBool() ? "+" : "-"));
-    // (The train may have run a cell or two on before it stopped.)
+      if (contacts.back() == "3.1+" && firstBlockAt < 0) firstBlockAt = r["t"].toInt();
+    }
     const std::vector<QString> expected{"3.1+", "3.1-", "3.2+", "3.2-", "3.4+"};
     QVERIFY(contacts.size() >= expected.size());
     contacts.resize(expected.size());
     QCOMPARE(contacts, expected);
+    // Each contact track of the line turned green with the route, red when the train came
+    // and free once it had left; the end of the route turned red under it.
+    using taviro::kStateLocked, taviro::kStateNormal, taviro::kStateOccupied;
+    const std::vector<int> passed{kStateNormal, kStateLocked, kStateOccupied, kStateNormal};
+    QCOMPARE(states[0], passed);
+    QCOMPARE(states[1], passed);
+    QCOMPARE(states[2], (std::vector<int>{kStateNormal, kStateLocked, kStateOccupied}));
     // The route is released behind the train up to the last contact it has left (3.2).
     for (Cell c : Locked(page))
       QVERIFY2(c.col > 40, qPrintable(QString("%1,%2 still locked").arg(c.col).arg(c.row)));
+    // The command file reacted at contact 3.1: signal 16 went green after the train got there.
+    bool reacted = false;
+    for (const QJsonObject& r : sim.Records("switch"))
+      if (r["address"].toInt() == 16 && r["output"].toString() == "green" && r["t"].toInt() >= firstBlockAt)
+        reacted = true;
+    QVERIFY(firstBlockAt >= 0 && reacted);
 
+    loco.close();
+    layout.SetAutomation(nullptr);
     qDeleteAll(frame.Client().subWindowList());
     frame.SetPages(nullptr);
     frame.SetCycleParticipants(nullptr);
   }
+  morantLink.CloseLink();
   link.CloseLink();
 }
 
