@@ -10,6 +10,10 @@ auto SortKey(const Element& e) {
   return std::make_tuple(e.DrawOrder(), e.X, e.Y);
 }
 
+bool ByKey(const std::unique_ptr<Element>& a, const std::unique_ptr<Element>& b) {
+  return SortKey(*a) < SortKey(*b);
+}
+
 }  // namespace
 
 Element& ElementList::Insert(std::unique_ptr<Element> element) {
@@ -29,12 +33,14 @@ void ElementList::InsertAll(std::vector<std::unique_ptr<Element>> elements) {
   for (auto& e : elements)
     elements_.push_back(std::move(e));
   // A stable sort keeps equal keys in the order they came, the new ones after the old.
-  const auto byKey = [](const std::unique_ptr<Element>& a, const std::unique_ptr<Element>& b) {
-    return SortKey(*a) < SortKey(*b);
-  };
-  if (!std::is_sorted(elements_.begin() + begin, elements_.end(), byKey))
-    std::stable_sort(elements_.begin() + begin, elements_.end(), byKey);
-  std::inplace_merge(elements_.begin(), elements_.begin() + begin, elements_.end(), byKey);
+  if (!std::is_sorted(elements_.begin() + begin, elements_.end(), ByKey))
+    std::stable_sort(elements_.begin() + begin, elements_.end(), ByKey);
+  std::inplace_merge(elements_.begin(), elements_.begin() + begin, elements_.end(), ByKey);
+}
+
+void ElementList::SortInListOrder(std::vector<std::unique_ptr<Element>>& elements) {
+  if (!std::is_sorted(elements.begin(), elements.end(), ByKey))
+    std::stable_sort(elements.begin(), elements.end(), ByKey);
 }
 
 std::unique_ptr<Element> ElementList::Remove(const Element* element) {

@@ -23,6 +23,8 @@ class ElementList : public platform::Streamable {
   Element& Insert(std::unique_ptr<Element> element);
   // Inserts them all, as one Insert after the other would, in one sort.
   void InsertAll(std::vector<std::unique_ptr<Element>> elements);
+  // Puts them in the order a list keeps them (equal keys in the order they came).
+  static void SortInListOrder(std::vector<std::unique_ptr<Element>>& elements);
   // Takes the element out of the list; null when it is not in it.
   std::unique_ptr<Element> Remove(const Element* element);
   void Clear() { elements_.clear(); }

@@ -98,7 +98,11 @@ void PageDocument::TakeOverPage(const PageDocument& read, const QString& name,
     list.duplicates = read.client.elements->duplicates;
   }
   std::vector<std::unique_ptr<Element>> taken = elements();
-  // Each element meets the ones taken over before it, in the order of the file.
+  // Each element meets the ones taken over before it, in the order of the list, which
+  // is the order the page is saved in: where several elements offer the same point,
+  // the same ones join as when the saved page is opened again. (A page this program
+  // wrote is in that order already; one from elsewhere may not be.)
+  ElementList::SortInListOrder(taken);
   ConnectionIndex index(taken.size());
   for (const auto& element : taken) {
     index.ConnectAndAdd(*element);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "diagrams/demo/demo_page.h"
 #include "diagrams/model/page_file.h"
 #include "elements/tracks/track.h"
 #include "page_fixture.h"
@@ -318,6 +320,51 @@ TEST_F(PageFileTest, UnusualButReadablePages) {
   const taviro::Element& right = page->Elements().At(3000);
   ASSERT_NE(right.Link(3), nullptr);
   EXPECT_EQ(right.Link(3), &page->Elements().At(0)) << "the first of the stack joins its neighbour";
+}
+
+// Where several elements offer one point, which of them join depends on the order
+// they are taken over in. A page from elsewhere may be in any order; taken over in
+// the list's order it joins as it will when it is saved (in list order) and opened
+// again, so saving changes nothing of it.
+TEST_F(PageFileTest, APageOutOfListOrderJoinsAsItWillWhenSavedAndOpenedAgain) {
+  PageDocument demo;
+  taviro::demo::BuildDemoPage(demo);
+  std::vector<QByteArray> records;
+  for (const auto& element : demo.Elements().Elements()) {
+    platform::OutStream out;
+    out.PutWord(element->StreamType());
+    element->Write(out);
+    // Every element twice on its spot, the copies and the rest in an order of their own.
+    records.insert(records.begin(), 2, out.Data());
+  }
+  std::rotate(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() / 3),
+              records.end());
+  Page page;
+  page.elements = records;
+  FakeHost host;
+  PageDocument* first = Open(Build(page), host);
+  ASSERT_NE(first, nullptr);
+  const QByteArray saved = taviro::PageData(*first);
+  PageDocument* again = Open(saved, host);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Elements().Count(), first->Elements().Count());
+
+  auto indexIn = [](const PageDocument& p, const taviro::Element* e) {
+    const auto& all = p.Elements().Elements();
+    const auto at = std::find_if(all.begin(), all.end(), [e](const auto& x) { return x.get() == e; });
+    return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+  };
+  int links = 0;
+  for (int i = 0; i < first->Elements().Count(); ++i) {
+    for (int slot = -4; slot <= 3; ++slot) {
+      const int before = indexIn(*first, first->Elements().At(i).Link(slot));
+      links += before >= 0;
+      EXPECT_EQ(indexIn(*again, again->Elements().At(i).Link(slot)), before)
+          << "element " << i << " slot " << slot;
+    }
+  }
+  EXPECT_GT(links, first->Elements().Count()) << "the page is joined up";
+  EXPECT_EQ(taviro::PageData(*again), saved);
 }
 
 TEST_F(PageFileTest, AReadPageIsWrittenBackByteForByte) {
