@@ -36,10 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
+  // Every lookup reads the whole file anew, as the programs' lookups do, so a few
+  // sections and keys already take every line of it through the reader; looking up
+  // all of them only made each input slower (about 130 readings of a 1 KB file).
+  constexpr qsizetype kSections = 4;
+  constexpr qsizetype kKeys = 4;
+  // A value is one line: a default holding a line break cannot be a value read.
+  const QString missing = QStringLiteral("\n");
   const QStringList sections = platform::GetPrivateProfileSections(name);
-  for (const QString& section : sections.mid(0, 8)) {
-    for (const QString& key : platform::GetPrivateProfileKeys(section, name).mid(0, 8)) {
-      (void)platform::GetPrivateProfileString(section, key, QStringLiteral("-"), 80, name);
+  for (const QString& section : sections.mid(0, kSections)) {
+    for (const QString& key : platform::GetPrivateProfileKeys(section, name).mid(0, kKeys)) {
+      fuzzing::Require(platform::GetPrivateProfileString(section, key, missing, 80, name) != missing,
+                       "a key listed in a section is found there");
       (void)platform::GetPrivateProfileInt(section, key, -7, name);
     }
   }

@@ -95,16 +95,21 @@ ProfileFile Load(const QString& path) {
     bytes.remove(0, 3);
   }
   file.utf8 = IsValidUtf8(bytes);
+  const qsizetype lines = bytes.count('\n') + 1;
+  file.raw.reserve(lines);
+  file.text.reserve(lines);
   qsizetype start = 0;
   while (start < bytes.size()) {
     qsizetype end = bytes.indexOf('\n', start);
     end = end < 0 ? bytes.size() : end + 1;
-    QByteArray line = bytes.mid(start, end - start);
-    QByteArray content = line;
-    if (content.endsWith('\n')) content.chop(1);
-    if (content.endsWith('\r')) content.chop(1);
-    file.raw.append(line);
-    file.text.append(Decode(content, file.utf8));
+    file.raw.append(bytes.mid(start, end - start));
+    const QByteArray& line = file.raw.back();
+    qsizetype length = line.size();
+    if (length > 0 && line[length - 1] == '\n') --length;
+    if (length > 0 && line[length - 1] == '\r') --length;
+    // Every lookup reads the file anew: the line's text is decoded in place, not
+    // from a copy of it.
+    file.text.append(Decode(QByteArray::fromRawData(line.constData(), length), file.utf8));
     start = end;
   }
   return file;
