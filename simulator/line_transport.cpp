@@ -59,22 +59,20 @@ LineTransport::~LineTransport() {
 }
 
 bool LineTransport::OpenPty(std::string& error) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-    error = Errno("Pseudo-Terminal kann nicht angelegt werden");
+  // Whatever fails half-way is closed again, so a failed plug leaves the line out.
+  auto fail = [&](const char* what) {
+    error = Errno(what);
+    CloseLine();
     return false;
-  }
+  };
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+    return fail("Pseudo-Terminal kann nicht angelegt werden");
   char name[128];
-  if (ptsname_r(master_, name, sizeof name) != 0) {
-    error = Errno("Pseudo-Terminal ohne Namen");
-    return false;
-  }
+  if (ptsname_r(master_, name, sizeof name) != 0) return fail("Pseudo-Terminal ohne Namen");
+  slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) return fail("Pseudo-Terminal kann nicht geöffnet werden");
   slavePath_ = name;
-  slave_ = ::open(name, O_RDWR | O_NOCTTY);
-  if (slave_ < 0) {
-    error = Errno("Pseudo-Terminal kann nicht geöffnet werden");
-    return false;
-  }
   // Raw from the start: without this the slave's line discipline would echo our
   // answers back to us and mangle bytes like 0x0d before a program sets the port up.
   termios tio{};
@@ -91,6 +89,7 @@ bool LineTransport::OpenPty(std::string& error) {
 }
 
 bool LineTransport::ListenTcp(uint16_t port, std::string& error) {
+  tcp_ = true;
   listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_ < 0) {
     error = Errno("TCP-Anschluss kann nicht angelegt werden");
@@ -104,6 +103,8 @@ bool LineTransport::ListenTcp(uint16_t port, std::string& error) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 1) != 0) {
     error = Errno(("TCP-Anschluss " + std::to_string(port) + " nicht verfügbar").c_str());
+    ::close(listen_);
+    listen_ = -1;
     return false;
   }
   socklen_t len = sizeof addr;
@@ -116,8 +117,48 @@ bool LineTransport::ListenTcp(uint16_t port, std::string& error) {
 }
 
 std::string LineTransport::Endpoint() const {
-  if (master_ >= 0) return slavePath_;
+  if (!tcp_) return slavePath_;
   return "tcp:127.0.0.1:" + std::to_string(port_);
+}
+
+bool LineTransport::Unplug() {
+  if (!Plugged()) return false;
+  if (tcp_) {
+    if (client_ >= 0) CloseClient();
+    Retire(acceptNotifier_);
+    ::close(listen_);
+    listen_ = -1;
+    return true;
+  }
+  // What reached the interface before the plug came out is taken in; its answers
+  // have nowhere to go.
+  TakeQueued();
+  CloseLine();
+  sim_.LineReset();
+  return true;
+}
+
+bool LineTransport::Plug(std::string& error) {
+  if (Plugged()) {
+    error = "Die Leitung ist schon eingesteckt";
+    return false;
+  }
+  return tcp_ ? ListenTcp(port_, error) : OpenPty(error);
+}
+
+void LineTransport::CloseLine() {
+  pump_.stop();
+  Retire(readNotifier_);
+  Retire(writeNotifier_);
+  // The master first: closing it is the hang-up a program on the slave sees.
+  for (int* fd : {&master_, &slave_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  io_ = -1;
+  in_.clear();
+  out_.clear();
+  slavePath_.clear();
 }
 
 void LineTransport::WatchIo(int fd) {

@@ -33,8 +33,18 @@ class LineTransport : public QObject {
   bool OpenPty(std::string& error);
   bool ListenTcp(uint16_t port, std::string& error);
 
-  // The slave path of the pseudo-terminal, or "tcp:127.0.0.1:PORT".
+  // The slave path of the pseudo-terminal (empty while unplugged), or "tcp:127.0.0.1:PORT".
   std::string Endpoint() const;
+
+  // The plug pulled out, as a USB adapter is: the pseudo-terminal is closed, so a
+  // program on it sees a hang-up (its writes fail, its reads find the end), or the
+  // TCP client is closed and no new one is taken. What it sent before still counts;
+  // a half command is logged as broken. False when it is out already.
+  bool Unplug();
+  // Plugged in again: a new pseudo-terminal (with a new slave path), or the same
+  // TCP port listened on again. False with a German message when that fails.
+  bool Plug(std::string& error);
+  bool Plugged() const { return tcp_ ? listen_ >= 0 : master_ >= 0; }
 
   // Before quitting: takes in every byte still queued for pacing and every byte
   // still waiting unread on the line, and decodes them at once, so a program's
@@ -61,12 +71,14 @@ class LineTransport : public QObject {
   void WritePending(bool all);
   void WatchIo(int fd);
   void CloseClient();
+  void CloseLine();
   std::vector<uint8_t> TakeQueued();
   int64_t NowMicros() const { return clock_.nsecsElapsed() / 1000; }
 
   Simulator& sim_;
   bool pacing_;
   bool draining_ = false;
+  bool tcp_ = false;
   int master_ = -1;  // pty master
   int slave_ = -1;   // kept open so the master never sees a hang-up between clients
   int listen_ = -1;

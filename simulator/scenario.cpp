@@ -202,6 +202,10 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
     }
     return LineResult::Step;
   }
+  if (command == "unplug" || command == "plug") {
+    step.kind = command == "unplug" ? ScenarioStep::Kind::Unplug : ScenarioStep::Kind::Plug;
+    return wantArgs(0, "keine Angaben") ? LineResult::Step : LineResult::Error;
+  }
   if (command == "state") {
     step.kind = ScenarioStep::Kind::State;
     if (!wantArgs(0, "keine Angaben")) return LineResult::Error;
@@ -209,7 +213,7 @@ LineResult ParseScenarioLine(std::string_view text, ScenarioStep& step, std::str
   }
   if (command == "train") return ParseTrain(words, step, error);
   error = "unbekannter Befehl " + Quoted(command) +
-          " (bekannt: set, clear, wait, power, silent, answer, state, train, turntable)";
+          " (bekannt: set, clear, wait, power, silent, answer, unplug, plug, state, train, turntable)";
   return LineResult::Error;
 }
 

@@ -9,6 +9,9 @@
 //   answer normal|short N|cut N|garbage  how feedback answers go wrong: each one
 //                cut to N bytes; the next one cut to N bytes and then silence (as
 //                "silent on"); noise of the right length and one byte more
+//   unplug       the line's plug is pulled: the pseudo-terminal closes under the
+//                program (it sees a hang-up) and the link to it goes
+//   plug         plugged in again: a new pseudo-terminal behind the same link
 //   state        prints the whole state as one JSON object
 //   train A at PLACE DIR [length N] [top CELLS]   places the train of loco address A
 //   train A speed S | train A remove               drives or removes it (needs --layout)
@@ -22,7 +25,7 @@
 namespace sim {
 
 struct ScenarioStep {
-  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, State, Train, Turntable };
+  enum class Kind { Set, Clear, Wait, Power, Silent, Answer, Unplug, Plug, State, Train, Turntable };
   enum class TrainAction { Place, Remove, Speed };
   Kind kind = Kind::State;
   int module = 0;

@@ -56,6 +56,10 @@ void ScenarioRunner::Run() {
         sim_.SetAnswerFault(step.answer, step.bytes);
         reply_("ok");
         break;
+      case ScenarioStep::Kind::Unplug:
+      case ScenarioStep::Kind::Plug:
+        reply_(RunPlug(step.kind == ScenarioStep::Kind::Plug));
+        break;
       case ScenarioStep::Kind::Turntable: {
         std::array<LampContact, 3> lamps{};
         for (int i = 0; i < 3; ++i)
@@ -77,6 +81,13 @@ void ScenarioRunner::Run() {
     }
   }
   if (Idle()) emit Finished();
+}
+
+std::string ScenarioRunner::RunPlug(bool in) {
+  LinePlug* plug = sim_.Plug();
+  if (plug == nullptr) return "Fehler: dieser Simulator hat keine eigene Leitung";
+  std::string error;
+  return (in ? plug->Plug(error) : plug->Unplug(error)) ? "ok" : "Fehler: " + error;
 }
 
 std::string ScenarioRunner::RunTrain(const ScenarioStep& step) {

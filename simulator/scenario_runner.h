@@ -32,6 +32,7 @@ class ScenarioRunner : public QObject {
  private:
   void Run();
   std::string RunTrain(const ScenarioStep& step);
+  std::string RunPlug(bool in);
 
   Simulator& sim_;
   Reply reply_;

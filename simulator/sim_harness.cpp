@@ -153,6 +153,7 @@ bool SimHarness::Start() {
     o.settings.maxEnergisedMs = d.options.maxEnergisedMs;
     o.settings.minGapMs = d.options.minGapMs;
     o.layoutPaths = d.options.layoutPages;
+    o.linkPath = d.options.linkPath;
     d.thread = std::make_unique<SimThread>(o);
     d.thread->start();
     if (!d.thread->WaitStarted(d.slave, d.error)) {
@@ -173,6 +174,10 @@ bool SimHarness::Start() {
                                    "--min-gap",
                                    std::to_string(d.options.minGapMs)};
   if (!d.options.pacing) args.push_back("--no-pacing");
+  if (!d.options.linkPath.empty()) {
+    args.push_back("--link");
+    args.push_back(d.options.linkPath);
+  }
   for (const std::string& page : d.options.layoutPages) {
     args.push_back("--layout");
     args.push_back(page);

@@ -42,6 +42,7 @@ class SimHarness {
     int minGapMs = 50;                     // warning for switching commands closer than this; 0 off
     std::string program;                   // ChildProcess: path of taviro-sim; empty: beside this executable
     std::vector<std::string> layoutPages;  // pages the virtual trains run on (--layout)
+    std::string linkPath;  // a symbolic link to the pseudo-terminal (--link), kept across plug
   };
 
   SimHarness();
@@ -57,6 +58,8 @@ class SimHarness {
   const std::string& ErrorText() const;
 
   // The pseudo-terminal to open like a serial port (raw, 2400 8N2 accepted and ignored).
+  // The one it had at the start: after "unplug" and "plug" the new one is named by the
+  // "line" record of the log, and by the link when Options::linkPath was given.
   const std::string& SlavePath() const;
   const std::string& LogPath() const;
 

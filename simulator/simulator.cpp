@@ -25,6 +25,7 @@ std::string Simulator::StateJson() const {
   json.pop_back();
   if (layout_ != nullptr) json += ",\"trains\":" + layout_->TrainsJson();
   if (turntable_.Keyboard() != 0) json += ",\"turntable\":" + turntable_.ToJson();
+  if (plug_ != nullptr) json += std::string(",\"plugged\":") + (plug_->Plugged() ? "true" : "false");
   return json + "}";
 }
 

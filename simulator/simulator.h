@@ -5,6 +5,7 @@
 // pacing); the transport feeds it and sends back what it answers.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "simulator/event_log.h"
@@ -15,6 +16,17 @@
 namespace sim {
 
 class VirtualLayout;
+
+// The plug of the line between the PC and the interface, worked by the scenario
+// commands unplug and plug: a USB adapter pulled out and put in again.
+class LinePlug {
+ public:
+  virtual ~LinePlug() = default;
+  // False with a German reason when it cannot be done (already out, no new line).
+  virtual bool Unplug(std::string& error) = 0;
+  virtual bool Plug(std::string& error) = 0;
+  virtual bool Plugged() const = 0;
+};
 
 struct SimulatorSettings {
   // A solenoid output energised longer than this without a switch-off is reported.
@@ -62,6 +74,10 @@ class Simulator {
   // the contacts given (module 0: not wired).
   void SetTurntable(int keyboard, std::array<LampContact, 3> lamps);
   const TurntableDecoder& Turntable() const { return turntable_; }
+  // The line's plug; null where the simulator has no line of its own (the state
+  // then says nothing about it).
+  void SetPlug(LinePlug* plug) { plug_ = plug; }
+  LinePlug* Plug() const { return plug_; }
   EventLog& Log() { return log_; }
 
  private:
@@ -85,6 +101,7 @@ class Simulator {
   bool anySwitch_ = false;
   int64_t offAt_ = -1;  // when the last switch-off came, until the next byte
   VirtualLayout* layout_ = nullptr;
+  LinePlug* plug_ = nullptr;
 };
 
 std::string HexBytes(std::span<const uint8_t> bytes);

@@ -25,13 +25,9 @@ SimulatorInstance::~SimulatorInstance() {
   const std::string endpoint = Endpoint();
   scenario_.reset();
   control_.reset();
+  if (sim_) sim_->SetPlug(nullptr);
   transport_.reset();
-  if (linkMade_) {
-    // Only our own link goes; someone may have pointed the name elsewhere meanwhile.
-    char target[256];
-    const ssize_t n = ::readlink(options_.linkPath.c_str(), target, sizeof target - 1);
-    if (n > 0 && std::string(target, static_cast<size_t>(n)) == endpoint) ::unlink(options_.linkPath.c_str());
-  }
+  RemoveLink(endpoint);
   if (sim_) sim_->LineReset();  // a half command still waiting is reported, not dropped silently
   if (sim_) sim_->SetLayout(nullptr);
   layout_.reset();
@@ -90,6 +86,7 @@ bool SimulatorInstance::Start(std::string& error) {
                           ? transport_->OpenPty(error)
                           : transport_->ListenTcp(static_cast<uint16_t>(options_.tcpPort), error);
   if (!opened || !MakeLink(error)) return false;
+  sim_->SetPlug(this);
   if (!options_.controlPath.empty()) {
     control_ = std::make_unique<ControlServer>(*sim_);
     if (!control_->Listen(options_.controlPath, error)) return false;
@@ -155,6 +152,33 @@ bool SimulatorInstance::MakeLink(std::string& error) {
   }
   linkMade_ = true;
   return true;
+}
+
+void SimulatorInstance::RemoveLink(const std::string& endpoint) {
+  if (!linkMade_) return;
+  linkMade_ = false;
+  char target[256];
+  const ssize_t n = ::readlink(options_.linkPath.c_str(), target, sizeof target - 1);
+  if (n > 0 && std::string(target, static_cast<size_t>(n)) == endpoint) ::unlink(options_.linkPath.c_str());
+}
+
+bool SimulatorInstance::Unplug(std::string& error) {
+  const std::string endpoint = Endpoint();
+  if (!transport_ || !transport_->Unplug()) {
+    error = "Die Leitung ist schon ausgesteckt";
+    return false;
+  }
+  // The device disappears with the adapter.
+  RemoveLink(endpoint);
+  log_->Write(log_->Begin("line").Add("event", "unplugged").Add("endpoint", endpoint));
+  return true;
+}
+
+bool SimulatorInstance::Plug(std::string& error) {
+  if (!transport_ || !transport_->Plug(error)) return false;
+  const bool linked = MakeLink(error);
+  log_->Write(log_->Begin("line").Add("event", "plugged").Add("endpoint", Endpoint()));
+  return linked;
 }
 
 }  // namespace sim

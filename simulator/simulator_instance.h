@@ -31,7 +31,9 @@ struct InstanceOptions {
   SimulatorSettings settings;
 };
 
-class SimulatorInstance : public QObject {
+// It is also the line's plug: unplug removes the link with the pseudo-terminal,
+// plug puts a new pseudo-terminal behind the same link.
+class SimulatorInstance : public QObject, private LinePlug {
   Q_OBJECT
 
  public:
@@ -53,6 +55,11 @@ class SimulatorInstance : public QObject {
 
  private:
   bool MakeLink(std::string& error);
+  // Removes the link if it still names endpoint: someone may have pointed it elsewhere.
+  void RemoveLink(const std::string& endpoint);
+  bool Unplug(std::string& error) override;
+  bool Plug(std::string& error) override;
+  bool Plugged() const override { return transport_ && transport_->Plugged(); }
 
   InstanceOptions options_;
   QElapsedTimer clock_;

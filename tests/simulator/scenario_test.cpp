@@ -19,12 +19,18 @@ struct GoodLine {
 
 TEST(Scenario, ParsesEveryCommandOfTheLanguage) {
   const GoodLine cases[] = {
-      {"set 1.1", Kind::Set, 1, 1, 0, false},          {"clear 31.16", Kind::Clear, 31, 16, 0, false},
+      {"set 1.1", Kind::Set, 1, 1, 0, false},
+      {"clear 31.16", Kind::Clear, 31, 16, 0, false},
       {"  set\t3.12  \r", Kind::Set, 3, 12, 0, false},  // blanks, tabs and a DOS line end
-      {"wait 0", Kind::Wait, 0, 0, 0, false},          {"wait 1500", Kind::Wait, 0, 0, 1500, false},
-      {"power off", Kind::Power, 0, 0, 0, false},      {"power on", Kind::Power, 0, 0, 0, true},
-      {"silent on", Kind::Silent, 0, 0, 0, true},      {"silent off", Kind::Silent, 0, 0, 0, false},
+      {"wait 0", Kind::Wait, 0, 0, 0, false},
+      {"wait 1500", Kind::Wait, 0, 0, 1500, false},
+      {"power off", Kind::Power, 0, 0, 0, false},
+      {"power on", Kind::Power, 0, 0, 0, true},
+      {"silent on", Kind::Silent, 0, 0, 0, true},
+      {"silent off", Kind::Silent, 0, 0, 0, false},
       {"state", Kind::State, 0, 0, 0, false},
+      {"unplug", Kind::Unplug, 0, 0, 0, false},
+      {"plug", Kind::Plug, 0, 0, 0, false},
   };
   for (const GoodLine& c : cases) {
     ScenarioStep step;
@@ -56,6 +62,8 @@ TEST(Scenario, RejectsBadLinesWithAClearMessage) {
       {"power maybe", "\"power\" erwartet on oder off, nicht \"maybe\""},
       {"silent 1", "\"silent\" erwartet on oder off"},
       {"state now", "\"state\" erwartet keine Angaben"},
+      {"unplug 1", "\"unplug\" erwartet keine Angaben"},
+      {"plug in", "\"plug\" erwartet keine Angaben"},
   };
   for (const auto& [text, message] : cases) {
     ScenarioStep step;

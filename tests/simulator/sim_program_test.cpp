@@ -295,6 +295,32 @@ std::vector<std::string> Control(const std::string& path, const std::string& lin
   return replies;
 }
 
+TEST(SimProgram, UnplugOnTcpClosesTheClientAndTakesNoneUntilPlug) {
+  TempDir dir;
+  const std::string control = dir / "ctl";
+  Program program({"--no-pacing", "--tcp", "0", "--control", control});
+  const std::string endpoint = program.Line();
+  const int port = std::stoi(endpoint.substr(14));
+  const int client = ConnectTcp(port);
+  ASSERT_GE(client, 0);
+  Write(client, {0x81});
+  EXPECT_EQ(ReadBytes(client, 2), (Bytes{0, 0}));
+
+  EXPECT_EQ(Control(control, "unplug\n", 1), std::vector<std::string>{"ok"});
+  char ch;
+  EXPECT_EQ(::read(client, &ch, 1), 0) << "the client's connection is closed";
+  ::close(client);
+  EXPECT_LT(ConnectTcp(port), 0) << "nobody is taken while the plug is out";
+
+  EXPECT_EQ(Control(control, "plug\n", 1), std::vector<std::string>{"ok"});
+  const int again = ConnectTcp(port);
+  ASSERT_GE(again, 0) << "the same port again";
+  Write(again, {0x81});
+  EXPECT_EQ(ReadBytes(again, 2), (Bytes{0, 0}));
+  ::close(again);
+  EXPECT_EQ(program.Stop(), 0);
+}
+
 TEST(SimProgram, ControlSocketRunsStepsInOrderAndHoldsThemBackDuringAWait) {
   TempDir dir;
   const std::string control = dir / "ctl";
@@ -355,6 +381,73 @@ TEST_P(HarnessTest, GivesALineTheContactsAndTheLog) {
   EXPECT_FALSE(sim.Running());
   struct stat st {};
   EXPECT_NE(::stat(log.c_str(), &st), 0) << "the harness cleans up after itself";
+}
+
+std::string LinkTarget(const std::string& link) {
+  char target[256];
+  const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+TEST_P(HarnessTest, UnplugHangsUpTheLineAndPlugPutsANewOneBehindTheSameLink) {
+  TempDir dir;
+  SimHarness::Options options;
+  options.mode = GetParam();
+  options.linkPath = dir / "ttyUSB0";
+  SimHarness sim(options);
+  ASSERT_TRUE(sim.Start()) << sim.ErrorText();
+  ASSERT_EQ(LinkTarget(options.linkPath), sim.SlavePath());
+  const int before = OpenPort(options.linkPath);
+  ASSERT_GE(before, 0);
+  // A poll and half a switching command in one write: once the answer is here, the
+  // half command has reached the interface too when the plug comes out.
+  Write(before, {0x81, 33});
+  EXPECT_EQ(ReadBytes(before, 2), (Bytes{0, 0}));
+
+  ASSERT_EQ(sim.Command("unplug"), "ok");
+  // The program's port is dead: a write fails, a read finds the end, poll says hung up.
+  const uint8_t request = 0x81;
+  EXPECT_EQ(::write(before, &request, 1), -1);
+  EXPECT_EQ(errno, EIO);
+  pollfd p{before, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 1000), 1);
+  EXPECT_TRUE(p.revents & POLLHUP) << p.revents;
+  struct stat st {};
+  EXPECT_NE(::lstat(options.linkPath.c_str(), &st), 0) << "the device is gone with the adapter";
+  EXPECT_LT(::open(options.linkPath.c_str(), O_RDWR | O_NOCTTY), 0);
+  EXPECT_EQ(sim.Command("unplug"), "Fehler: Die Leitung ist schon ausgesteckt");
+  const QJsonObject out = QJsonDocument::fromJson(QByteArray::fromStdString(sim.StateJson())).object();
+  EXPECT_EQ(out["plugged"], QJsonValue(false)) << sim.StateJson();
+
+  ASSERT_EQ(sim.Command("plug"), "ok");
+  EXPECT_EQ(sim.Command("plug"), "Fehler: Die Leitung ist schon eingesteckt");
+  const auto events = sim.Records("line");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["event"].toString(), "unplugged");
+  EXPECT_EQ(events[0]["endpoint"].toString().toStdString(), sim.SlavePath());
+  EXPECT_EQ(events[1]["event"].toString(), "plugged");
+  const std::string fresh = events[1]["endpoint"].toString().toStdString();
+  EXPECT_EQ(LinkTarget(options.linkPath), fresh);
+  EXPECT_NE(fresh, sim.SlavePath()) << "the old port is still open, so the new line has a name of its own";
+  // The old port stays dead; the same name opens the new line, which answers.
+  EXPECT_EQ(::write(before, &request, 1), -1);
+  ::close(before);
+  const int after = OpenPort(options.linkPath);
+  ASSERT_GE(after, 0);
+  ASSERT_TRUE(sim.SetContact(1, 16, true));
+  Write(after, {0x81});
+  EXPECT_EQ(ReadBytes(after, 2), (Bytes{0x00, 0x01})) << "the layout's state outlives the plug";
+  ::close(after);
+  const QJsonObject in = QJsonDocument::fromJson(QByteArray::fromStdString(sim.StateJson())).object();
+  EXPECT_EQ(in["plugged"], QJsonValue(true));
+  // The half command did not wait for the next line's bytes.
+  const auto broken = sim.Records("broken");
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken[0]["bytes"].toString(), "21");
+  EXPECT_TRUE(sim.Records("switch").empty());
+
+  sim.Stop();
+  EXPECT_NE(::lstat(options.linkPath.c_str(), &st), 0) << "the link goes at the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HarnessTest,
