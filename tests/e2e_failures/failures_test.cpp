@@ -2,7 +2,9 @@
 // serial driver and the interface simulator: an interface that answers nothing,
 // and a line that goes away while the program polls its contact tracks.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -244,6 +246,7 @@ class FailuresTest : public QObject {
   void answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers_data();
   void answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers();
   void anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog();
+  void aLineThatHangsUpAndComesBackUnderItsNameIsOpenedFromThePortDialog();
 };
 
 void FailuresTest::answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers_data() {
@@ -354,6 +357,81 @@ void FailuresTest::anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog() {
     QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
   }
   QFile::remove(adapter);
+}
+
+void FailuresTest::aLineThatHangsUpAndComesBackUnderItsNameIsOpenedFromThePortDialog() {
+  // The simulator itself pulls its plug and puts it in again: its pseudo-terminal hangs
+  // up under the polls and its device name goes, then a new one comes under that name.
+  const QString adapter = dir_.filePath(QStringLiteral("ttyUSB-replugged"));
+  QFile::remove(adapter);
+  sim::SimHarness::Options options;
+  options.linkPath = adapter.toStdString();
+  sim::SimHarness sim(options);
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(PrepareLine(adapter));
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  {
+    Program program(*driver);
+    program.frame.StartUp();
+    QCOMPARE(program.link.OpenPort(), 1);
+    program.frame.OpenPages({DemoFile()});
+    const taviro::FeedbackRegistry& feedback = program.layout.Feedback();
+    QVERIFY(!feedback.Registrations().empty());
+    const taviro::ContactRegistration contact = feedback.Registrations().front();
+    QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.watched.goodReads >= 3,
+                             10000);
+    QVERIFY(ui_.Boxes().empty());
+
+    // The event loop goes on while the link retries, asks and closes.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(50);
+    // Retry cannot bring the line back; Abort closes it.
+    ui_.Answer({platform::IDRETRY, platform::IDABORT});
+    QCOMPARE(sim.Command("unplug"), std::string("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(program.link.OpenPort() == 0, 15000);
+    ticker.stop();
+    // The link's longest wait, half a second after Retry, would show as a gap of that size.
+    QVERIFY2(longestGap < 400, qPrintable(QString("the test's 50 ms timer waited %1 ms").arg(longestGap)));
+    const QString error =
+        QStringLiteral("Fehler bei der Interface-Kommunikation\n\r(Rückmeldung-Anfordern)") + kSendErrorTail;
+    QStringList shown;
+    for (const platform::ScriptedUi::Box& box : ui_.Boxes())
+      shown << box.text;
+    QCOMPARE(shown, (QStringList{error, error, kClosedText}));
+    QCOMPARE(program.frame.Settings().Port(), 0);
+    QVERIFY(!program.link.LinkLamp());
+    QVERIFY2(!QFileInfo::exists(adapter), "the device name went with the line");
+
+    // Meanwhile a train reaches a contact; then the plug goes in again.
+    QVERIFY(sim.SetContact(contact.decoder, contact.contact, true));
+    QCOMPARE(sim.Command("plug"), std::string("ok"));
+    QVERIFY(QFileInfo::exists(adapter));
+    const size_t polledBefore = sim.Records("feedback").size();
+    const size_t switchedBefore = sim.Records("switch").size();
+    ui_.Clear();
+    portDialog_.calls = 0;
+    portDialog_.choose = 1;
+    program.frame.Command(301);  // "&Anschluß für Interface..."
+    portDialog_.choose = 0;
+    QCOMPARE(portDialog_.calls, 1);
+    QCOMPARE(program.link.OpenPort(), 1);
+    QVERIFY(program.link.LinkLamp());
+    QCOMPARE(program.frame.Settings().Port(), 1);
+    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    QTRY_VERIFY_WITH_TIMEOUT(AnsweredPolls(sim, polledBefore) >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(feedback.Current(contact.decoder, contact.contact), 5000);
+    // The layout behind the new line learns where the articles stand.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= switchedBefore + 8, 10000);
+    QVERIFY(ui_.Boxes().empty());
+    QVERIFY2(program.watched.deepest == 1, qPrintable(program.watched.nested));
+  }
+  sim.Stop();
+  QVERIFY(!QFileInfo::exists(adapter));
 }
 
 void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
