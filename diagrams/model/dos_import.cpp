@@ -253,6 +253,17 @@ std::unique_ptr<Element> MakeElement(const DosRecord& r, int16_t x, int16_t y, i
   }
 }
 
+// The element as its page file holds it: written and read back, so that the class
+// keeps what the DOS record had of its own (a position the class does not have, say)
+// the way it keeps a damaged page file, and a page saved after the import reopens
+// exactly as it was imported.
+void Settle(Element& element) {
+  platform::OutStream out;
+  element.Write(out);
+  platform::InStream in(out.Data());
+  element.Read(in);
+}
+
 // The area an element covers: its frame rectangle shrunk by one pixel on each side.
 platform::Rect AreaOf(const Element& e) {
   platform::Rect r;
@@ -438,6 +449,7 @@ int BuildDosPages(const DosDiagram& diagram, const QString& fileName,
     std::unique_ptr<Element> element = MakeElement(r, x, y, diagram.gridSize, unsupported);
     if (unsupported) ++missed;
     if (!element) continue;
+    Settle(*element);
     editor->AddElement(std::move(element));
     ++made;
   }

@@ -269,9 +269,11 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
         EXPECT_TRUE(u->socketCommand == kCommandGreen || u->socketCommand == kCommandRed);
       }
     }
-    // The written page reads back.
-    EXPECT_NE(ReadPageData(PageData(r.pages[0]->page), QStringLiteral("k.tvr"), true, nullptr), nullptr)
-        << type;
+    // The written page reads back as it was imported.
+    const QByteArray written = PageData(r.pages[0]->page);
+    const auto reopened = ReadPageData(written, QStringLiteral("k.tvr"), true, nullptr);
+    ASSERT_NE(reopened, nullptr) << type;
+    EXPECT_EQ(PageData(*reopened), written) << type;
   }
 }
 
