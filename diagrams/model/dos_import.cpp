@@ -358,7 +358,8 @@ DosDiagram ReadDosDiagram(const QByteArray& data, const QString& fileName) {
     }
   }
   d.version = header.x;
-  d.gridSize = std::clamp(header.height, kMinGridSize, kMaxGridSize);
+  // A page's grid is even (it zooms in steps of two), as its file keeps it.
+  d.gridSize = static_cast<int16_t>(std::clamp(header.height, kMinGridSize, kMaxGridSize) & ~1);
   RecordReader reader(in, d.version);
 
   // The elements up to the missing object. A record that does not read, or cannot

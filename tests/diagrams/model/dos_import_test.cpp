@@ -184,6 +184,32 @@ TEST(DosImport, ThreePagesOfVersion259TakeTheirNamesGridAndEveryField) {
   EXPECT_EQ(r.skipped, 0);
 }
 
+// The page takes the header's grid as a page keeps one: within the zoom limits and
+// even, so that the page saved reopens with the same grid; its signals take it too.
+TEST(DosImport, TheHeadersGridBecomesAGridAPageCanHave) {
+  const struct {
+    int16_t header;
+    int16_t page;
+  } cases[] = {{24, 24}, {17, 16}, {9, 14}, {99, 50}, {-5, 14}};
+  for (const auto& c : cases) {
+    Tav t(259);
+    t.Header(kDosPlainType, 2, c.header)
+        .Track({0, 0, 0, 20, 20, 0, 0, 0, 0})
+        .Signal({0, 20, 0, 20, 20, 0, 0, 0, 0}, 0, 0, 5, 0, 0, 1, 1)
+        .Missing();
+    for (int i = 0; i < 8; ++i)
+      t.Missing();
+    const Imported r = Import(t.Data());
+    ASSERT_TRUE(r.diagram.error.isEmpty()) << c.header;
+    EXPECT_EQ(r.pages[0]->page.gridSize, c.page) << c.header;
+    const auto* s = Find<TwoAspectSignal>(r, 0, 20, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Scale, c.page) << c.header;
+    const QByteArray written = PageData(r.pages[0]->page);
+    EXPECT_EQ(PageData(*ReadPageData(written, QStringLiteral("g.tvr"), true, nullptr)), written) << c.header;
+  }
+}
+
 TEST(DosImport, RefusalsNameTheFileAndMakeNoPage) {
   const QString name = QStringLiteral("x.tav");
   Tav tenOverNine(257);
