@@ -40,12 +40,12 @@ struct HiddenPage {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString name = QStringLiteral("a.tav");
-  const taviro::DosDiagram diagram =
-      taviro::ReadDosDiagram(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), name);
+  const taviro::DosDiagram diagram = taviro::ReadDosDiagram(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), name);
   if (!diagram.error.isEmpty()) {
-    fuzzing::Require(diagram.error == taviro::DosNotTavMessage(name) ||
-                         diagram.error == taviro::DosDamagedMessage(name),
-                     "a refused file gets one of the reader's messages");
+    fuzzing::Require(
+        diagram.error == taviro::DosNotTavMessage(name) || diagram.error == taviro::DosDamagedMessage(name),
+        "a refused file gets one of the reader's messages");
     fuzzing::Require(diagram.elements.empty(), "a refused file keeps no elements");
     return 0;
   }
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<taviro::PageDocument> again =
         taviro::ReadPageData(written, QStringLiteral("a.tvr"), true, nullptr);
     fuzzing::Require(again != nullptr, "an imported page written reads back");
-    fuzzing::Require(again->Elements().Count() == hidden->page.Elements().Count(), "every element reads back");
+    fuzzing::Require(again->Elements().Count() == hidden->page.Elements().Count(),
+                     "every element reads back");
     fuzzing::Require(taviro::PageData(*again) == written, "a page read back writes the same bytes");
   }
   fuzzing::Require(held == made, "the pages hold what was made");

@@ -28,6 +28,7 @@ using pagefixture::Bytes;
 using tavfixture::Base;
 using tavfixture::Tav;
 using tavfixture::Version257;
+using tavfixture::Version258;
 using tavfixture::Version259;
 using namespace taviro;
 
@@ -250,7 +251,7 @@ TEST(DosImport, RefusalsNameTheFileAndMakeNoPage) {
 }
 
 TEST(DosImport, EveryTruncationIsRefusedWithOneOfTheThreeMessages) {
-  for (const QByteArray& full : {Version257(), Version259()}) {
+  for (const QByteArray& full : {Version257(), Version258(), Version259()}) {
     for (int n = 0; n < full.size(); ++n) {
       const Imported r = Import(full.left(n), QStringLiteral("t.tav"));
       EXPECT_TRUE(r.diagram.error == DosNotTavMessage(QStringLiteral("t.tav")) ||
@@ -391,14 +392,16 @@ TEST(DosImport, ATurntablesSeparateTracksAreRemovedAndItsApproachesStay) {
 }
 
 TEST(DosImport, AnImportedPageSavedAndReopenedIsTheSame) {
-  const Imported r = Import(Version259());
-  ASSERT_EQ(r.pages.size(), 3u);
-  for (const auto& made : r.pages) {
-    const QByteArray written = PageData(made->page);
-    auto reopened = ReadPageData(written, QStringLiteral("p.tvr"), true, nullptr);
-    ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(reopened->Elements().Count(), made->page.Elements().Count());
-    EXPECT_EQ(PageData(*reopened), written);
+  for (const QByteArray& file : {Version257(), Version258(), Version259()}) {
+    const Imported r = Import(file);
+    ASSERT_FALSE(r.pages.empty());
+    for (const auto& made : r.pages) {
+      const QByteArray written = PageData(made->page);
+      auto reopened = ReadPageData(written, QStringLiteral("p.tvr"), true, nullptr);
+      ASSERT_NE(reopened, nullptr);
+      EXPECT_EQ(reopened->Elements().Count(), made->page.Elements().Count());
+      EXPECT_EQ(PageData(*reopened), written);
+    }
   }
 }
 

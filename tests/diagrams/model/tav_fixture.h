@@ -168,4 +168,24 @@ inline QByteArray Version259() {
   return t.Data();
 }
 
+// Two pages of version 258 (byte addresses): a signal of kind 1, an uncoupler, and a
+// turntable with the track drawn across it and the two that lead up to it.
+inline QByteArray Version258() {
+  Tav t(258);
+  t.Header(kDosPlainType, 7, 20)
+      .Track({0, 20, 40, 20, 20, 0, 0, 0, 0})
+      .Signal({0, 40, 20, 8, 20, 1, 0, 0, 0}, 1, 0, 250, 251, 33, 1, 0)
+      .Uncoupler({0, 60, 40, 20, 20, 2, 0, 0, 0}, 12, 34)
+      .Turntable({1, 100, 100, 60, 60, 0, 0, 0, 0}, 12, 13)
+      .Track({1, 120, 120, 20, 20, 0, 0, 0, 0})
+      .Track({1, 80, 120, 20, 20, 0, 0, 0, 0})
+      .Track({1, 160, 120, 20, 20, 0, 0, 0, 0})
+      .Missing()
+      .PageName("Bahnhof")
+      .PageName("Drehscheibe");
+  for (int i = 0; i < 6; ++i)
+    t.Missing();
+  return t.Data();
+}
+
 }  // namespace tavfixture
