@@ -530,6 +530,32 @@ class PagesTest : public QObject {
                                          "Schließen des Fensters?")}));
   }
 
+  // Turnouts of a kind no DOS version wrote are left out, and the user is told so
+  // once the page is there.
+  void unknownTurnoutKindsAreNamedAfterTheImport() {
+    WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
+    Start();
+    tavfixture::Tav t(259);
+    t.Header(taviro::kDosPlainType, 3, 20)
+        .Track({0, 0, 0, 20, 20, 0, 0, 0, 0})
+        .Turnout({0, 20, 0, 20, 20, 16, 0, 0, 0}, 0, 0, 0, 0, 0, 9, 0, 1)
+        .Turnout({0, 40, 0, 20, 20, 200, 0, 0, 0}, 0, 0, 0, 0, 0, 9, 0, 1)
+        .Missing();
+    for (int i = 0; i < 8; ++i)
+      t.Missing();
+    const QString tav = dir_.filePath("fremd.tav");
+    QFile file(tav);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(t.Data());
+    file.close();
+    QVERIFY(pages_->ImportDosFile(tav));
+    QCOMPARE(Windows().size(), 1);
+    QCOMPARE(Windows()[0]->Page().Elements().Count(), 1);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));
+    QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Hinweis:\n\r\r2 Weichen unbekannter Art aus\n\rDatei ") +
+                                      tav + QStringLiteral("\n\rwurden nicht übernommen."));
+  }
+
   // A cancelled dialog does nothing; a refused file shows its message and makes no page.
   void aRefusedDosDiagramShowsItsMessageAndMakesNoPage() {
     WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
