@@ -5,7 +5,7 @@
 // store, and shows its three check lamps on feedback contacts:
 //   red     the bridge is turning;
 //   green   programming: at the stored position 1 (until position 1 is stored again);
-//   yellow  programming mode: blinking in its first two seconds, then steady.
+//   yellow  programming mode: blinking in its first eight seconds, then steady.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,10 @@ class TurntableDecoder {
   static constexpr int64_t kTurnMs = 600;
   // After power-on the decoder takes programming mode for this long.
   static constexpr int64_t kProgrammingWindowMs = 10000;
-  static constexpr int64_t kBlinkMs = 2000;
+  // The yellow lamp blinks this long after programming mode came on: long enough for
+  // the signal box, whose programming dialog looks four seconds later (two ticks of its
+  // two-second timer) and then reads the lamps 51 times over the paced line.
+  static constexpr int64_t kBlinkMs = 8000;
 
   // setContact(module, contact, on) sets a lamp's contact.
   using SetContact = std::function<void(int, int, bool)>;

@@ -55,7 +55,7 @@ TEST_F(TurntableDecoderTest, StoresThePositionsItIsToldAndShowsItsLamps) {
     EXPECT_NE(Lamp(3), before);
     before = Lamp(3);
   }
-  now_ += 2500;
+  now_ += sim::TurntableDecoder::kBlinkMs + 500;
   sim_.Tick();
   EXPECT_TRUE(Lamp(2));  // at position 1
   EXPECT_TRUE(Lamp(3));
