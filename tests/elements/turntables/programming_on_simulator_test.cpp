@@ -57,9 +57,12 @@ class ProgrammingOnSimulator : public ::testing::Test {
         powerSwitchedOn = true;
       }
       if (p.State() == 12 && untilState != 12) p.Continue();
-      // The timer's period, shortened while the machine only waits for the user.
+      // The timer's period, shortened while the machine only waits for the user; in
+      // full from programming mode on (step 6) to the look at the yellow lamp (step 8),
+      // which must still find it blinking.
       const int interval = p.TimerInterval() > 0 ? p.TimerInterval() : 110;
-      platform::CurrentClock().Wait(std::min(interval, 250));
+      const bool inFull = p.State() == 7 || p.State() == 8;
+      platform::CurrentClock().Wait(inFull ? interval : std::min(interval, 250));
       p.Tick();
     }
   }
