@@ -331,13 +331,15 @@ class TurntableDialogsTest : public QObject {
       bool portOpen;
       std::vector<int> answers;
       int cancelInState;  // -1: the questions stop it
+      bool escape;        // closed with the Escape key instead of "Abbrechen"
     };
     const int Y = platform::IDYES, N = platform::IDNO;
     const Case cases[] = {
-        {"no port", false, {}, -1},
-        {"first question No", true, {N}, -1},
-        {"cancelled in step 12", true, {Y, Y, N, Y, Y}, 12},
-        {"cancelled in step 14", true, {Y, Y, N, Y, Y}, 14},
+        {"no port", false, {}, -1, false},
+        {"first question No", true, {N}, -1, false},
+        {"cancelled in step 12", true, {Y, Y, N, Y, Y}, 12, false},
+        {"cancelled in step 14", true, {Y, Y, N, Y, Y}, 14, false},
+        {"Escape in step 5", true, {Y, Y, N, Y, Y}, 5, true},
     };
     for (const Case& c : cases) {
       DigitalTurntable t(&page_, 0, 0, 20, 0);
@@ -355,7 +357,11 @@ class TurntableDialogsTest : public QObject {
             Drive(p, c.cancelInState);
             QCOMPARE(p->Model().State(), c.cancelInState);
             line_.sent.clear();
-            Click(p, 2);
+            if (c.escape) {
+              QTest::keyClick(p, Qt::Key_Escape);
+            } else {
+              Click(p, 2);
+            }
             QVERIFY(!p->isVisible());
           });
         }
