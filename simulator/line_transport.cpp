@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -84,6 +85,11 @@ bool LineTransport::OpenPty(std::string& error) {
     tcsetattr(slave_, TCSANOW, &tio);
   }
   SetNonBlocking(master_);
+  // Packet mode: the master learns when the program flushes what it wrote (tcflush with
+  // TCOFLUSH), so the bytes that have not had their byte time yet are dropped, as a
+  // real port drops what is still in its output buffer.
+  int on = 1;
+  ::ioctl(master_, TIOCPKT, &on);
   WatchIo(master_);
   return true;
 }
@@ -253,7 +259,7 @@ void LineTransport::OnReadable() {
 
 bool LineTransport::ReadOnce() {
   uint8_t buf[512];
-  size_t want = sizeof buf;
+  size_t want = sizeof buf - 1;  // room for the packet-mode byte
   if (pacing_) {
     want = std::min(want, kMaxPendingInput - std::min(kMaxPendingInput, in_.size()));
     if (want == 0) {
@@ -262,7 +268,18 @@ bool LineTransport::ReadOnce() {
       return false;
     }
   }
-  const ssize_t n = ::read(io_, buf, want);
+  // On the pseudo-terminal every read starts with the packet-mode byte: 0 before data,
+  // otherwise what the program did to its side of the line.
+  const bool packet = io_ == master_;
+  const ssize_t n = ::read(io_, buf, packet ? want + 1 : want);
+  if (n > 0 && packet) {
+    if (buf[0] != TIOCPKT_DATA) {
+      if (buf[0] & TIOCPKT_FLUSHWRITE) DropUnsent();
+      return true;
+    }
+    if (n > 1) Take(std::span<const uint8_t>(buf + 1, static_cast<size_t>(n - 1)));
+    return true;
+  }
   if (n > 0) {
     Take(std::span<const uint8_t>(buf, static_cast<size_t>(n)));
     return true;
@@ -271,6 +288,12 @@ bool LineTransport::ReadOnce() {
     if (client_ >= 0) CloseClient();
   }
   return false;
+}
+
+void LineTransport::DropUnsent() {
+  sim_.Log().Write(sim_.Log().Begin("flush").Add("dropped", static_cast<int64_t>(in_.size())));
+  in_.clear();
+  if (readNotifier_ && !readNotifier_->isEnabled()) readNotifier_->setEnabled(true);
 }
 
 void LineTransport::Take(std::span<const uint8_t> bytes) {

@@ -67,6 +67,8 @@ class LineTransport : public QObject {
   void Pump();
   void Arm();
   void Take(std::span<const uint8_t> bytes);
+  // The program flushed its output: what has not reached the interface yet is gone.
+  void DropUnsent();
   void Answer(const std::vector<uint8_t>& bytes);
   void WritePending(bool all);
   void WatchIo(int fd);

@@ -1,11 +1,12 @@
 // The paced line against a program that writes faster than 2400 baud: the
 // simulator stops reading while its queue is full, so the flood waits in the
 // kernel's buffer and holds the writer back, and reading goes on as the paced
-// decoding makes room.
+// decoding makes room; a program's output flush drops what has not arrived yet.
 #include "simulator/line_transport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -95,6 +96,47 @@ TEST(LineTransportTest, AFloodWaitsInTheKernelAndReadingResumesAsRoomIsMade) {
   EXPECT_EQ(size_t(drives), written / 2);
   EXPECT_EQ(line.PendingInput(), 0u);
   ::close(program);
+}
+
+TEST(LineTransportTest, AProgramsOutputFlushDropsWhatHasNotReachedTheInterface) {
+  // Twenty Go bytes take about 92 ms on the paced line. A program that flushes its
+  // output right after writing them loses those that have not had their byte time,
+  // as on a real port; without the flush every one arrives.
+  App();
+  for (const bool flush : {false, true}) {
+    SCOPED_TRACE(flush ? "flushed" : "not flushed");
+    int goes = 0;
+    int dropped = -1;
+    EventLog log([] { return int64_t(0); }, nullptr);
+    log.SetObserver([&](const std::string& line) {
+      const QJsonObject r = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+      if (r["kind"].toString() == "go") ++goes;
+      if (r["kind"].toString() == "flush") dropped = r["dropped"].toInt();
+    });
+    Simulator simulator(log);
+    LineTransport line(simulator, true);
+    std::string error;
+    ASSERT_TRUE(line.OpenPty(error)) << error;
+    const int program = ::open(line.Endpoint().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(program, 0);
+    const std::vector<uint8_t> go(20, 0x60);
+    ASSERT_EQ(::write(program, go.data(), go.size()), ssize_t(go.size()));
+    if (flush) {
+      App().processEvents(QEventLoop::AllEvents, 5);  // the simulator may have read them meanwhile
+      ASSERT_EQ(::tcflush(program, TCOFLUSH), 0);
+    }
+    RunFor(300, [] {});
+    if (flush) {
+      // Whether the simulator had read them or the kernel still held them, they are gone
+      // but for the few a loaded machine let through before the flush.
+      EXPECT_LT(goes, 10);
+      EXPECT_GE(dropped, 0);
+    } else {
+      EXPECT_EQ(goes, 20);
+      EXPECT_EQ(dropped, -1);
+    }
+    ::close(program);
+  }
 }
 
 }  // namespace

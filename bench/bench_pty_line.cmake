@@ -1,0 +1,1 @@
+set(bench_pty_line_LIBS simulator_core)
