@@ -120,6 +120,7 @@ class TrainEndToEndTest : public QObject {
   }
 
   void aTrainRunsAlongTheRouteAndReleasesItBehindItself();
+  void theDemoTrainRunsFromPlatformToPlatformUnderTheDemoCommandFile();
 };
 
 void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
@@ -192,7 +193,8 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
       return out;
     };
     QTRY_VERIFY_WITH_TIMEOUT(!events("signal_stop").empty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(loco.Queue().IsEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(loco.Queue().IsEmpty() && sim.Records("drive").back()["speed"].toInt() == 14,
+                             10000);
     QCOMPARE(events("move").size(), size_t(1));
     QCOMPARE(events("signal_stop")[0]["at"].toString(), QString("31,15"));
     // Every speed came from the throttle's drive commands, ramping up to 14.
@@ -305,6 +307,98 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
     frame.SetCycleParticipants(nullptr);
   }
   morantLink.CloseLink();
+  link.CloseLink();
+}
+
+// What the demo shows a new user: the demo page as built, its command file as shipped,
+// and the demo's train on the passing track. The command file holds it at the exit
+// signal, sets turnout 1 and clears the signal after the stop, puts the signal back to
+// stop behind it, and the train comes round the loop onto the main track.
+void TrainEndToEndTest::theDemoTrainRunsFromPlatformToPlatformUnderTheDemoCommandFile() {
+  const QString demo = dir_.filePath("plain-demo.tvr");
+  QCOMPARE(taviro::demo::WriteDemoPage(demo), QString());
+  sim::SimHarness::Options options;
+  options.layoutPages = {demo.toStdString()};
+  sim::SimHarness sim(options);
+  QVERIFY2(sim.Start(), sim.ErrorText().c_str());
+  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
+  {
+    QFile ini(dir_.filePath("TAVIRO.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+  }
+  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
+  link.InitLink();
+  taviro::LayoutParticipants layout(link);
+  {
+    taviro::FrameOptions frameOptions;
+    frameOptions.splash = false;
+    taviro::SignalBoxFrame frame(link, frameOptions);
+    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
+    frame.SetPages(&pages);
+    frame.SetCycleParticipants(&layout);
+    layout.SetAutomation(
+        [&frame, &layout](bool changed) { frame.Automation().AutomationPass(&layout.Feedback(), changed); });
+    frame.resize(1400, 700);
+    frame.show();
+    frame.StartUp();
+    QVERIFY(link.LinkLamp());
+    frame.OpenPages({demo});
+    QCOMPARE(pages.Windows().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 17 && layout.SwitchQueueLength() == 0, 15000);
+    QCOMPARE(frame.Automation().Activate(QStringLiteral(TAVIRO_DEMO_COMMANDS), false), 10);
+    QCOMPARE(ui_.Boxes().size(), size_t(1));  // the summary; no warning of a missing article
+    ui_.Clear();
+
+    QCOMPARE(sim.Command("train 50 at 16,12 left length 3 top 8"), std::string("ok"));
+    QCOMPARE(sim.Command("train 50 speed 14"), std::string("ok"));
+    auto first = [&sim](const QString& event, const QString& at, int after) {
+      for (const QJsonObject& r : sim.Records("train"))
+        if (r["event"].toString() == event && (at.isEmpty() || r["at"].toString() == at) &&
+            r["t"].toInt() > after)
+          return r["t"].toInt();
+      return -1;
+    };
+    auto switched = [&sim](int address, const QString& output, int after) {
+      for (const QJsonObject& r : sim.Records("switch"))
+        if (r["address"].toInt() == address && r["output"].toString() == output && r["t"].toInt() > after)
+          return r["t"].toInt();
+      return -1;
+    };
+    auto contact = [&sim](int module, int number, int after) {
+      for (const QJsonObject& r : sim.Records("contact"))
+        if (r["module"].toInt() == module && r["contact"].toInt() == number && r["occupied"].toBool() &&
+            r["t"].toInt() > after)
+          return r["t"].toInt();
+      return -1;
+    };
+    // Held at the passing track's exit signal 27, for the stop of the command file.
+    QTRY_VERIFY_WITH_TIMEOUT(first("signal_stop", "10,12", 0) >= 0, 10000);
+    const int held = first("signal_stop", "10,12", 0);
+    QTRY_VERIFY_WITH_TIMEOUT(first("running", "", held) >= 0, 20000);
+    const int departed = first("running", "", held);
+    QVERIFY2(departed - held >= 7000, qPrintable(QString("stood %1 ms").arg(departed - held)));
+    // Turnout 1 went to its branch for the way out before the signal cleared.
+    const int turnout = switched(1, "red", held) >= 0 ? switched(1, "red", held) : switched(1, "green", held);
+    QVERIFY(turnout >= 0 && turnout < departed);
+    // On the left side (2.1) the exit signal goes back to stop behind the train.
+    QTRY_VERIFY_WITH_TIMEOUT(contact(2, 1, departed) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(switched(27, "red", contact(2, 1, departed)) >= 0, 5000);
+    // Round the loop, past the block signal 29 without a stop, onto the main track,
+    // where the other exit signal holds it.
+    QTRY_VERIFY_WITH_TIMEOUT(first("signal_stop", "10,14", departed) >= 0, 25000);
+    QCOMPARE(first("signal_stop", "32,6", 0), -1);
+    QCOMPARE(first("derailed", "", 0), -1);
+    QVERIFY(contact(2, 2, departed) >= 0 && contact(1, 2, departed) >= 0);
+    QVERIFY(sim.Records("train").size() > 40);
+    QCOMPARE(sim.Command("train 50 remove"), std::string("ok"));
+
+    layout.SetAutomation(nullptr);
+    qDeleteAll(frame.Client().subWindowList());
+    frame.SetPages(nullptr);
+    frame.SetCycleParticipants(nullptr);
+  }
   link.CloseLink();
 }
 
