@@ -319,8 +319,9 @@ TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
   ASSERT_FALSE(tools.isEmpty()) << "no tools palette";
   ASSERT_TRUE(box.SaveAs("empty.tvr"));
 
-  // One sample of every group: the first of each, reached with the arrow keys.
+  // One sample of every group, 0 to 16: the first of each, reached with the arrow keys.
   const ElementPaletteModel palette(PaletteGroups(), nullptr);
+  ASSERT_EQ(palette.GroupCount(), 17);
   QByteArray geometry;
   ASSERT_TRUE(Tool("xdotool", {"getwindowgeometry", "--shell", elements}, &geometry));
   int stripY = 0;
@@ -342,10 +343,12 @@ TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
     ASSERT_TRUE(ClickCell(origin, 20, col, row));
     placed.push_back({sample.StreamType(), sample.Kind, col, row});
   }
-  // The first two are cut (the select tool, a click and a Shift click, Ctrl+X).
+  // The turntable and the text field are cut (the select tool, a click and a Shift
+  // click, Ctrl+X): elements that rescale with more than their cell.
+  const std::vector<Placed> cut{placed[14], placed[16]};
   ASSERT_TRUE(X({"mousemove", "--window", tools, "21", "21", "click", "1"}));
-  ASSERT_TRUE(ClickCell(origin, 20, placed[0].col, placed[0].row));
-  ASSERT_TRUE(ClickCell(origin, 20, placed[1].col, placed[1].row, "shift"));
+  ASSERT_TRUE(ClickCell(origin, 20, cut[0].col, cut[0].row));
+  ASSERT_TRUE(ClickCell(origin, 20, cut[1].col, cut[1].row, "shift"));
   ASSERT_TRUE(box.Activate());
   ASSERT_TRUE(X({"key", "ctrl+x"}));
   ASSERT_TRUE(box.SaveAs("drawn.tvr"));
@@ -354,7 +357,8 @@ TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
   std::unique_ptr<PageDocument> drawn = ReadPageFile(box.Path("drawn.tvr"), true, nullptr);
   ASSERT_NE(drawn, nullptr);
   ASSERT_EQ(drawn->Elements().Count(), static_cast<int>(placed.size()) - 2);
-  for (size_t i = 2; i < placed.size(); ++i) {
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (i == 14 || i == 16) continue;
     bool there = false;
     for (const auto& e : drawn->Elements().Elements())
       there |= e->StreamType() == placed[i].type && e->Kind == placed[i].kind && e->X == placed[i].col * 20 &&
@@ -387,12 +391,12 @@ TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
   ASSERT_NE(pasted, nullptr);
   EXPECT_EQ(pasted->gridSize, 26);
   ASSERT_EQ(pasted->Elements().Count(), 2);
-  const int dx = (placed[1].col - placed[0].col) * 26;
-  const int dy = (placed[1].row - placed[0].row) * 26;
+  const int dx = (cut[1].col - cut[0].col) * 26;
+  const int dy = (cut[1].row - cut[0].row) * 26;
   for (const auto& e : pasted->Elements().Elements()) {
     EXPECT_EQ(e->Scale, 26);
-    const bool first = e->StreamType() == placed[0].type && e->X == 0 && e->Y == 0;
-    const bool second = e->StreamType() == placed[1].type && e->X == dx && e->Y == dy;
+    const bool first = e->StreamType() == cut[0].type && e->X == 0 && e->Y == 0;
+    const bool second = e->StreamType() == cut[1].type && e->X == dx && e->Y == dy;
     EXPECT_TRUE(first || second) << e->StreamType() << " at " << e->X << "," << e->Y;
   }
 
