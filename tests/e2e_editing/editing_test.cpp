@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -21,8 +22,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "diagrams/demo/demo_page.h"
 #include "diagrams/model/page_file.h"
 #include "diagrams/palettes/model/element_palette_model.h"
+#include "elements/solenoid/signals.h"
+#include "elements/solenoid/turnouts.h"
+#include "elements/tracks/track.h"
 #include "simulator/sim_harness.h"
 
 namespace taviro {
@@ -294,9 +299,145 @@ class EditingTest : public ::testing::Test {
     return X({"mousemove", x, y, "keydown", modifier, "click", "1", "keyup", modifier});
   }
 
+  // The strip of the element palette, which takes the palette's keys when clicked.
+  static int StripY(const QString& palette) {
+    QByteArray geometry;
+    if (!Tool("xdotool", {"getwindowgeometry", "--shell", palette}, &geometry)) return 0;
+    for (const QByteArray& line : geometry.split('\n'))
+      if (line.startsWith("HEIGHT=")) return line.mid(7).toInt() - 15;
+    return 0;
+  }
+  // Chooses sample `index` of group `group` with the arrow keys, from the first sample on.
+  static bool Choose(const QString& palette, int stripY, int group, int index) {
+    if (!X({"mousemove", "--window", palette, "75", QString::number(stripY), "click", "1"})) return false;
+    QStringList keys{"key", "--delay", "15"};
+    for (int i = 0; i < 8; ++i)
+      keys << "Up";
+    for (int i = 0; i < 16; ++i)
+      keys << "Left";
+    for (int i = 0; i < group; ++i)
+      keys << "Right";
+    for (int i = 0; i < index; ++i)
+      keys << "Down";
+    return X(keys);
+  }
+  // Opens the properties of the element at the diagram point with a double click and
+  // waits for the dialog of that name.
+  static bool OpenDialog(QPoint origin, QPoint at, const QString& caption) {
+    Sleep(600);  // no earlier click makes this a triple click
+    if (!X({"mousemove", QString::number(origin.x() + at.x()), QString::number(origin.y() + at.y()), "click",
+            "--repeat", "2", "--delay", "60", "1"}))
+      return false;
+    return Tool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + caption + "$"});
+  }
+  // Types into the dialog that has the keys: each text goes into the field it is
+  // meant for, named keys between them move and tick; Return is OK.
+  static bool Keys(const QStringList& steps) {
+    for (const QString& step : steps) {
+      const bool typed = step.startsWith('=');
+      if (typed ? !(X({"key", "ctrl+a"}) && X({"type", step.mid(1)})) : !X({"key", step})) return false;
+    }
+    return true;
+  }
+
   sim::SimHarness sim_{sim::SimHarness::Options{}};
   QTemporaryDir lock_;
 };
+
+// A user draws the west end of the demo's station through the palettes and the
+// properties dialogs with mouse and keys: the tracks, two turnouts with their
+// addresses, two signals without train control, and the two block borders of the
+// contact tracks. What is saved is the demo page, element for element, byte for byte.
+TEST_F(EditingTest, APartOfTheDemoPageIsDrawnThroughThePalettesAndTheDialogs) {
+  SignalBox box(QString::fromStdString(sim_.SlavePath()), lock_.path());
+  ASSERT_TRUE(box.Start());
+  const QPoint origin = NewMaximisedPage(box);
+  const QString elements = box.Palette("Bausteine");
+  const QString tools = box.Palette("Werkzeuge");
+  ASSERT_FALSE(elements.isEmpty());
+  ASSERT_FALSE(tools.isEmpty());
+  const int stripY = StripY(elements);
+  ASSERT_GT(stripY, 200);
+
+  PageDocument demo;
+  demo::BuildDemoPage(demo);
+  std::vector<const Element*> part;
+  for (const auto& e : demo.Elements().Elements())
+    if (e->X >= 2 * 20 && e->X <= 16 * 20 && e->Y >= 12 * 20 && e->Y <= 14 * 20) part.push_back(e.get());
+  ASSERT_GT(part.size(), 25u);
+
+  // Each element from the palette sample of its class, kind and picture; the
+  // elements of one sample are placed one after the other.
+  const ElementPaletteModel palette(PaletteGroups(), nullptr);
+  std::map<std::pair<int, int>, std::vector<const Element*>> bySample;
+  for (const Element* e : part) {
+    std::optional<std::pair<int, int>> found;
+    for (int g = 0; g < palette.GroupCount() && !found; ++g)
+      for (int i = 0; i < palette.SampleCount(g) && !found; ++i) {
+        const Element& s = palette.Sample(g, i);
+        const auto* signal = dynamic_cast<const Signal*>(e);
+        if (typeid(s) == typeid(*e) && s.Kind == e->Kind &&
+            (!signal || dynamic_cast<const Signal&>(s).pictureStyle == signal->pictureStyle))
+          found = std::pair{g, i};
+      }
+    ASSERT_TRUE(found.has_value()) << e->StreamType() << " kind " << int(e->Kind);
+    bySample[*found].push_back(e);
+  }
+  ASSERT_TRUE(X({"mousemove", "--window", tools, "54", "21", "click", "1"}));  // insert
+  for (const auto& [sample, placed] : bySample) {
+    ASSERT_TRUE(Choose(elements, stripY, sample.first, sample.second));
+    for (const Element* e : placed)
+      ASSERT_TRUE(ClickCell(origin, 20, e->X / 20, e->Y / 20));
+  }
+
+  // Their addresses, signals and contacts through the dialogs.
+  ASSERT_TRUE(X({"mousemove", "--window", tools, "21", "21", "click", "1"}));  // select
+  for (const Element* e : part) {
+    platform::Rect frame;
+    e->GetFrameRect(frame);
+    const QPoint centre((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    if (const auto* turnout = dynamic_cast<const TwoWayTurnout*>(e)) {
+      ASSERT_TRUE(OpenDialog(origin, centre, "Weichenparameter"));
+      ASSERT_TRUE(Keys({"=" + QString::number(turnout->decoderAddress), "Return"}));
+    } else if (const auto* three = dynamic_cast<const ThreeAspectSignal*>(e)) {
+      // Hp0 / Hp1, Hp2, the slow aspect's command, impulses, train control.
+      ASSERT_TRUE(OpenDialog(origin, centre, "Signalparameter"));
+      ASSERT_TRUE(Keys({"=" + QString::number(three->decoderAddress), "Tab",
+                        "=" + QString::number(three->slowAddress), "Tab", "Tab", "Tab", "space", "Return"}));
+    } else if (const auto* signal = dynamic_cast<const TwoAspectSignal*>(e)) {
+      ASSERT_TRUE(OpenDialog(origin, centre, "Signalparameter"));
+      ASSERT_TRUE(Keys({"=" + QString::number(signal->decoderAddress), "Tab", "Tab", "space", "Return"}));
+    } else if (const auto* track = dynamic_cast<const Track*>(e); track && track->Decoder != 0) {
+      // Decoder, contact, the block border, and "nach links" for a train leaving by the first end.
+      ASSERT_TRUE(track->BlockBorder != 0 && track->TravelDirection == track->EndDirection(0));
+      ASSERT_TRUE(OpenDialog(origin, centre, "Kontaktgleis"));
+      ASSERT_TRUE(Keys({"=" + QString::number(track->Decoder), "Tab", "=" + QString::number(track->Contact),
+                        "Tab", "space", "Tab", "Left", "space", "Return"}));
+    } else {
+      continue;
+    }
+    Sleep(300);
+  }
+  ASSERT_TRUE(box.SaveAs("part.tvr"));
+
+  std::unique_ptr<PageDocument> drawn = ReadPageFile(box.Path("part.tvr"), true, nullptr);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->Elements().Count(), static_cast<int>(part.size()));
+  auto record = [](const Element& e) {
+    platform::OutStream out;
+    out.PutObject(e);
+    return out.Data();
+  };
+  for (const Element* e : part) {
+    const Element* mine = nullptr;
+    for (const auto& d : drawn->Elements().Elements())
+      if (typeid(*d) == typeid(*e) && d->X == e->X && d->Y == e->Y && d->Kind == e->Kind) mine = d.get();
+    ASSERT_NE(mine, nullptr) << e->StreamType() << " at " << e->X << "," << e->Y << " was not drawn";
+    EXPECT_EQ(record(*mine), record(*e)) << e->StreamType() << " at " << e->X << "," << e->Y;
+  }
+  if (HasFailure()) Display::Instance().Grab().save(QDir::temp().filePath("editing_test_demo_part.png"));
+  demo.Elements().Clear();
+}
 
 TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
   SignalBox box(QString::fromStdString(sim_.SlavePath()), lock_.path());
