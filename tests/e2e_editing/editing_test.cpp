@@ -321,23 +321,29 @@ class EditingTest : public ::testing::Test {
       keys << "Down";
     return X(keys);
   }
-  // Opens the properties of the element at the diagram point with a double click and
-  // waits for the dialog of that name.
-  static bool OpenDialog(QPoint origin, QPoint at, const QString& caption) {
+  // Opens the properties of the element at the diagram point with a double click,
+  // waits for the dialog of that name and types into it: each text ("=...") goes into
+  // the field that has the focus, named keys between them move and tick, the last
+  // one (Return) is OK. True when the dialog took it all and closed.
+  static bool EditInDialog(QPoint origin, QPoint at, const QString& caption, const QStringList& steps) {
     Sleep(600);  // no earlier click makes this a triple click
     if (!X({"mousemove", QString::number(origin.x() + at.x()), QString::number(origin.y() + at.y()), "click",
             "--repeat", "2", "--delay", "60", "1"}))
       return false;
-    return Tool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + caption + "$"});
-  }
-  // Types into the dialog that has the keys: each text goes into the field it is
-  // meant for, named keys between them move and tick; Return is OK.
-  static bool Keys(const QStringList& steps) {
+    const QStringList find{"search", "--onlyvisible", "--name", "^" + caption + "$"};
+    QByteArray out;
+    if (!Tool("xdotool", QStringList{"search", "--sync"} + find.mid(1), &out)) return false;
+    // The keys must not reach the page while the window manager still focuses it.
+    if (!X({"windowactivate", "--sync", QString::fromLatin1(out.split('\n').first().trimmed())}))
+      return false;
+    Sleep(200);
     for (const QString& step : steps) {
       const bool typed = step.startsWith('=');
       if (typed ? !(X({"key", "ctrl+a"}) && X({"type", step.mid(1)})) : !X({"key", step})) return false;
     }
-    return true;
+    for (int i = 0; i < 30; ++i, Sleep(100))
+      if (!Tool("xdotool", find)) return true;
+    return false;
   }
 
   sim::SimHarness sim_{sim::SimHarness::Options{}};
@@ -346,8 +352,9 @@ class EditingTest : public ::testing::Test {
 
 // A user draws the west end of the demo's station through the palettes and the
 // properties dialogs with mouse and keys: the tracks, two turnouts with their
-// addresses, two signals without train control, and the two block borders of the
-// contact tracks. What is saved is the demo page, element for element, byte for byte.
+// addresses, two signals with or without train control as the demo has them, and
+// the two block borders of the contact tracks. What is saved is the demo page,
+// element for element, byte for byte.
 TEST_F(EditingTest, APartOfTheDemoPageIsDrawnThroughThePalettesAndTheDialogs) {
   SignalBox box(QString::fromStdString(sim_.SlavePath()), lock_.path());
   ASSERT_TRUE(box.Start());
@@ -397,21 +404,24 @@ TEST_F(EditingTest, APartOfTheDemoPageIsDrawnThroughThePalettesAndTheDialogs) {
     e->GetFrameRect(frame);
     const QPoint centre((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
     if (const auto* turnout = dynamic_cast<const TwoWayTurnout*>(e)) {
-      ASSERT_TRUE(OpenDialog(origin, centre, "Weichenparameter"));
-      ASSERT_TRUE(Keys({"=" + QString::number(turnout->decoderAddress), "Return"}));
-    } else if (const auto* three = dynamic_cast<const ThreeAspectSignal*>(e)) {
-      // Hp0 / Hp1, Hp2, the slow aspect's command, impulses, train control.
-      ASSERT_TRUE(OpenDialog(origin, centre, "Signalparameter"));
-      ASSERT_TRUE(Keys({"=" + QString::number(three->decoderAddress), "Tab",
-                        "=" + QString::number(three->slowAddress), "Tab", "Tab", "Tab", "space", "Return"}));
-    } else if (const auto* signal = dynamic_cast<const TwoAspectSignal*>(e)) {
-      ASSERT_TRUE(OpenDialog(origin, centre, "Signalparameter"));
-      ASSERT_TRUE(Keys({"=" + QString::number(signal->decoderAddress), "Tab", "Tab", "space", "Return"}));
+      ASSERT_TRUE(EditInDialog(origin, centre, "Weichenparameter",
+                               {"=" + QString::number(turnout->decoderAddress), "Return"}));
+    } else if (const auto* signal = dynamic_cast<const Signal*>(e)) {
+      // Hp0 / Hp1, Hp2 of a three-aspect signal (then past the slow aspect's command),
+      // the impulses, train control: a new signal has it, the space bar takes it away.
+      QStringList steps{"=" + QString::number(signal->decoderAddress), "Tab"};
+      if (const auto* three = dynamic_cast<const ThreeAspectSignal*>(e))
+        steps << "=" + QString::number(three->slowAddress) << "Tab"
+              << "Tab";
+      steps << "Tab";
+      if (signal->trainControl == 0) steps << "space";
+      ASSERT_TRUE(EditInDialog(origin, centre, "Signalparameter", steps << "Return"));
     } else if (const auto* track = dynamic_cast<const Track*>(e); track && track->Decoder != 0) {
       // Decoder, contact, the block border, and "nach links" for a train leaving by the first end.
       ASSERT_TRUE(track->BlockBorder != 0 && track->TravelDirection == track->EndDirection(0));
-      ASSERT_TRUE(OpenDialog(origin, centre, "Kontaktgleis"));
-      ASSERT_TRUE(Keys({"=" + QString::number(track->Decoder), "Tab", "=" + QString::number(track->Contact),
+      ASSERT_TRUE(
+          EditInDialog(origin, centre, "Kontaktgleis",
+                       {"=" + QString::number(track->Decoder), "Tab", "=" + QString::number(track->Contact),
                         "Tab", "space", "Tab", "Left", "space", "Return"}));
     } else {
       continue;
@@ -433,7 +443,13 @@ TEST_F(EditingTest, APartOfTheDemoPageIsDrawnThroughThePalettesAndTheDialogs) {
     for (const auto& d : drawn->Elements().Elements())
       if (typeid(*d) == typeid(*e) && d->X == e->X && d->Y == e->Y && d->Kind == e->Kind) mine = d.get();
     ASSERT_NE(mine, nullptr) << e->StreamType() << " at " << e->X << "," << e->Y << " was not drawn";
-    EXPECT_EQ(record(*mine), record(*e)) << e->StreamType() << " at " << e->X << "," << e->Y;
+    const QByteArray got = record(*mine), want = record(*e);
+    int at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+      ++at;
+    EXPECT_EQ(got, want) << e->StreamType() << " at " << e->X << "," << e->Y << ": byte " << at << " is "
+                         << (at < got.size() ? int(uint8_t(got[at])) : -1) << ", the demo has "
+                         << (at < want.size() ? int(uint8_t(want[at])) : -1);
   }
   if (HasFailure()) Display::Instance().Grab().save(QDir::temp().filePath("editing_test_demo_part.png"));
   demo.Elements().Clear();
