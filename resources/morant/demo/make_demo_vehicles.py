@@ -11,8 +11,10 @@ vehicle count; type 0 ends the file.
 It also writes MORANT.INI, the demo's settings: the frame's placement and three
 saved throttles (the Krokodil, the V 200 with the E 103 in double heading, the
 crane car as an icon), so that the demo starts with throttles on the screen. The
-saved positions are screen coordinates; the program keeps every caption inside
-the frame even when the window manager's decorations differ."""
+frame stands below the demo page's drawing (which ends about 450 pixels down), so
+that the signal box's trains stay in sight. The saved positions are screen
+coordinates; the program keeps every caption inside the frame even when the
+window manager's decorations differ."""
 import struct
 
 VERSION = "MORANT 1.3      "
@@ -56,13 +58,13 @@ with open("FAHRZEUG.DAT", "wb") as out:
 SETTINGS = [
     "[MORANT 1.00]",
     "MainWinX=40",
-    "MainWinY=40",
+    "MainWinY=450",
     "MainWinW=840",
-    "MainWinH=560",
+    "MainWinH=500",
     "Tachoanzahl=3",
     # index, left, top, right, bottom on the screen, partner index or -1, Icon|Window
-    "Tacho1=4,50,110,338,293,-1,Window",
-    "Tacho2=2,50,310,340,443,3,Window",
+    "Tacho1=4,50,520,338,703,-1,Window",
+    "Tacho2=2,50,720,340,853,3,Window",
     "Tacho3=5,0,0,0,0,-1,Icon",
 ]
 with open("MORANT.INI", "w", encoding="utf-8", newline="\n") as out:
