@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "platform/unique_fd.h"
+
 namespace installer {
 namespace {
 
@@ -83,11 +85,8 @@ CopyResult PlainCopy(const QString& source, QFile& out) {
 }
 
 bool SyncFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  const platform::UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+  return fd && ::fsync(fd.Get()) == 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "libs/utility/haldo.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -82,15 +83,10 @@ bool FILECREATABLE(const char* name) {
   if (::stat(name, &st) == 0) {
     if (S_ISDIR(st.st_mode)) return false;
     // Opened for writing without truncation and closed again: the content stays.
-    int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return platform::UniqueFd(::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC)).Valid();
   }
   // O_EXCL makes sure the probe removed below is our own file and nobody else's.
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  ::close(fd);
+  if (!platform::UniqueFd(::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).Valid()) return false;
   ::unlink(name);
   return true;
 }
