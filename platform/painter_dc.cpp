@@ -226,9 +226,11 @@ void PainterDC::Raster(const Rect& deviceBounds, const Paint& paint) {
 
 namespace {
 
-// Pen width on the device: width 0 is always one pixel, wider pens scale with the mapping.
+// Pen width on the device: width 0 is always one pixel; any other width is in logical
+// units and scales with the mapping, so that a band of one-unit lines, the way tracks
+// are drawn, stays solid when a page is printed larger than the screen shows it.
 int DevicePenWidth(const Pen& pen, const Size& window, const Size& viewport) {
-  if (pen.width <= 1) return 1;
+  if (pen.width <= 0) return 1;
   const double scale = std::abs(static_cast<double>(viewport.cx) / (window.cx == 0 ? 1 : window.cx));
   return std::max(1, static_cast<int>(std::lround(pen.width * scale)));
 }

@@ -231,6 +231,25 @@ TEST(Mapping, IsotropicDrawingScalesOnTheImage) {
   EXPECT_EQ(PixelAt(dc.Image(), 15, 9), kWhite);
 }
 
+TEST(Mapping, OneUnitPensScaleWithTheMappingAndWidthZeroStaysOnePixel) {
+  ImageDC dc(100, 100);
+  dc.SetMapMode(MM_ISOTROPIC);
+  dc.SetWindowExt(20, 20);
+  dc.SetViewportExt(100, 100);  // 5 device pixels per logical unit
+  // A band of three one-unit lines, the way a track is drawn, prints solid.
+  dc.SelectPen({PS_SOLID, 1, kBlack});
+  dc.Polyline({{2, 4}, {16, 4}, {16, 6}, {2, 6}, {2, 5}, {16, 5}});
+  for (int y = 20; y <= 30; ++y)
+    EXPECT_EQ(PixelAt(dc.Image(), 45, y), kBlack) << "device row " << y;
+  // Width 0 is one device pixel whatever the mapping.
+  dc.SelectPen({PS_SOLID, 0, kBlack});
+  dc.Polyline({{2, 15}, {16, 15}});
+  int inked = 0;
+  for (int y = 50; y < 100; ++y)
+    inked += PixelAt(dc.Image(), 45, y) == kBlack ? 1 : 0;
+  EXPECT_EQ(inked, 1);
+}
+
 // Bounding box of the pixels that are not white.
 QRect InkBounds(const QImage& image) {
   QRect r;
