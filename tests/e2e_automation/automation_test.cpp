@@ -10,27 +10,16 @@
 #include "diagrams/window/diagram_window.h"
 #include "elements/solenoid/turnouts.h"
 #include "locos/shell/loco_frame.h"
-#include "platform/broadcast.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 #include "shared/link/interface_link.h"
-#include "signalbox/frame/frame_client.h"
-#include "signalbox/frame/signal_box_frame.h"
-#include "signalbox/pages/page_windows.h"
-#include "signalbox/shell/layout_participants.h"
 #include "tests/e2e/line_fixture.h"
+#include "tests/e2e/page_on_screen.h"
+#include "tests/e2e/signal_box_run.h"
 
+using e2e::ArticleAt;
 using taviro::SolenoidArticle;
 
 namespace {
-
-SolenoidArticle* ArticleAt(taviro::PageDocument& page, int address) {
-  for (const auto& e : page.Elements().Elements()) {
-    auto* a = dynamic_cast<SolenoidArticle*>(e.get());
-    if (a != nullptr && a->decoderAddress == address) return a;
-  }
-  return nullptr;
-}
 
 // The switching commands the simulator logged for an address after a mark.
 std::vector<QJsonObject> SwitchesOf(const sim::SimHarness& sim, int address, size_t from) {
@@ -82,25 +71,15 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
   QCOMPARE(taviro::demo::WriteDemoPage(demo), QString());
 
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-  link.InitLink();
-  taviro::LayoutParticipants layout(link);
   std::unique_ptr<platform::CommDriver> morantDriver = platform::CreateSystemCommDriver();
   comlink::InterfaceLink morantLink(*morantDriver, QStringLiteral("Loksteuerung"));
   morantLink.InitLink();
   {
-    taviro::FrameOptions options;
-    options.splash = false;
-    taviro::SignalBoxFrame frame(link, options);
-    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
-    frame.SetPages(&pages);
-    frame.SetCycleParticipants(&layout);
-    layout.SetAutomation(
-        [&frame, &layout](bool changed) { frame.Automation().AutomationPass(&layout.Feedback(), changed); });
-    frame.resize(900, 600);
-    frame.show();
-    frame.StartUp();
-    QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
+    e2e::SignalBoxRun box(*driver);
+    box.RunAutomation();
+    box.frame.resize(900, 600);
+    QVERIFY2(box.StartUp(), "the port to the simulator is open");
+    comlink::InterfaceLink& link = box.link;
     morant::FrameOptions morantOptions;
     morantOptions.splash = false;
     morant::LocoFrame loco(morantLink, morantOptions);
@@ -108,14 +87,11 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     loco.StartUp();
     QCOMPARE(morantLink.OpenPort(), 1);
 
-    frame.OpenPages({demo});
-    QCOMPARE(pages.Windows().size(), 1);
-    taviro::window::DiagramWindow* window = pages.Windows().front();
-    window->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    taviro::window::DiagramWindow* window = box.OpenMaximised(demo);
+    QVERIFY(window);
     taviro::PageDocument& page = window->Page();
     // Opened on a live line, the page sends every position first; let it run out.
-    QTRY_VERIFY_WITH_TIMEOUT(layout.SwitchQueueLength() == 0 && link.Energised() == 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(box.layout.SwitchQueueLength() == 0 && link.Energised() == 0, 10000);
 
     SolenoidArticle* one = ArticleAt(page, 1);
     SolenoidArticle* two = ArticleAt(page, 2);
@@ -152,7 +128,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
           "K(2,1) HALT.\n");
     }
     ui_.Clear();
-    QCOMPARE(frame.Automation().Activate(commands, false), 5);
+    QCOMPARE(box.frame.Automation().Activate(commands, false), 5);
     QCOMPARE(ui_.Boxes().size(), size_t(1));
     QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("5 Befehle in 6 Zeilen gelesen."));
     ui_.Clear();
@@ -195,10 +171,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
 
     // Turnout 2 switched by a click: the article condition fires when its command goes out.
     taviro::window::DiagramClient& client = window->Client();
-    const platform::Point origin = client.ToDiagram(QPoint(0, 0));
-    const QPoint at(two->X - origin.x + 10, two->Y - origin.y + 10);
-    QTest::mousePress(client.viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(client.viewport(), Qt::RightButton, {}, at);
+    e2e::Operate(client, e2e::ViewPoint(client, two->X + 10, two->Y + 10));
     QTRY_COMPARE_WITH_TIMEOUT(ui_.Boxes().size(), size_t(1), 5000);
     QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Weiche 2 umgestellt"));
     QCOMPARE(ui_.Beeps(), 1);
@@ -221,14 +194,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
 
     for (const QJsonObject& w : sim.Records("warning"))
       QVERIFY2(w["warning"].toString() != "energised", qPrintable(w["message"].toString()));
-
-    layout.SetAutomation(nullptr);
-    window->Page().modified = false;
-    qDeleteAll(frame.Client().subWindowList());
-    frame.SetPages(nullptr);
-    frame.SetCycleParticipants(nullptr);
   }
-  link.CloseLink();
 }
 
 QTEST_MAIN(AutomationTest)

@@ -21,20 +21,14 @@
 #include "diagrams/demo/demo_page.h"
 #include "diagrams/window/diagram_window.h"
 #include "elements/feedback/feedback_registry.h"
-#include "platform/broadcast.h"
 #include "platform/clock.h"
-#include "platform/profile.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 #include "shared/link/interface_link.h"
 #include "shared/link/port_dialog.h"
-#include "signalbox/frame/frame_client.h"
-#include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/model/program_settings.h"
-#include "signalbox/pages/page_windows.h"
-#include "signalbox/shell/layout_participants.h"
 #include "signalbox/shell/signal_box_cycle.h"
 #include "simulator/sim_harness.h"
+#include "tests/e2e/signal_box_run.h"
 
 namespace {
 
@@ -164,67 +158,38 @@ class FailuresTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  e2e::Workplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
   CancelledPortDialog portDialog_;
 
   // The program saves the positions into its page on leaving, so it works on a copy: the
   // build tree's page is shared with the other tests and must stay as it was written.
   QByteArray builtDemo_;
-  QString DemoFile() const { return dir_.filePath(QStringLiteral("demo.tvr")); }
-  QString IniPath() const { return dir_.filePath(QStringLiteral("TAVIRO.INI")); }
+  QString DemoFile() const { return place_.File(QStringLiteral("demo.tvr")); }
+  QString IniPath() const { return place_.File(QStringLiteral("TAVIRO.INI")); }
 
   // COM1 on device, configured in the program's settings; a fresh script.
   bool PrepareLine(const QString& device) {
-    if (!platform::WriteProfileString("ports", "COM1:", device)) return false;
-    QFile ini(IniPath());
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
+    if (!e2e::UseLineOnCom1(device)) return false;
     ui_.Clear();
     portDialog_.calls = 0;
     return true;
   }
 
-  // One run of the program: frame, page windows and the watched cycle.
-  struct Program {
-    explicit Program(platform::CommDriver& driver)
-        : link(driver, QStringLiteral("Gleisbildstellwerk")),
-          layout((link.InitLink(), link)),
-          watched(layout),
-          frame(link, Options()),
-          pages(frame, {&layout.Feedback(), nullptr}) {
-      frame.SetPages(&pages);
+  // One run of the program, its cycle watched, its frame shown.
+  struct Program : e2e::SignalBoxRun {
+    explicit Program(platform::CommDriver& driver) : SignalBoxRun(driver), watched(layout) {
       frame.SetCycleParticipants(&watched);
       frame.resize(900, 600);
       frame.show();
     }
-    ~Program() {
-      for (taviro::window::DiagramWindow* w : pages.Windows())
-        w->Page().modified = false;
-      qDeleteAll(frame.Client().subWindowList());
-      frame.SetPages(nullptr);
-      frame.SetCycleParticipants(nullptr);
-    }
-    static taviro::FrameOptions Options() {
-      taviro::FrameOptions options;
-      options.splash = false;
-      return options;
-    }
-    comlink::InterfaceLink link;
-    taviro::LayoutParticipants layout;
+    ~Program() { Close(); }  // before the watch goes
     WatchedParticipants watched;
-    taviro::SignalBoxFrame frame;
-    taviro::PageWindows pages;
   };
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    platform::SetWindowsDirectory(dir_.path());
-    qputenv("TAVIRO_LOCK_DIR", dir_.path().toLocal8Bit());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
+    QVERIFY(place_.Install());
     comlink::SetPortDialog(&portDialog_);
     builtDemo_ = ReadAll(QStringLiteral(TAVIRO_DEMO_PAGE));
     QVERIFY2(!builtDemo_.isEmpty(), TAVIRO_DEMO_PAGE);
@@ -233,8 +198,7 @@ class FailuresTest : public QObject {
   void cleanupTestCase() {
     QCOMPARE(ReadAll(QStringLiteral(TAVIRO_DEMO_PAGE)), builtDemo_);
     comlink::SetPortDialog(nullptr);
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
+    place_.Uninstall();
   }
 
   void aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout();
@@ -311,7 +275,7 @@ void FailuresTest::answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers
 
 void FailuresTest::anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog() {
   // COM1 is the adapter's name, as udev gives it; behind it the simulator's line.
-  const QString adapter = dir_.filePath(QStringLiteral("ttyUSB-adapter"));
+  const QString adapter = place_.File(QStringLiteral("ttyUSB-adapter"));
   QFile::remove(adapter);
   auto first = std::make_unique<sim::SimHarness>();
   QVERIFY2(first->Start(), first->ErrorText().c_str());
@@ -362,7 +326,7 @@ void FailuresTest::anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog() {
 void FailuresTest::aLineThatHangsUpAndComesBackUnderItsNameIsOpenedFromThePortDialog() {
   // The simulator itself pulls its plug and puts it in again: its pseudo-terminal hangs
   // up under the polls and its device name goes, then a new one comes under that name.
-  const QString adapter = dir_.filePath(QStringLiteral("ttyUSB-replugged"));
+  const QString adapter = place_.File(QStringLiteral("ttyUSB-replugged"));
   QFile::remove(adapter);
   sim::SimHarness::Options options;
   options.linkPath = adapter.toStdString();
@@ -436,7 +400,7 @@ void FailuresTest::aLineThatHangsUpAndComesBackUnderItsNameIsOpenedFromThePortDi
 
 void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
   // The adapter is unplugged: its device is gone before the program starts.
-  const QString device = dir_.filePath(QStringLiteral("ttyUSB-unplugged"));
+  const QString device = place_.File(QStringLiteral("ttyUSB-unplugged"));
   QVERIFY(PrepareLine(device));
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
   QElapsedTimer started;
@@ -658,7 +622,9 @@ void FailuresTest::aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle() {
   PausingQueue queue;
   WatchedParticipants watched(queue);
   {
-    taviro::SignalBoxFrame frame(link, Program::Options());
+    taviro::FrameOptions options;
+    options.splash = false;
+    taviro::SignalBoxFrame frame(link, options);
     frame.SetCycleParticipants(&watched);
     frame.show();
     frame.StartUp();

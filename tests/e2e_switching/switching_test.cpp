@@ -3,8 +3,6 @@
 // simulator, and a train passing the block borders of the page's loop.
 #include <QFile>
 #include <QImage>
-#include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -23,16 +21,10 @@
 #include "elements/turntables/digital_turntable.h"
 #include "elements/turntables/transfer_table.h"
 #include "elements/turntables/turntable_7186.h"
-#include "platform/broadcast.h"
-#include "platform/profile.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
-#include "shared/link/interface_link.h"
-#include "signalbox/frame/frame_client.h"
-#include "signalbox/frame/signal_box_frame.h"
-#include "signalbox/pages/page_windows.h"
-#include "signalbox/shell/layout_participants.h"
 #include "simulator/sim_harness.h"
+#include "tests/e2e/page_on_screen.h"
+#include "tests/e2e/signal_box_run.h"
 
 using taviro::Element;
 using taviro::PageDocument;
@@ -70,14 +62,6 @@ std::vector<int> ShownPositions(const SolenoidArticle& a) {
   if (const auto* s = dynamic_cast<const taviro::DoubleSlipTwoDrives*>(&a))
     shown.push_back(s->driveBShownPosition);
   return shown;
-}
-
-SolenoidArticle* ArticleAt(const PageDocument& page, int address) {
-  for (const auto& e : page.Elements().Elements()) {
-    auto* a = dynamic_cast<SolenoidArticle*>(e.get());
-    if (a != nullptr && a->decoderAddress == address) return a;
-  }
-  return nullptr;
 }
 
 QString ClassOf(const Element& e) {
@@ -136,11 +120,10 @@ class SwitchingTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  e2e::Workplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
 
-  QString DemoFile() { return dir_.filePath("demo.tvr"); }
+  QString DemoFile() { return place_.File("demo.tvr"); }
 
   // The page as a window would show it: read from the file and taken over, so its
   // elements are connected to their neighbours.
@@ -155,17 +138,10 @@ class SwitchingTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    platform::SetWindowsDirectory(dir_.path());
-    qputenv("TAVIRO_LOCK_DIR", dir_.path().toLocal8Bit());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
+    QVERIFY(place_.Install());
     QCOMPARE(taviro::demo::WriteDemoPage(DemoFile()), QString());
   }
-  void cleanupTestCase() {
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
-  }
+  void cleanupTestCase() { place_.Uninstall(); }
 
   void theBuildTreeHoldsTheDemoPageAsItIsWrittenNow() {
     const QByteArray built = ReadAll(QStringLiteral(TAVIRO_DEMO_PAGE));
@@ -245,7 +221,7 @@ class SwitchingTest : public QObject {
       picture.save(qEnvironmentVariable("TAVIRO_DEMO_PICTURE"));
     // Each turnout is drawn inside its cell: something else than white there.
     for (int address : {1, 2, 3, 4, 6, 7}) {
-      SolenoidArticle* a = ArticleAt(*page, address);
+      SolenoidArticle* a = e2e::ArticleAt(*page, address);
       QVERIFY(a);
       const QImage cell = picture.copy(a->X, a->Y, a->Width, a->Height);
       bool drawn = false;
@@ -266,34 +242,16 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
   simOptions.maxEnergisedMs = 2000;
   sim::SimHarness sim(simOptions);
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
-  {
-    QFile ini(dir_.filePath("TAVIRO.INI"));
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
-  }
+  QVERIFY(e2e::UseLineOnCom1(sim));
   ui_.Clear();
 
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-  link.InitLink();
-  taviro::LayoutParticipants layout(link);
   {
-    taviro::FrameOptions options;
-    options.splash = false;
-    taviro::SignalBoxFrame frame(link, options);
-    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
-    frame.SetPages(&pages);
-    frame.SetCycleParticipants(&layout);
-    frame.resize(900, 600);
-    frame.show();
-    frame.StartUp();
-    QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
-    frame.OpenPages({DemoFile()});
-    QCOMPARE(pages.Windows().size(), 1);
-    taviro::window::DiagramWindow* window = pages.Windows().front();
-    window->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    e2e::SignalBoxRun box(*driver);
+    box.frame.resize(900, 600);
+    QVERIFY2(box.StartUp(), "the port to the simulator is open");
+    taviro::window::DiagramWindow* window = box.OpenMaximised(DemoFile());
+    QVERIFY(window);
 
     // Opened on a live line, the page tells the layout where its turnouts stand,
     // every address of it; let that run out, the last output released, before the click.
@@ -311,34 +269,33 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       for (int quiet : {42, 44, 45, 46})
         stored.erase(quiet);
       stored.insert(229);
-      return addresses == stored && layout.SwitchQueueLength() == 0 && link.Energised() == 0 && Released(sim);
+      return addresses == stored && box.layout.SwitchQueueLength() == 0 && box.link.Energised() == 0 &&
+             Released(sim);
     };
     QTRY_VERIFY2_WITH_TIMEOUT(settled(),
                               qPrintable(QString("%1 switched, %2 queued, log: %3")
                                              .arg(sim.Records("switch").size())
-                                             .arg(layout.SwitchQueueLength())
+                                             .arg(box.layout.SwitchQueueLength())
                                              .arg(QString::fromStdString(LogTail(sim)))),
                               10000);
     const size_t switchesBefore = sim.Records("switch").size();
     const size_t offsBefore = sim.Records("switch_off").size();
 
     PageDocument& page = window->Page();
-    auto* turnout = dynamic_cast<taviro::TwoWayTurnout*>(ArticleAt(page, 1));
+    auto* turnout = dynamic_cast<taviro::TwoWayTurnout*>(e2e::ArticleAt(page, 1));
     QVERIFY(turnout);
     QCOMPARE(turnout->rightHand, uint8_t{0});
     QCOMPARE(turnout->shownPosition, taviro::kTurnoutRight);  // straight
 
     taviro::window::DiagramClient& client = window->Client();
     QWidget* view = client.viewport();
-    const platform::Point origin = client.ToDiagram(QPoint(0, 0));
-    const QRect cell(turnout->X - origin.x, turnout->Y - origin.y, turnout->Width, turnout->Height);
+    const QRect cell(e2e::ViewPoint(client, turnout->X, turnout->Y), QSize(turnout->Width, turnout->Height));
     QVERIFY(view->rect().contains(cell));
     const QImage before = view->grab(cell).toImage();
 
     // Operating is the right button, pressed and released on the turnout.
     const QPoint centre = cell.center();
-    QTest::mousePress(view, Qt::RightButton, {}, centre);
-    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+    e2e::Operate(client, centre);
     QCOMPARE(turnout->shownPosition, taviro::kTurnoutLeft);  // the picture follows the click at once
     QCOMPARE(turnout->setPosition, taviro::kTurnoutLeft);
     QCoreApplication::processEvents();
@@ -359,8 +316,7 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       QVERIFY2(w["warning"].toString() != "energised", "no solenoid left energised");
 
     // Back again: straight is byte 33.
-    QTest::mousePress(view, Qt::RightButton, {}, centre);
-    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+    e2e::Operate(client, centre);
     QCOMPARE(turnout->shownPosition, taviro::kTurnoutRight);
     QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() > switchesBefore + 1, 5000);
     QCOMPARE(sim.Records("switch").at(switchesBefore + 1)["byte"].toInt(), 33);
@@ -394,7 +350,7 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
         {21, kMiddle, {{21, 34}}},                                // two-aspect back to stop
     };
     for (const Case& c : cases) {
-      SolenoidArticle* article = ArticleAt(page, c.address);
+      SolenoidArticle* article = e2e::ArticleAt(page, c.address);
       QVERIFY(article);
       const std::vector<int> shown = ShownPositions(*article);
       const size_t switches = sim.Records("switch").size();
@@ -402,20 +358,14 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       const QPoint offset = c.offset != kMiddle ? c.offset
                                                 : QPoint((article->InsetX + article->Width) / 2,
                                                          (article->InsetY + article->Height) / 2);
-      const QPoint at(article->X - origin.x + offset.x(), article->Y - origin.y + offset.y());
-      QTest::mousePress(view, Qt::RightButton, {}, at);
-      QTest::mouseRelease(view, Qt::RightButton, {}, at);
+      e2e::Operate(client, e2e::ViewPoint(client, article->X + offset.x(), article->Y + offset.y()));
       QVERIFY2(ShownPositions(*article) != shown,
                qPrintable(QString("address %1 shown at once").arg(c.address)));
       QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= switches + c.commands.size() &&
-                                   layout.SwitchQueueLength() == 0 &&
+                                   box.layout.SwitchQueueLength() == 0 &&
                                    sim.Records("switch_off").size() > offs && Released(sim),
                                5000);
-      std::vector<std::pair<int, int>> sent;
-      const std::vector<QJsonObject> records = sim.Records("switch");
-      for (size_t i = switches; i < records.size(); ++i)
-        sent.emplace_back(records[i]["address"].toInt(), records[i]["byte"].toInt());
-      QCOMPARE(sent, c.commands);
+      QCOMPARE(e2e::SwitchesSince(sim, switches), c.commands);
       QCOMPARE(sim.Records("switch_off").back()["address"].toInt(), c.commands.back().first);
     }
     for (const QJsonObject& w : sim.Records("warning")) {
@@ -423,56 +373,30 @@ void SwitchingTest::aClickOnATurnoutSwitchesItOnTheSimulator() {
       QVERIFY2(w["warning"].toString() != "repeat_without_off", qPrintable(w["message"].toString()));
     }
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
-
-    // The page windows use the page services: they go first.
-    window->Page().modified = false;
-    qDeleteAll(frame.Client().subWindowList());
-    frame.SetPages(nullptr);
-    frame.SetCycleParticipants(nullptr);
   }
-  link.CloseLink();
 }
 
 void SwitchingTest::aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind() {
   sim::SimHarness sim;
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
-  {
-    QFile ini(dir_.filePath("TAVIRO.INI"));
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
-  }
+  QVERIFY(e2e::UseLineOnCom1(sim));
   // A fresh copy: the other test left its switch positions in the page.
   QFile::remove(DemoFile());
   QCOMPARE(taviro::demo::WriteDemoPage(DemoFile()), QString());
   ui_.Clear();
 
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-  link.InitLink();
-  taviro::LayoutParticipants layout(link);
   {
-    taviro::FrameOptions options;
-    options.splash = false;
-    taviro::SignalBoxFrame frame(link, options);
-    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
-    frame.SetPages(&pages);
-    frame.SetCycleParticipants(&layout);
-    frame.show();
-    frame.StartUp();
-    QVERIFY2(link.LinkLamp(), "the port to the simulator is open");
-    frame.OpenPages({DemoFile()});
-    QCOMPARE(pages.Windows().size(), 1);
-    taviro::window::DiagramWindow* window = pages.Windows().front();
-    window->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    e2e::SignalBoxRun box(*driver);
+    QVERIFY2(box.StartUp(), "the port to the simulator is open");
+    taviro::window::DiagramWindow* window = box.OpenMaximised(DemoFile());
+    QVERIFY(window);
     PageDocument& page = window->Page();
     // What the window shows of a cell: the number of red pixels.
     auto redIn = [window](int col, int row) {
       taviro::window::DiagramClient& client = window->Client();
-      const platform::Point origin = client.ToDiagram(QPoint(0, 0));
       const QImage cell =
-          client.viewport()->grab(QRect(col * 20 - origin.x, row * 20 - origin.y, 20, 20)).toImage();
+          client.viewport()->grab(QRect(e2e::ViewPoint(client, col * 20, row * 20), QSize(20, 20))).toImage();
       int red = 0;
       for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x)
@@ -514,13 +438,7 @@ void SwitchingTest::aTrainAtABlockBorderMarksTheBlockAheadAndFreesTheBlockBehind
     QCOMPARE(stateAt(2, 5), int(taviro::kStateNormal));  // beyond border 2.1
     QTRY_VERIFY_WITH_TIMEOUT(redIn(2, 12) > 10 && redIn(32, 10) == 0, 2000);
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
-
-    page.modified = false;
-    qDeleteAll(frame.Client().subWindowList());
-    frame.SetPages(nullptr);
-    frame.SetCycleParticipants(nullptr);
   }
-  link.CloseLink();
 }
 
 QTEST_MAIN(SwitchingTest)

@@ -6,7 +6,6 @@
 // along the route, its contacts turn the sections red ahead of it and free behind it,
 // a command file reacts at one of them, and the route releases behind the train,
 // with no contact set by a script.
-#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,44 +19,25 @@
 #include "diagrams/demo/demo_page.h"
 #include "diagrams/model/page_file.h"
 #include "diagrams/window/diagram_window.h"
-#include "diagrams/window/route_dialog.h"
 #include "elements/solenoid/signals.h"
-#include "elements/solenoid/turnouts.h"
 #include "locos/model/vehicle.h"
 #include "locos/model/vehicle_file.h"
 #include "locos/model/vehicle_list.h"
 #include "locos/shell/loco_frame.h"
 #include "locos/throttle/throttle.h"
-#include "platform/broadcast.h"
-#include "platform/profile.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 #include "shared/link/interface_link.h"
-#include "signalbox/frame/frame_client.h"
-#include "signalbox/frame/signal_box_frame.h"
-#include "signalbox/pages/page_windows.h"
-#include "signalbox/shell/layout_participants.h"
 #include "simulator/sim_harness.h"
+#include "tests/e2e/page_on_screen.h"
+#include "tests/e2e/signal_box_run.h"
 
 using taviro::Element;
 using taviro::PageDocument;
 
+using e2e::Cell;
+using e2e::LockedCells;
+
 namespace {
-
-struct Cell {
-  int col, row;
-  friend bool operator<(const Cell& a, const Cell& b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
-  }
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-std::set<Cell> Locked(const PageDocument& page) {
-  std::set<Cell> cells;
-  for (const auto& e : page.Elements().Elements())
-    if (e->State == taviro::kStateLocked) cells.insert({e->X / 20, e->Y / 20});
-  return cells;
-}
 
 const Element* At(const PageDocument& page, Cell c) {
   for (const auto& e : page.Elements().Elements())
@@ -73,17 +53,12 @@ class TrainEndToEndTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  e2e::Workplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    platform::SetWindowsDirectory(dir_.path());
-    qputenv("TAVIRO_LOCK_DIR", dir_.path().toLocal8Bit());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
+    QVERIFY(place_.Install());
     // The demo page, with train control on the line's exit signal (address 12).
     PageDocument page;
     taviro::demo::BuildDemoPage(page);
@@ -94,7 +69,7 @@ class TrainEndToEndTest : public QObject {
         found = true;
       }
     QVERIFY(found);
-    QFile file(dir_.filePath("demo.tvr"));
+    QFile file(place_.File("demo.tvr"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(taviro::PageData(page));
     // The loco control's vehicle file: the train's loco, standing.
@@ -104,20 +79,17 @@ class TrainEndToEndTest : public QObject {
     loco->address = kLoco;
     list.Append(std::move(loco));
     morant::VehicleFile vehicles;
-    QVERIFY(vehicles.Save(dir_.filePath("FAHRZEUG.DAT"), list));
-    QFile ini(dir_.filePath("MORANT.INI"));
+    QVERIFY(vehicles.Save(place_.File("FAHRZEUG.DAT"), list));
+    QFile ini(place_.File("MORANT.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[MORANT 1.00]\nCOMx=1\nLocoFile=" + dir_.filePath("FAHRZEUG.DAT").toUtf8() + "\n");
+    ini.write("[MORANT 1.00]\nCOMx=1\nLocoFile=" + place_.File("FAHRZEUG.DAT").toUtf8() + "\n");
     // A command file: the line's block signal for the other direction clears when the
     // train reaches the first block.
-    QFile commands(dir_.filePath("line.bef"));
+    QFile commands(place_.File("line.bef"));
     QVERIFY(commands.open(QIODevice::WriteOnly));
     commands.write("K(3,1) (16 GRUEN).\n");
   }
-  void cleanupTestCase() {
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
-  }
+  void cleanupTestCase() { place_.Uninstall(); }
 
   void aTrainRunsAlongTheRouteAndReleasesItBehindItself();
   void theDemoTrainRunsFromPlatformToPlatformUnderTheDemoCommandFile();
@@ -125,19 +97,11 @@ class TrainEndToEndTest : public QObject {
 
 void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
   sim::SimHarness::Options options;
-  options.layoutPages = {dir_.filePath("demo.tvr").toStdString()};
+  options.layoutPages = {place_.File("demo.tvr").toStdString()};
   sim::SimHarness sim(options);
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
-  {
-    QFile ini(dir_.filePath("TAVIRO.INI"));
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
-  }
+  QVERIFY(e2e::UseLineOnCom1(sim));
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-  link.InitLink();
-  taviro::LayoutParticipants layout(link);
   // Both programs in one process and on one thread: their links share one serial driver,
   // as both programs share the system's driver under Windows, so that a drive command
   // sent from within the signal box's wait for a feedback answer does not wait for a
@@ -145,26 +109,16 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
   comlink::InterfaceLink morantLink(*driver, QStringLiteral("Loksteuerung"));
   morantLink.InitLink();
   {
-    taviro::FrameOptions frameOptions;
-    frameOptions.splash = false;
-    taviro::SignalBoxFrame frame(link, frameOptions);
-    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
-    frame.SetPages(&pages);
-    frame.SetCycleParticipants(&layout);
-    layout.SetAutomation(
-        [&frame, &layout](bool changed) { frame.Automation().AutomationPass(&layout.Feedback(), changed); });
-    frame.resize(1400, 700);
-    frame.show();
-    frame.StartUp();
-    QVERIFY(link.LinkLamp());
-    frame.OpenPages({dir_.filePath("demo.tvr")});
-    QCOMPARE(pages.Windows().size(), 1);
-    taviro::window::DiagramWindow* window = pages.Windows().front();
-    window->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 17 && layout.SwitchQueueLength() == 0, 15000);
+    e2e::SignalBoxRun box(*driver);
+    box.RunAutomation();
+    box.frame.resize(1400, 700);
+    QVERIFY(box.StartUp());
+    taviro::window::DiagramWindow* window = box.OpenMaximised(place_.File("demo.tvr"));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 17 && box.layout.SwitchQueueLength() == 0,
+                             15000);
     PageDocument& page = window->Page();
-    QCOMPARE(frame.Automation().Activate(dir_.filePath("line.bef"), false), 1);
+    QCOMPARE(box.frame.Automation().Activate(place_.File("line.bef"), false), 1);
     ui_.Clear();
 
     // The loco control on the same line, with the train's loco in its throttle.
@@ -221,32 +175,14 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
     watch.start(10);
 
     // The route from the station's contact track 1.2 to the second station's passing track.
-    taviro::window::DiagramClient& client = window->Client();
-    QWidget* view = client.viewport();
-    const platform::Point origin = client.ToDiagram(QPoint(0, 0));
-    auto at = [&](Cell c) { return QPoint(c.col * 20 + 10 - origin.x, c.row * 20 + 10 - origin.y); };
-    bool answered = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-      if (answered || !client.Editor().RouteDialogOpen()) return;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<taviro::window::RouteDialog*>(w); dialog && dialog->isVisible()) {
-          answered = true;
-          QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id401")), Qt::LeftButton);
-        }
-    });
-    poll.start(20);
-    QTest::mouseClick(view, Qt::LeftButton, {}, at({16, 14}));
-    QTest::mouseClick(view, Qt::LeftButton, {}, at({50, 13}));
-    QTRY_VERIFY_WITH_TIMEOUT(answered && !client.Editor().RouteDialogOpen(), 10000);
-    poll.stop();
+    QVERIFY(e2e::SetRouteByMouse(window->Client(), {16, 14}, {50, 13}));
     QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
-    QVERIFY(Locked(page).count({34, 15}) && Locked(page).count({50, 13}));
+    QVERIFY(LockedCells(page).count({34, 15}) && LockedCells(page).count({50, 13}));
 
     // The exit signal clears, the train runs on along the route into the passing track,
     // and the route is released behind it up to the last block.
     QTRY_VERIFY_WITH_TIMEOUT(!events("running").empty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!Locked(page).count({40, 15}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!LockedCells(page).count({40, 15}), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
           for (const QJsonObject& r : events("move"))
@@ -291,7 +227,7 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
     QCOMPARE(states[1], passed);
     QCOMPARE(states[2], (std::vector<int>{kStateNormal, kStateLocked, kStateOccupied}));
     // The route is released behind the train up to the last contact it has left (3.2).
-    for (Cell c : Locked(page))
+    for (Cell c : LockedCells(page))
       QVERIFY2(c.col > 40, qPrintable(QString("%1,%2 still locked").arg(c.col).arg(c.row)));
     // The command file reacted at contact 3.1: signal 16 went green after the train got there.
     bool reacted = false;
@@ -301,13 +237,8 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
     QVERIFY(firstBlockAt >= 0 && reacted);
 
     loco.close();
-    layout.SetAutomation(nullptr);
-    qDeleteAll(frame.Client().subWindowList());
-    frame.SetPages(nullptr);
-    frame.SetCycleParticipants(nullptr);
   }
   morantLink.CloseLink();
-  link.CloseLink();
 }
 
 // What the demo shows a new user: the demo page as built, its command file as shipped,
@@ -315,39 +246,24 @@ void TrainEndToEndTest::aTrainRunsAlongTheRouteAndReleasesItBehindItself() {
 // signal, sets turnout 1 and clears the signal after the stop, puts the signal back to
 // stop behind it, and the train comes round the loop onto the main track.
 void TrainEndToEndTest::theDemoTrainRunsFromPlatformToPlatformUnderTheDemoCommandFile() {
-  const QString demo = dir_.filePath("plain-demo.tvr");
+  const QString demo = place_.File("plain-demo.tvr");
   QCOMPARE(taviro::demo::WriteDemoPage(demo), QString());
   sim::SimHarness::Options options;
   options.layoutPages = {demo.toStdString()};
   sim::SimHarness sim(options);
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
-  {
-    QFile ini(dir_.filePath("TAVIRO.INI"));
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[TAVIRO 1.00]\nCOMx=1\n");
-  }
+  QVERIFY(e2e::UseLineOnCom1(sim));
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
-  comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-  link.InitLink();
-  taviro::LayoutParticipants layout(link);
   {
-    taviro::FrameOptions frameOptions;
-    frameOptions.splash = false;
-    taviro::SignalBoxFrame frame(link, frameOptions);
-    taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
-    frame.SetPages(&pages);
-    frame.SetCycleParticipants(&layout);
-    layout.SetAutomation(
-        [&frame, &layout](bool changed) { frame.Automation().AutomationPass(&layout.Feedback(), changed); });
-    frame.resize(1400, 700);
-    frame.show();
-    frame.StartUp();
-    QVERIFY(link.LinkLamp());
-    frame.OpenPages({demo});
-    QCOMPARE(pages.Windows().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 17 && layout.SwitchQueueLength() == 0, 15000);
-    QCOMPARE(frame.Automation().Activate(QStringLiteral(TAVIRO_DEMO_COMMANDS), false), 10);
+    e2e::SignalBoxRun box(*driver);
+    box.RunAutomation();
+    box.frame.resize(1400, 700);
+    QVERIFY(box.StartUp());
+    box.frame.OpenPages({demo});
+    QCOMPARE(box.pages.Windows().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Records("switch").size() >= 17 && box.layout.SwitchQueueLength() == 0,
+                             15000);
+    QCOMPARE(box.frame.Automation().Activate(QStringLiteral(TAVIRO_DEMO_COMMANDS), false), 10);
     QCOMPARE(ui_.Boxes().size(), size_t(1));  // the summary; no warning of a missing article
     ui_.Clear();
 
@@ -393,13 +309,7 @@ void TrainEndToEndTest::theDemoTrainRunsFromPlatformToPlatformUnderTheDemoComman
     QVERIFY(contact(2, 2, departed) >= 0 && contact(1, 2, departed) >= 0);
     QVERIFY(sim.Records("train").size() > 40);
     QCOMPARE(sim.Command("train 50 remove"), std::string("ok"));
-
-    layout.SetAutomation(nullptr);
-    qDeleteAll(frame.Client().subWindowList());
-    frame.SetPages(nullptr);
-    frame.SetCycleParticipants(nullptr);
   }
-  link.CloseLink();
 }
 
 QTEST_MAIN(TrainEndToEndTest)

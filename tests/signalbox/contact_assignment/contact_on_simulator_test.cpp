@@ -1,19 +1,14 @@
 // End to end: the signal box started on the simulated interface polls its
 // feedback modules in its own cycle, and a contact track on an opened page turns
 // red when the simulator sets its contact, and back when it clears it.
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 #include "assignment_fixture.h"
-#include "platform/broadcast.h"
-#include "platform/profile.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
-#include "shared/link/interface_link.h"
-#include "signalbox/shell/layout_participants.h"
 #include "simulator/sim_harness.h"
+#include "tests/e2e/signal_box_run.h"
 
 using taviro::Track;
 using taviro::window::DiagramWindow;
@@ -41,65 +36,40 @@ class ContactOnSimulatorTest : public QObject {
 
  private slots:
   void aContactTrackOnAnOpenedPageTurnsRedWhenItsContactIsSet() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    platform::SetWindowsDirectory(dir.path());
-    qputenv("TAVIRO_LOCK_DIR", dir.path().toLocal8Bit());
+    e2e::Workplace place;
+    QVERIFY(place.Install());
     sim::SimHarness sim;
     QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-    QVERIFY(platform::WriteProfileString("ports", "COM1:", QString::fromStdString(sim.SlavePath())));
-    QVERIFY(platform::WritePrivateProfileString("TAVIRO 1.00", "COMx", "1", "TAVIRO.INI"));
+    QVERIFY(e2e::UseLineOnCom1(sim));
 
-    platform::ScriptedUi ui;
-    platform::ScopedUi scopedUi(ui);
-    platform::LocalBus bus;
-    platform::SetCurrentBus(&bus);
+    platform::ScriptedUi& ui = place.ui;
     auto driver = platform::CreateSystemCommDriver();
-    {
-      comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
-      link.InitLink();
-      taviro::LayoutParticipants layout(link);
-      taviro::FrameOptions options;
-      options.splash = false;
-      {
-        taviro::SignalBoxFrame frame(link, options);
-        taviro::PageWindows pages(frame, {&layout.Feedback(), nullptr});
-        frame.SetPages(&pages);
-        frame.SetCycleParticipants(&layout);
-        frame.resize(800, 600);
-        frame.show();
-        frame.StartUp();
-        QVERIFY(link.LinkLamp());
+    e2e::SignalBoxRun box(*driver);
+    box.frame.resize(800, 600);
+    QVERIFY(box.StartUp());
 
-        DiagramWindow* page = assignment::NewPage(pages);
-        QVERIFY(page);
-        page->resize(400, 300);
-        Track& contact = assignment::AddTrack(*page, 2, 2, 3, 5);
-        Track& plain = assignment::AddTrack(*page, 3, 2);
-        Track& otherContact = assignment::AddTrack(*page, 4, 2, 3, 6);
-        QVERIFY(link.FeedbackLamp());
-        QVERIFY(!ShownRed(*page, contact));
+    DiagramWindow* page = assignment::NewPage(box.pages);
+    QVERIFY(page);
+    page->resize(400, 300);
+    Track& contact = assignment::AddTrack(*page, 2, 2, 3, 5);
+    Track& plain = assignment::AddTrack(*page, 3, 2);
+    Track& otherContact = assignment::AddTrack(*page, 4, 2, 3, 6);
+    QVERIFY(box.link.FeedbackLamp());
+    QVERIFY(!ShownRed(*page, contact));
 
-        QVERIFY(sim.SetContact(3, 5, true));
-        QTRY_COMPARE_WITH_TIMEOUT(contact.State, taviro::kStateOccupied, 5000);
-        const QString png = QStringLiteral(TAVIRO_BIN_DIR "/contact_on_simulator.png");
-        QVERIFY(page->Client().Picture().save(png));
-        QVERIFY(ShownRed(*page, contact));
-        QCOMPARE(plain.State, taviro::kStateNormal);
-        QVERIFY(!ShownRed(*page, plain));
-        QVERIFY(!ShownRed(*page, otherContact));
+    QVERIFY(sim.SetContact(3, 5, true));
+    QTRY_COMPARE_WITH_TIMEOUT(contact.State, taviro::kStateOccupied, 5000);
+    const QString png = QStringLiteral(TAVIRO_BIN_DIR "/contact_on_simulator.png");
+    QVERIFY(page->Client().Picture().save(png));
+    QVERIFY(ShownRed(*page, contact));
+    QCOMPARE(plain.State, taviro::kStateNormal);
+    QVERIFY(!ShownRed(*page, plain));
+    QVERIFY(!ShownRed(*page, otherContact));
 
-        QVERIFY(sim.SetContact(3, 5, false));
-        QTRY_COMPARE_WITH_TIMEOUT(contact.State, taviro::kStateNormal, 5000);
-        QVERIFY(!ShownRed(*page, contact));
-        QVERIFY(ui.Boxes().empty());
-
-        qDeleteAll(frame.Client().subWindowList());
-        frame.SetPages(nullptr);
-      }
-      link.CloseLink();
-    }
-    platform::SetCurrentBus(nullptr);
+    QVERIFY(sim.SetContact(3, 5, false));
+    QTRY_COMPARE_WITH_TIMEOUT(contact.State, taviro::kStateNormal, 5000);
+    QVERIFY(!ShownRed(*page, contact));
+    QVERIFY(ui.Boxes().empty());
   }
 };
 
