@@ -70,7 +70,7 @@ void Simulator::CheckByteAfterOff(uint8_t byte) {
   const int64_t gap = log_.Now() - offAt_;
   offAt_ = -1;
   // A feedback request right after a switch-off is what a signal box's cycle sends.
-  const bool feedback = byte >= 0x80 && byte < 0xE0;
+  const bool feedback = byte >= kFeedbackBase && byte <= kFeedbackSingle + kModuleCount;
   if (settings_.offGapMs <= 0 || gap >= settings_.offGapMs || feedback) return;
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02x", byte);

@@ -1,10 +1,12 @@
 #include "simulator/turntable_decoder.h"
 
+#include "shared/link/protocol.h"
+
 namespace sim {
 namespace {
 
-constexpr uint8_t kGreen = 33;
-constexpr uint8_t kRed = 34;
+using comlink::protocol::kSwitchGreen;
+using comlink::protocol::kSwitchRed;
 
 int Wrap(int p) {
   return ((p % TurntableDecoder::kPositions) + TurntableDecoder::kPositions) % TurntableDecoder::kPositions;
@@ -57,7 +59,7 @@ bool TurntableDecoder::Switch(int address, uint8_t byte) {
   const int64_t now = log_.Now();
   switch (n) {
     case 1:
-      if (byte == kGreen) {
+      if (byte == kSwitchGreen) {
         if (programming_) {
           stored_[bridge_] = true;
           ++storedCount_;
@@ -82,12 +84,12 @@ bool TurntableDecoder::Switch(int address, uint8_t byte) {
       }
       break;
     case 2:
-      if (byte == kRed && programming_) {
+      if (byte == kSwitchRed && programming_) {
         stored_[bridge_] = true;
         ++storedCount_;
         atPositionOne_ = false;
         Event("store_position_1", bridge_);
-      } else if (byte == kRed) {
+      } else if (byte == kSwitchRed) {
         paused_ = false;
         Event("continue");
       } else {
@@ -96,16 +98,16 @@ bool TurntableDecoder::Switch(int address, uint8_t byte) {
       }
       break;
     case 3:
-      bridge_ = Wrap(bridge_ + (byte == kRed ? 1 : -1));
+      bridge_ = Wrap(bridge_ + (byte == kSwitchRed ? 1 : -1));
       turningUntil_ = now + kTurnMs;
       Event("step", bridge_);
       break;
     case 4:
-      Event(byte == kRed ? "direction_up" : "direction_down");
+      Event(byte == kSwitchRed ? "direction_up" : "direction_down");
       break;
     default: {
       // Go to track T: address A0 + 5 + (T - 1) / 2, 34 for odd T.
-      const int track = 2 * (n - 5) + (byte == kRed ? 1 : 2);
+      const int track = 2 * (n - 5) + (byte == kSwitchRed ? 1 : 2);
       turningUntil_ = now + kTurnMs;
       JsonLine line = log_.Begin("turntable");
       log_.Write(line.Add("event", "goto").Add("track", track));

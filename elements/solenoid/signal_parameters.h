@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "shared/link/protocol.h"
+
 namespace taviro {
 
 class Element;
@@ -40,7 +42,7 @@ struct SignalParameters {
   uint16_t slowAddress = 0;
   uint8_t impulseCount = 1;
   bool trainControl = false;
-  uint8_t slowCommand = 33;  // 34 "rot", 33 "grün"
+  uint8_t slowCommand = comlink::protocol::kSwitchGreen;  // the socket "grün", or kSwitchRed "rot"
   SignalLabel label = SignalLabel::Address;
   QString labelText;  // field 144, at most five characters
   int8_t basicPosition = 0;

@@ -3,13 +3,14 @@
 #include "elements/solenoid/solenoid_article.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "shared/link/protocol.h"
 
 namespace taviro {
 namespace {
 
+using comlink::protocol::kPulseMs;
+
 const QString kCaption = QStringLiteral("Digitale Drehscheibe");
-// HDELAY(5): five hundredths of a second.
-constexpr uint32_t kPulseLength = 50;
 // How often the yellow lamp is sampled to see it blink.
 constexpr int kBlinkSamples = 51;
 // The middle box's dots start again beyond this length.
@@ -146,7 +147,7 @@ uint32_t TurntableProgramming::SinceStepStart() const {
 
 void TurntableProgramming::Pulse(uint8_t command, uint16_t address, bool switchOff) {
   line_.SendSwitchCommand(command, address);
-  platform::CurrentClock().Wait(kPulseLength);
+  platform::CurrentClock().Wait(kPulseMs);
   if (switchOff) line_.SendSwitchOff();
 }
 
@@ -314,7 +315,7 @@ void TurntableProgramming::Tick() {
       const int p = turntable_.targetPosition;
       if (turntable_.HasTrack(p)) {
         Pulse(kCommandGreen, A(1));
-        platform::CurrentClock().Wait(kPulseLength);
+        platform::CurrentClock().Wait(kPulseMs);
         lower_ = QString::asprintf("Position %d gespeichert", turntable_.trackNumber[p]);
       }
       Pulse(kCommandRed, A(3));

@@ -386,7 +386,7 @@ void FunctionLoco::FunctionLocoStep(DriveOutput& out) {
     if (hardwareDelay) {
       // Two direction changes stop a decoder with its own acceleration delay at once.
       out.SendDriveCommand(static_cast<uint8_t>(auxBit + 0), address);
-      HDELAY(50);
+      HDELAY(comlink::protocol::kDelayedDecoderStopPause);
       out.SendDriveCommand(kDirectionChange, address);
       out.SendDriveCommand(0, address);
       out.SendDriveCommand(kDirectionChange, address);

@@ -37,5 +37,11 @@ inline constexpr int kByteRetryPauses[] = {5, 10, 30};
 inline constexpr int kPairRetryPause = 10;
 // After the user chose to repeat a failed send, in hundredths of a second.
 inline constexpr int kRetryAfterErrorPause = 50;
+// A command sent to a decoder directly, not through the switch queue, is a pulse:
+// the command, this long, then the switch-off (milliseconds).
+inline constexpr uint32_t kPulseMs = 50;
+// A decoder with an acceleration delay of its own is stopped at once by two changes
+// of direction sent this long after its speed 0, in hundredths of a second.
+inline constexpr int kDelayedDecoderStopPause = 50;
 
 }  // namespace comlink::protocol
