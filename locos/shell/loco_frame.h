@@ -64,7 +64,6 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   SideColumn& Column() { return *column_; }
   CascadePosition& Cascade() { return cascade_; }
 
-  bool Stopped() const { return stopped_; }
   bool TimerRunning() const { return timer_.isActive(); }
   int TimerPeriod() const { return timer_.interval(); }
   static QString HelpFileName();
@@ -75,7 +74,7 @@ class LocoFrame : public QMainWindow, public taviro::PlacementOwner, public Thro
   ThrottleRegistry& Registry() override { return registry_; }
   bool FirstClick() const override { return settings_->FirstClick(); }
   bool LowScreen() const override { return lowScreen_; }
-  bool EmergencyStopActive() const override { return stopped_; }
+  bool StopActive() const override { return stopped_; }
   bool HelpMode() const override { return helpMode_; }
   void EndHelpMode() override { LeaveHelpMode(); }
   QString HelpFile() const override { return HelpFileName(); }

@@ -23,7 +23,8 @@ class ThrottleHost {
   // "Mausfunktionen bei inaktiven Tachos zulassen".
   virtual bool FirstClick() const = 0;
   virtual bool LowScreen() const = 0;
-  virtual bool EmergencyStopActive() const = 0;
+  // The emergency stop holds, from this program or the other one, until it is lifted.
+  virtual bool StopActive() const = 0;
 
   virtual bool HelpMode() const = 0;
   virtual void EndHelpMode() = 0;

@@ -151,7 +151,7 @@ void ThrottleModel::SetTargetSpeed(int step) {
   DeltaLoco* loco = Loco();
   if (loco == nullptr || step == loco->targetSpeed) return;
   DeltaLoco* other = PartnerLoco();
-  if (!host_.EmergencyStopActive()) {
+  if (!host_.StopActive()) {
     const int steps = std::abs(step - loco->targetSpeed);
     for (int i = 0; i < steps; ++i) {
       host_.Queue().Append(loco);
@@ -310,7 +310,7 @@ bool ThrottleModel::Key(ThrottleKey key, QChar letter) {
       case ThrottleKey::Space:
         // Both programs stop (or continue) when the broadcast comes back to them.
         platform::CurrentBus().Broadcast(platform::RegisterWindowMessage(QStringLiteral("Notbremse_Msg")),
-                                         host_.EmergencyStopActive() ? 1 : 0, 0);
+                                         host_.StopActive() ? 1 : 0, 0);
         done = true;
         break;
       case ThrottleKey::Down:

@@ -214,7 +214,7 @@ class TwoFramesTest : public QObject {
     ClickColumnButton(morant::SideColumn::kStopButton);
     // The bus delivers from the event loop: wait while it runs.
     QTRY_COMPARE_WITH_TIMEOUT(line_->Count("stop"), stops + 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(taviroLink_->StopActive() && morant_->Stopped(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(taviroLink_->StopActive() && morant_->StopActive(), 3000);
     QCOMPARE(line_->Count("stop"), stops + 2);  // one from each program, no more
     QCOMPARE(TaviroButton(taviro::ControlPanel::kStopButton), int(PanelButton::kInactive));
     QCOMPARE(TaviroButton(taviro::ControlPanel::kGoButton), int(PanelButton::kNormal));
@@ -225,7 +225,7 @@ class TwoFramesTest : public QObject {
 
     ClickColumnButton(morant::SideColumn::kContinueButton);
     QTRY_COMPARE_WITH_TIMEOUT(line_->Count("go"), goes + 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!taviroLink_->StopActive() && !morant_->Stopped(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!taviroLink_->StopActive() && !morant_->StopActive(), 3000);
     QCOMPARE(line_->Count("go"), goes + 2);
     QCOMPARE(TaviroButton(taviro::ControlPanel::kStopButton), int(PanelButton::kNormal));
     QCOMPARE(TaviroButton(taviro::ControlPanel::kGoButton), int(PanelButton::kInactive));

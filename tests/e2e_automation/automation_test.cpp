@@ -181,7 +181,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     // Contact 2.1: HALT stops the line and both programs.
     const size_t stops = line.Count("stop");
     QVERIFY(sim.SetContact(2, 1, true));
-    QTRY_VERIFY_WITH_TIMEOUT(link.StopActive() && loco.Stopped(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.StopActive() && loco.StopActive(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(line.Count("stop"), stops + 2, 3000);  // 0x61 from each program
     // While stopped nothing is polled, so nothing fires.
     mark = sim.Records("switch").size();
@@ -190,7 +190,7 @@ void AutomationTest::aCommandFileSwitchesTheDemoLayoutOnTheSimulator() {
     QTest::qWait(600);  // no poll to wait for: a stopped line is quiet
     QCOMPARE(sim.Records("switch").size(), mark);
     link.BroadcastEmergency(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!link.StopActive() && !loco.Stopped(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.StopActive() && !loco.StopActive(), 3000);
 
     for (const QJsonObject& w : sim.Records("warning"))
       QVERIFY2(w["warning"].toString() != "energised", qPrintable(w["message"].toString()));

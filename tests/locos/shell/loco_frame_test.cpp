@@ -265,7 +265,7 @@ class LocoFrameTest : public QObject {
     QCOMPARE(link_->OpenPort(), 1);
     fake_->ClearWrites();
     frame_->Command(morant::CM_EMERGENCYSTOP);
-    QVERIFY(frame_->Stopped());
+    QVERIFY(frame_->StopActive());
     QCOMPARE(Sent(), std::vector<uint8_t>{0x61});
     QVERIFY(!frame_->Menu().IsEnabled(421));
     QVERIFY(frame_->Menu().IsEnabled(422));
@@ -276,7 +276,7 @@ class LocoFrameTest : public QObject {
     // The other program continues: its broadcast arrives here.
     fake_->ClearWrites();
     bus_.Deliver(link_->StopMessage(), 1, 0);
-    QVERIFY(!frame_->Stopped());
+    QVERIFY(!frame_->StopActive());
     QVERIFY(!Sent().empty());
     QCOMPARE(Sent().front(), uint8_t(0x60));  // Go at once; the locos ramp up from the queue
     QVERIFY(frame_->Menu().IsEnabled(421));
@@ -288,7 +288,7 @@ class LocoFrameTest : public QObject {
     fake_->ClearWrites();
     frame_->Column().ButtonCommand(SideColumn::kStopButton);
     QCOMPARE(Sent(), std::vector<uint8_t>{0x61});
-    QVERIFY(frame_->Stopped());
+    QVERIFY(frame_->StopActive());
   }
 
   void timerServesTheQueueAtTheSlowestAllowedRate() {
@@ -320,7 +320,7 @@ class LocoFrameTest : public QObject {
     fake_->ClearWrites();
     frame_->Command(morant::CM_EMERGENCYSTOP);
     QVERIFY(!frame_->HelpMode());
-    QVERIFY(!frame_->Stopped());
+    QVERIFY(!frame_->StopActive());
     QVERIFY(Sent().empty());
     QCOMPARE(ui_.HelpCalls().back(), (std::pair<QString, uint32_t>{"MORANT.HLP", 3020}));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);

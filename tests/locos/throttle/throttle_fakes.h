@@ -17,7 +17,7 @@ class FakeHost : public ThrottleHost {
   ThrottleRegistry& Registry() override { return registry; }
   bool FirstClick() const override { return firstClick; }
   bool LowScreen() const override { return lowScreen; }
-  bool EmergencyStopActive() const override { return stopActive; }
+  bool StopActive() const override { return stopActive; }
   bool HelpMode() const override { return helpMode; }
   void EndHelpMode() override { helpMode = false; }
   QString HelpFile() const override { return QStringLiteral("MORANT.HLP"); }
