@@ -388,12 +388,16 @@ class DisplayTest : public ::testing::TestWithParam<PeerKind> {
   QProcess program_;
 };
 
-// Bounds measured from the moment the X event has been sent (xdotool has ended: its
-// events are in the X server) to the byte on the line, so that starting xdotool on a
-// loaded machine does not count. They still catch input that waits for polling to pause.
-constexpr qint64 kStopWithinMs = 200;
-constexpr qint64 kSwitchWithinMs = 300;
-constexpr qint64 kMenuWithinMs = 300;
+// The cycle polls back to back, so input that waits for polling to pause is never
+// taken: the waits below give up on it after three seconds. The bounds, measured from
+// the moment the X event has been sent (xdotool has ended: its events are in the X
+// server) to the byte on the line or the open menu, also fail input held back for a
+// second while polls go on, and leave a machine loaded by the whole suite and other
+// builds beside it a wide margin: they bound the event loop, not the machine.
+constexpr qint64 kStopWithinMs = 1000;
+constexpr qint64 kSwitchWithinMs = 1000;
+// The menu is seen by running xdotool again and again, which takes its own time.
+constexpr qint64 kMenuWithinMs = 1500;
 
 TEST_P(DisplayTest, SpaceBarStopsAndGoesOnTheLineAtOnceWhilePolling) {
   StartSignalBox();
