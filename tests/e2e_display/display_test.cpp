@@ -22,19 +22,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "simulator/sim_harness.h"
+#include "tests/e2e/x_display.h"
 
 namespace {
 
+using e2e::XDisplay;
 using Clock = std::chrono::steady_clock;
 
 qint64 NowMs() {
@@ -167,133 +165,18 @@ class SimulatorPeer : public Peer {
   std::unique_ptr<sim::SimHarness> sim_;
 };
 
-// Runs a tool on the test's display; true when it ended with status 0.
-bool Tool(const QString& display, const QString& program, const QStringList& args, QByteArray* out = nullptr,
-          int timeoutMs = 5000) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", display);
-  process.setProcessEnvironment(env);
-  process.start(program, args);
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    return false;
-  }
-  if (out) *out = process.readAllStandardOutput();
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Xvfb with a window manager and a private session bus, once for all tests here.
-class Display {
- public:
-  static Display& Instance() {
-    static Display display;
-    return display;
-  }
-  bool Ready() const { return ready_; }
-  const QString& Problem() const { return problem_; }
-  const QString& Name() const { return name_; }
-  const QString& BusAddress() const { return bus_; }
-  QImage Grab() const {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
-  }
-
- private:
-  Display() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) {
-      problem_ = "Xvfb fehlt (scripts/setup installiert es): kein Test auf einem X-Bildschirm";
-      return;
-    }
-    for (const char* tool : {"xdotool", "openbox", "dbus-daemon"}) {
-      if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        problem_ = QString("%1 fehlt (scripts/setup installiert es)").arg(tool);
-        return;
-      }
-    }
-    // A display number nobody uses: another test binary may run its own meanwhile.
-    for (int n = 500 + ::getpid() % 400, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
-      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-          QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-        continue;
-      server_.start(xvfb, {QString(":%1").arg(n), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-      if (!server_.waitForStarted(3000)) break;
-      for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i) {
-        if (server_.waitForFinished(50)) break;  // the number was taken after all
-      }
-      if (server_.state() == QProcess::Running) name_ = QString(":%1").arg(n);
-    }
-    if (name_.isEmpty()) {
-      problem_ = "Xvfb ließ sich nicht starten";
-      return;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", name_);
-    manager_.setProcessEnvironment(env);
-    manager_.start("openbox", {});
-    bus_ = StartBus();
-    if (bus_.isEmpty()) {
-      problem_ = "keine private Sitzungs-D-Bus";
-      return;
-    }
-    // The test's own connection to the display, to see where the page lies.
-    static QByteArray display = name_.toLocal8Bit();
-    static char arg0[] = "display_test";
-    static char arg1[] = "-platform";
-    static char arg2[] = "xcb";
-    static char arg3[] = "-display";
-    static char* argv[] = {arg0, arg1, arg2, arg3, display.data(), nullptr};
-    static int argc = 5;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    app_ = std::make_unique<QGuiApplication>(argc, argv);
-    Sleep(300);  // the window manager takes the screen
-    ready_ = true;
-  }
-  ~Display() {
-    app_.reset();
-    for (QProcess* p : {&busDaemon_, &manager_, &server_}) {
-      p->terminate();
-      if (!p->waitForFinished(2000)) p->kill();
-      p->waitForFinished(1000);
-    }
-  }
-  QString StartBus() {
-    busDaemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (!busDaemon_.waitForStarted(3000)) return {};
-    while (!busDaemon_.canReadLine())
-      if (!busDaemon_.waitForReadyRead(3000)) return {};
-    return QString::fromLocal8Bit(busDaemon_.readLine()).trimmed();
-  }
-
-  QProcess server_;
-  QProcess manager_;
-  QProcess busDaemon_;
-  QString name_;
-  QString bus_;
-  QString problem_;
-  bool ready_ = false;
-  std::unique_ptr<QGuiApplication> app_;
-};
-
 enum class PeerKind { BarePty, Simulator };
 
 class DisplayTest : public ::testing::TestWithParam<PeerKind> {
  protected:
   void SetUp() override {
-    Display& display = Display::Instance();
-    if (!display.Ready()) {
-      if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << display.Problem().toStdString();
-      FAIL() << display.Problem().toStdString();
-    }
+    E2E_NEED_X_DISPLAY();
     peer_ = GetParam() == PeerKind::BarePty ? std::unique_ptr<Peer>(new BarePtyPeer)
                                             : std::unique_ptr<Peer>(new SimulatorPeer);
     std::string error;
     ASSERT_TRUE(peer_->Start(error)) << error;
     ASSERT_TRUE(dir_.isValid());
-    Write("WIN.INI", "[ports]\nCOM1:=" + QByteArray::fromStdString(peer_->Path()) + "\n");
-    Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n");
+    ASSERT_TRUE(e2e::WriteLineSettings(dir_.path(), QString::fromStdString(peer_->Path())));
     QDir().mkpath(dir_.filePath("lock"));
     page_ = dir_.filePath("demo.tvr");
     ASSERT_TRUE(QFile::copy(TAVIRO_DEMO_PAGE, page_));
@@ -313,24 +196,21 @@ class DisplayTest : public ::testing::TestWithParam<PeerKind> {
     file.write(text);
   }
 
+  // Starts the signal box on the page, on the display.
+  void LaunchSignalBox() {
+    program_.setProcessEnvironment(XDisplay::Instance().ProgramEnvironment(dir_.filePath("lock")));
+    program_.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir_.path(), "--no-splash", page_});
+    ASSERT_TRUE(program_.waitForStarted(10000));
+  }
+
   // Starts the signal box on the page and waits until it polls back to back with its
   // window shown and the switching of the start is over.
   void StartSignalBox() {
-    const Display& display = Display::Instance();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display.Name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", display.BusAddress());
-    env.insert("TAVIRO_LOCK_DIR", dir_.filePath("lock"));
-    program_.setProcessEnvironment(env);
-    program_.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir_.path(), "--no-splash", page_});
-    ASSERT_TRUE(program_.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(LaunchSignalBox());
     ASSERT_TRUE(WaitFor([&] { return Count("feedback") >= 20; }, 20000)) << "the cycle does not poll";
     // The start sends every turnout's position; the tests begin once that is over.
     ASSERT_TRUE(WaitFor([&] { return QuietFor("switch", 700); }, 20000));
-    ASSERT_TRUE(Tool(display.Name(), "xdotool",
-                     {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$"}, nullptr,
-                     10000));
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$"}));
     Sleep(300);
   }
 
@@ -362,25 +242,12 @@ class DisplayTest : public ::testing::TestWithParam<PeerKind> {
       if (e.kind == kind) last = e.ms;
     return NowMs() - last >= ms;
   }
-  bool Xdotool(const QStringList& args) { return Tool(Display::Instance().Name(), "xdotool", args); }
+  bool Xdotool(const QStringList& args, QByteArray* out = nullptr) {
+    return XDisplay::Instance().Run("xdotool", args, out);
+  }
 
   // The top left corner of the page's white drawing area on the screen.
-  std::optional<QPoint> PageOrigin() const {
-    const QImage shot = Display::Instance().Grab();
-    for (int y = 0; y < shot.height() / 2; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-      int run = 0;
-      for (int x = 0; x < 80 + 400 && x < shot.width(); ++x) {
-        if ((row[x] & 0xFFFFFF) == 0xFFFFFF) {
-          if (++run >= 400) return QPoint(x - run + 1, y);
-        } else {
-          if (x >= 80) break;
-          run = 0;
-        }
-      }
-    }
-    return std::nullopt;
-  }
+  std::optional<QPoint> PageOrigin() const { return XDisplay::Instance().WhiteRunStart(0, 80, 400); }
 
   std::unique_ptr<Peer> peer_;
   QTemporaryDir dir_;
@@ -449,7 +316,7 @@ TEST_P(DisplayTest, RightClickOnATurnoutSendsItsCommandAtOnceAndOnlyOnce) {
 TEST_P(DisplayTest, AMenuOpensAtOnceWhilePolling) {
   StartSignalBox();
   QByteArray before;
-  Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"}, &before);
+  Xdotool({"search", "--onlyvisible", "--classname", "taviro"}, &before);
   const qint64 pressed = NowMs();
   ASSERT_TRUE(Xdotool({"key", "alt+d"}));
   const qint64 sent = NowMs();
@@ -458,8 +325,7 @@ TEST_P(DisplayTest, AMenuOpensAtOnceWhilePolling) {
   WaitFor(
       [&] {
         QByteArray now;
-        Tool(Display::Instance().Name(), "xdotool", {"search", "--onlyvisible", "--classname", "taviro"},
-             &now);
+        Xdotool({"search", "--onlyvisible", "--classname", "taviro"}, &now);
         if (now.split('\n').size() <= before.split('\n').size()) return false;
         opened = NowMs();
         return true;
@@ -510,19 +376,9 @@ std::string LastSwitching(const Peer& peer) {
 }
 
 TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
-  const Display& display = Display::Instance();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", display.Name());
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DBUS_SESSION_BUS_ADDRESS", display.BusAddress());
-  env.insert("TAVIRO_LOCK_DIR", dir_.filePath("lock"));
-  program_.setProcessEnvironment(env);
-  program_.start(TAVIRO_BIN_DIR "/taviro", {"--windows-dir", dir_.path(), "--no-splash", page_});
-  ASSERT_TRUE(program_.waitForStarted(10000));
-  ASSERT_TRUE(Tool(
-      display.Name(), "xdotool",
-      {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$", "windowactivate", "--sync"},
-      nullptr, 10000));
+  ASSERT_NO_FATAL_FAILURE(LaunchSignalBox());
+  ASSERT_TRUE(Xdotool(
+      {"search", "--sync", "--onlyvisible", "--name", "^Gleisbildstellwerk$", "windowactivate", "--sync"}));
   // The start sets every turnout: the queue sends for a few seconds.
   // The window takes the keys once clicked (the window manager may not have given it
   // the focus yet on a loaded machine).
@@ -532,7 +388,7 @@ TEST_P(DisplayTest, AltF4WhileTheSwitchQueueSendsLeavesNothingEnergised) {
   if (!program_.waitForFinished(10000)) {
     // What the screen shows then, for the one who has to find out why.
     const QString shot = QDir::temp().filePath(QStringLiteral("display_test_%1.png").arg(::getpid()));
-    Display::Instance().Grab().save(shot);
+    XDisplay::Instance().Grab().save(shot);
     FAIL() << "the program did not end; the screen is in " << shot.toStdString();
   }
   EXPECT_EQ(program_.exitCode(), 0);
@@ -585,14 +441,7 @@ TEST_P(SignalTest, EndsWithTheSwitchOffOnTheLine) {
   ASSERT_TRUE(peer.Start(error)) << error;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  for (const auto& [name, text] :
-       {std::pair<QString, QByteArray>{"WIN.INI",
-                                       "[ports]\nCOM1:=" + QByteArray::fromStdString(peer.Path()) + "\n"},
-        {"TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n"}}) {
-    QFile file(dir.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
+  ASSERT_TRUE(e2e::WriteLineSettings(dir.path(), QString::fromStdString(peer.Path())));
   QDir().mkpath(dir.filePath("lock"));
   const QString page = dir.filePath("demo.tvr");
   ASSERT_TRUE(QFile::copy(TAVIRO_DEMO_PAGE, page));

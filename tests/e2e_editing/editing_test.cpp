@@ -14,12 +14,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "diagrams/demo/demo_page.h"
@@ -29,6 +25,7 @@
 #include "elements/solenoid/turnouts.h"
 #include "elements/tracks/track.h"
 #include "simulator/sim_harness.h"
+#include "tests/e2e/x_display.h"
 
 namespace taviro {
 namespace {
@@ -39,109 +36,9 @@ void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Xvfb with a window manager and a private session bus, once for all tests here.
-class Display {
- public:
-  static Display& Instance() {
-    static Display display;
-    return display;
-  }
-  bool Ready() const { return ready_; }
-  const QString& Problem() const { return problem_; }
-  const QString& Name() const { return name_; }
-  const QString& BusAddress() const { return bus_; }
-  QImage Grab() const {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
-  }
-
- private:
-  Display() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) {
-      problem_ = "Xvfb fehlt (scripts/setup installiert es): kein Test auf einem X-Bildschirm";
-      return;
-    }
-    for (const char* tool : {"xdotool", "openbox", "dbus-daemon"}) {
-      if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        problem_ = QString("%1 fehlt (scripts/setup installiert es)").arg(tool);
-        return;
-      }
-    }
-    for (int n = 100 + ::getpid() % 400, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
-      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-          QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-        continue;
-      server_.start(xvfb, {QString(":%1").arg(n), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-      if (!server_.waitForStarted(3000)) break;
-      for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i) {
-        if (server_.waitForFinished(50)) break;
-      }
-      if (server_.state() == QProcess::Running) name_ = QString(":%1").arg(n);
-    }
-    if (name_.isEmpty()) {
-      problem_ = "Xvfb ließ sich nicht starten";
-      return;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", name_);
-    manager_.setProcessEnvironment(env);
-    manager_.start("openbox", {});
-    busDaemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (busDaemon_.waitForStarted(3000)) {
-      while (!busDaemon_.canReadLine())
-        if (!busDaemon_.waitForReadyRead(3000)) break;
-      bus_ = QString::fromLocal8Bit(busDaemon_.readLine()).trimmed();
-    }
-    if (bus_.isEmpty()) {
-      problem_ = "keine private Sitzungs-D-Bus";
-      return;
-    }
-    static QByteArray display = name_.toLocal8Bit();
-    static char arg0[] = "editing_test";
-    static char arg1[] = "-platform";
-    static char arg2[] = "xcb";
-    static char arg3[] = "-display";
-    static char* argv[] = {arg0, arg1, arg2, arg3, display.data(), nullptr};
-    static int argc = 5;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    app_ = std::make_unique<QGuiApplication>(argc, argv);
-    Sleep(300);
-    ready_ = true;
-  }
-  ~Display() {
-    app_.reset();
-    for (QProcess* p : {&busDaemon_, &manager_, &server_}) {
-      p->terminate();
-      if (!p->waitForFinished(2000)) p->kill();
-      p->waitForFinished(1000);
-    }
-  }
-
-  QProcess server_;
-  QProcess manager_;
-  QProcess busDaemon_;
-  QString name_;
-  QString bus_;
-  QString problem_;
-  bool ready_ = false;
-  std::unique_ptr<QGuiApplication> app_;
-};
-
 // A tool on the test's display; true when it ended with status 0.
 bool Tool(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", Display::Instance().Name());
-  process.setProcessEnvironment(env);
-  process.start(program, args);
-  if (!process.waitForFinished(10000)) {
-    process.kill();
-    process.waitForFinished();
-    return false;
-  }
-  if (out) *out = process.readAllStandardOutput();
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return e2e::XDisplay::Instance().Run(program, args, out);
 }
 
 bool X(const QStringList& args) {
@@ -155,14 +52,8 @@ class SignalBox {
  public:
   SignalBox(const QString& linePath, const QString& lockDir) {
     EXPECT_TRUE(dir_.isValid());
-    Write("WIN.INI", "[ports]\nCOM1:=" + linePath.toLocal8Bit() + "\n");
-    Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display::Instance().Name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", Display::Instance().BusAddress());
-    env.insert("TAVIRO_LOCK_DIR", lockDir);
-    process_.setProcessEnvironment(env);
+    EXPECT_TRUE(e2e::WriteLineSettings(dir_.path(), linePath));
+    process_.setProcessEnvironment(e2e::XDisplay::Instance().ProgramEnvironment(lockDir));
     process_.setWorkingDirectory(dir_.path());
   }
   ~SignalBox() {
@@ -219,11 +110,6 @@ class SignalBox {
   }
 
  private:
-  void Write(const char* name, const QByteArray& text) {
-    QFile file(dir_.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
   QTemporaryDir dir_;
   QProcess process_;
   QString window_;
@@ -238,20 +124,7 @@ QByteArray FileBytes(const QString& path) {
 // menu, that is white from the left edge on for most of the screen's width (the
 // page is maximised).
 std::optional<QPoint> PageOrigin() {
-  const QImage shot = Display::Instance().Grab();
-  for (int y = 30; y < shot.height() / 2; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-    int run = 0;
-    for (int x = 0; x < 60 + 600 && x < shot.width(); ++x) {
-      if ((row[x] & 0xFFFFFF) == 0xFFFFFF) {
-        if (++run >= 600) return QPoint(x - run + 1, y);
-      } else {
-        if (x >= 60) break;
-        run = 0;
-      }
-    }
-  }
-  return std::nullopt;
+  return e2e::XDisplay::Instance().WhiteRunStart(30, 60, 600);
 }
 
 struct Placed {
@@ -263,11 +136,7 @@ struct Placed {
 class EditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Display& display = Display::Instance();
-    if (!display.Ready()) {
-      if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << display.Problem().toStdString();
-      FAIL() << display.Problem().toStdString();
-    }
+    E2E_NEED_X_DISPLAY();
     ASSERT_TRUE(sim_.Start()) << sim_.ErrorText();
     ASSERT_TRUE(lock_.isValid());
   }
@@ -283,7 +152,7 @@ class EditingTest : public ::testing::Test {
       origin = PageOrigin();
     if (!origin) {
       // Not maximised yet: a double click on the page's title bar.
-      const QImage shot = Display::Instance().Grab();
+      const QImage shot = e2e::XDisplay::Instance().Grab();
       shot.save(QDir::temp().filePath("editing_test_newpage.png"));
       EXPECT_TRUE(X({"mousemove", "100", "52", "click", "--repeat", "2", "1"}));
       Sleep(800);
@@ -451,7 +320,8 @@ TEST_F(EditingTest, APartOfTheDemoPageIsDrawnThroughThePalettesAndTheDialogs) {
                          << (at < got.size() ? int(uint8_t(got[at])) : -1) << ", the demo has "
                          << (at < want.size() ? int(uint8_t(want[at])) : -1);
   }
-  if (HasFailure()) Display::Instance().Grab().save(QDir::temp().filePath("editing_test_demo_part.png"));
+  if (HasFailure())
+    e2e::XDisplay::Instance().Grab().save(QDir::temp().filePath("editing_test_demo_part.png"));
   demo.Elements().Clear();
 }
 
@@ -467,7 +337,7 @@ TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
   X({"mousemove", "100", "52", "click", "--repeat", "2", "--delay", "80", "1"});
   Sleep(800);
   std::optional<QPoint> found = PageOrigin();
-  if (!found) Display::Instance().Grab().save(QDir::temp().filePath("editing_test_first.png"));
+  if (!found) e2e::XDisplay::Instance().Grab().save(QDir::temp().filePath("editing_test_first.png"));
   ASSERT_TRUE(found.has_value()) << "no maximised page on the screen";
   const QPoint origin = *found;
   const QString elements = box.Palette("Bausteine");
@@ -582,7 +452,7 @@ TEST_F(EditingTest, DrawCutPasteIntoAnotherGridSaveAndUndoRedoByteForByte) {
   for (const auto& e : taken->Elements().Elements())
     EXPECT_EQ(e->Scale, 20);
   if (HasFailure()) {
-    Display::Instance().Grab().save(QDir::temp().filePath("editing_test_failure.png"));
+    e2e::XDisplay::Instance().Grab().save(QDir::temp().filePath("editing_test_failure.png"));
     std::fprintf(stderr, "taviro: %s\n", qPrintable(box.Errors()));
   }
 }
