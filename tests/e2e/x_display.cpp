@@ -89,8 +89,9 @@ bool XDisplay::StartServer(const QString& xvfb) {
 }
 
 QString XDisplay::StartBus() {
-  busDaemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+  busDaemon_.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                    QStringLiteral("--print-address=1")});
   if (!busDaemon_.waitForStarted(3000)) return {};
   while (!busDaemon_.canReadLine())
     if (!busDaemon_.waitForReadyRead(3000)) return {};
@@ -145,11 +146,13 @@ bool XDisplay::Run(const QString& program, const QStringList& args, QByteArray* 
 
 bool WriteLineSettings(const QString& windowsDir, const QString& linePath) {
   const QDir dir(windowsDir);
-  for (const auto& [name, text] : {std::pair<QString, QByteArray>{QStringLiteral("WIN.INI"),
-                                                                  "[ports]\nCOM1:=" + linePath.toLocal8Bit() + "\n"},
-                                   {QStringLiteral("TAVIRO.INI"), "[TAVIRO 1.00]\nCOMx=1\n"}}) {
+  for (const auto& [name, text] :
+       {std::pair<QString, QByteArray>{QStringLiteral("WIN.INI"),
+                                       "[ports]\nCOM1:=" + linePath.toLocal8Bit() + "\n"},
+        {QStringLiteral("TAVIRO.INI"), "[TAVIRO 1.00]\nCOMx=1\n"}}) {
     QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+      return false;
   }
   return true;
 }

@@ -62,13 +62,13 @@ class XDisplay {
 
 // For the SetUp of a GoogleTest fixture: skips the test on a machine without Xvfb,
 // fails it when the display could not be started.
-#define E2E_NEED_X_DISPLAY()                                                                      \
-  do {                                                                                            \
-    const e2e::XDisplay& display_ = e2e::XDisplay::Instance();                                    \
-    if (!display_.Ready()) {                                                                      \
-      if (e2e::XDisplay::XvfbMissing()) GTEST_SKIP() << display_.Problem().toStdString();         \
-      FAIL() << display_.Problem().toStdString();                                                 \
-    }                                                                                             \
+#define E2E_NEED_X_DISPLAY()                                                              \
+  do {                                                                                    \
+    const e2e::XDisplay& display_ = e2e::XDisplay::Instance();                            \
+    if (!display_.Ready()) {                                                              \
+      if (e2e::XDisplay::XvfbMissing()) GTEST_SKIP() << display_.Problem().toStdString(); \
+      FAIL() << display_.Problem().toStdString();                                         \
+    }                                                                                     \
   } while (false)
 
 // WIN.INI with COM1 on the line and the signal box's TAVIRO.INI on COM1, written into

@@ -14,24 +14,15 @@
 #include "elements/textfield/text_field.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
-#include "tests/support/recording_dc.h"
+#include "tests/diagrams/model/headless_page_view.h"
 
 namespace taviro {
 namespace {
 
 // The window side of the editor: the elements' owner, with their contacts going to
 // the registry it was given, and a record of what the editor asked of it.
-class RecordingView : public FeedbackOwner, public PageView {
+class RecordingView : public pagefixture::HeadlessPageView {
  public:
-  std::unique_ptr<platform::DeviceContext> OpenDrawingContext() override {
-    return std::make_unique<platform::RecordingDC>();
-  }
-  void InvalidateElement(const Element&, unsigned) override {}
-  platform::Point ScrollOrigin() const override { return {}; }
-  platform::Point ScreenOrigin() const override { return {}; }
-  void OpenContactTrackDialog(Element&) override {}
-
-  ElementOwner* OwnerOfElements() override { return this; }
   void InvalidateDiagramRect(const platform::Rect& rect) override { invalidated.push_back(rect); }
   void ExtentChanged() override { ++extentChanges; }
   void PageModified() override { ++modifications; }

@@ -15,24 +15,13 @@
 #include "elements/textfield/text_field.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
-#include "tests/support/recording_dc.h"
+#include "tests/diagrams/model/headless_page_view.h"
 
 namespace taviro {
 namespace {
 
-class View : public FeedbackOwner, public PageView {
+class View : public pagefixture::HeadlessPageView {
  public:
-  std::unique_ptr<platform::DeviceContext> OpenDrawingContext() override {
-    return std::make_unique<platform::RecordingDC>();
-  }
-  void InvalidateElement(const Element&, unsigned) override {}
-  platform::Point ScrollOrigin() const override { return {}; }
-  platform::Point ScreenOrigin() const override { return {}; }
-  void OpenContactTrackDialog(Element&) override {}
-  ElementOwner* OwnerOfElements() override { return this; }
-  void InvalidateDiagramRect(const platform::Rect&) override {}
-  void ExtentChanged() override {}
-  void PageModified() override {}
   void PageReplaced() override { ++replaced; }
   // The drawing window counts a change its elements made themselves as an edit.
   void ElementsEdited() override {

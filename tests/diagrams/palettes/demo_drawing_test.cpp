@@ -27,25 +27,10 @@
 #include "elements/turntables/transfer_table.h"
 #include "elements/turntables/turntable_7186.h"
 #include "platform/ui.h"
-#include "tests/support/recording_dc.h"
+#include "tests/diagrams/model/headless_page_view.h"
 
 namespace taviro {
 namespace {
-
-class View : public FeedbackOwner, public PageView {
- public:
-  std::unique_ptr<platform::DeviceContext> OpenDrawingContext() override {
-    return std::make_unique<platform::RecordingDC>();
-  }
-  void InvalidateElement(const Element&, unsigned) override {}
-  platform::Point ScrollOrigin() const override { return {}; }
-  platform::Point ScreenOrigin() const override { return {}; }
-  void OpenContactTrackDialog(Element&) override {}
-  ElementOwner* OwnerOfElements() override { return this; }
-  void InvalidateDiagramRect(const platform::Rect&) override {}
-  void ExtentChanged() override {}
-  void PageModified() override {}
-};
 
 // The user at the dialogs: every value a dialog offers is typed in as the demo has it.
 class TypingUser : public PropertyDialogService {
@@ -108,7 +93,7 @@ TEST(DemoDrawing, TheDemoPageIsDrawnFromThePalettesAndTheDialogsAlone) {
   ASSERT_GT(demo.Elements().Count(), 200);
 
   FeedbackRegistry registry;
-  View view;
+  pagefixture::HeadlessPageView view;
   view.SetFeedbackRegistry(&registry);
   PageDocument page;
   TypingUser user;

@@ -9,18 +9,17 @@
 
 #include "diagrams/window/page_dialog.h"
 #include "platform/ui.h"
+#include "tests/support/dialog_items.h"
 
 using taviro::PageProperties;
 using taviro::window::PageDialog;
+
+using dialogitems::Item;
 
 class PageDialogTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
-  static T* Item(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
-  }
   static PageProperties Values() {
     PageProperties v;
     v.name = QStringLiteral("Bahnhof Nord");
@@ -28,14 +27,11 @@ class PageDialogTest : public QObject {
     v.automaticFontSize = true;
     return v;
   }
-  platform::ScriptedUi ui_;
+  dialogitems::CaseUi ui_;
 
  private slots:
-  void init() { platform::SetCurrentUi(&ui_); }
-  void cleanup() {
-    platform::SetCurrentUi(nullptr);
-    ui_.Clear();
-  }
+  void init() { ui_.Install(); }
+  void cleanup() { ui_.Remove(); }
 
   void itemsShowThePageAndHelpIsNotOffered() {
     PageProperties v = Values();

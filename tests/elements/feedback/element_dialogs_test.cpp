@@ -15,25 +15,20 @@
 #include "elements/widgets/contact_track_dialog.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "feedback_fixture.h"
+#include "tests/support/dialog_items.h"
 
 using namespace taviro;
+using dialogitems::Item;
 
 class ElementDialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
-  static T* Item(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
-  }
-  platform::ScriptedUi ui_;
+  dialogitems::CaseUi ui_;
 
  private slots:
-  void init() { platform::SetCurrentUi(&ui_); }
-  void cleanup() {
-    platform::SetCurrentUi(nullptr);
-    ui_.Clear();
-  }
+  void init() { ui_.Install(); }
+  void cleanup() { ui_.Remove(); }
 
   void contactDialogShowsItsItemsAndAppliesOnOk() {
     test::PageOwner page;

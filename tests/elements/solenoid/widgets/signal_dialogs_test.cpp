@@ -3,54 +3,32 @@
 // OK and the refusal of an address above its limit.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
 
-#include "elements/solenoid/address_directory.h"
 #include "elements/solenoid/signals.h"
-#include "elements/solenoid/switch_queue.h"
 #include "elements/widgets/signal_dialogs.h"
 #include "elements/widgets/switching_track_dialog.h"
 #include "elements/widgets/turnout_dialogs.h"
 #include "platform/ui.h"
+#include "solenoid_dialog_services.h"
 
 using namespace taviro;
+using dialogitems::Item;
+using dialogitems::RightClick;
 
 class SignalDialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
-  static T* Item(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
-  }
-  static void RightClick(QWidget* widget, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-  }
-  platform::ScriptedUi ui_;
-  SwitchQueue queue_;
-  AddressDirectory directory_;
+  dialogitems::SolenoidDialogServices services_;
+  platform::ScriptedUi& ui_ = services_.ui;
 
  private slots:
-  void init() {
-    platform::SetCurrentUi(&ui_);
-    SetCurrentSwitchQueue(&queue_);
-    SetCurrentAddressDirectory(&directory_);
-  }
-  void cleanup() {
-    SetCurrentAddressDirectory(nullptr);
-    SetCurrentSwitchQueue(nullptr);
-    platform::SetCurrentUi(nullptr);
-    ui_.Clear();
-  }
+  void init() { services_.Install(); }
+  void cleanup() { services_.Remove(); }
 
   void signalDialogShowsItsItemsAndFillsTheProposalOnOk() {
     SlowSignal s(nullptr, 0, 0, 20, 1, 1);

@@ -12,25 +12,20 @@
 #include "elements/textfield/text_field_parameters.h"
 #include "elements/widgets/text_field_dialogs.h"
 #include "platform/ui.h"
+#include "tests/support/dialog_items.h"
 
 using namespace taviro;
+using dialogitems::Item;
 
 class TextFieldDialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
-  static T* Item(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
-  }
-  platform::ScriptedUi ui_;
+  dialogitems::CaseUi ui_;
 
  private slots:
-  void init() { platform::SetCurrentUi(&ui_); }
-  void cleanup() {
-    platform::SetCurrentUi(nullptr);
-    ui_.Clear();
-  }
+  void init() { ui_.Install(); }
+  void cleanup() { ui_.Remove(); }
 
   void textFieldDialogEditsTextAndBackground() {
     TextField field(nullptr, 0, 0, 20, 0);

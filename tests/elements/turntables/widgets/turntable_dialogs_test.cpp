@@ -18,8 +18,10 @@
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "tests/elements/fake_owner.h"
+#include "tests/support/dialog_items.h"
 
 using namespace taviro;
+using dialogitems::Item;
 using widgets::DigitalParametersDialog;
 using widgets::ProgrammingDialog;
 
@@ -84,10 +86,6 @@ class TurntableDialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
-  static T* Item(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
-  }
   static QString Text(QWidget* dialog, int id) {
     if (auto* edit = Item<QLineEdit>(dialog, id)) return edit->text();
     return Item<QLabel>(dialog, id)->text();
