@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -19,6 +23,7 @@
 #include "elements/solenoid/turnouts.h"
 #include "elements/solenoid/uncoupler.h"
 #include "elements/tracks/track.h"
+#include "elements/tracks/track_element.h"
 #include "elements/turntables/turntable_7186.h"
 #include "tav_fixture.h"
 
@@ -72,11 +77,82 @@ Imported Import(const QByteArray& data, const QString& name = QStringLiteral("al
   return result;
 }
 
+const Element* FindOf(const Imported& imported, const std::type_info& type, int page, int16_t x, int16_t y) {
+  for (const auto& e : imported.Elements(page))
+    if (typeid(*e) == type && e->X == x && e->Y == y) return e.get();
+  return nullptr;
+}
+
 template <class T>
 const T* Find(const Imported& imported, int page, int16_t x, int16_t y) {
-  for (const auto& e : imported.Elements(page))
-    if (typeid(*e) == typeid(T) && e->X == x && e->Y == y) return static_cast<const T*>(e.get());
-  return nullptr;
+  return static_cast<const T*>(FindOf(imported, typeid(T), page, x, y));
+}
+
+// A field of an imported element by the name its DOS record gives it; nothing when
+// the element has no such field.
+std::optional<int> FieldOf(const Element& e, std::string_view name) {
+  if (name == "kind") return e.Kind;
+  if (name == "scale") return e.Scale;
+  if (name == "width") return e.Width;
+  if (name == "state") return e.State;
+  if (const auto* t = dynamic_cast<const TrackElement*>(&e)) {
+    if (name == "decoder") return t->Decoder;
+    if (name == "contact") return t->Contact;
+    if (name == "border") return t->BlockBorder;
+  }
+  if (const auto* t = dynamic_cast<const Turntable7186*>(&e)) {
+    if (name == "direction") return t->directionAddress;
+    if (name == "catchMagnet") return t->catchMagnetAddress;
+  }
+  const auto* a = dynamic_cast<const SolenoidArticle*>(&e);
+  if (a == nullptr) return std::nullopt;
+  if (name == "address") return a->decoderAddress;
+  if (name == "impulses") return a->impulseCount;
+  if (name == "basic") return a->basicPosition;
+  if (name == "set") return a->setPosition;
+  if (name == "shown") return a->shownPosition;
+  if (name == "sent") return a->sentPosition;
+  if (const auto* t = dynamic_cast<const TwoWayTurnout*>(&e); t && name == "rightHand") return t->rightHand;
+  if (const auto* t = dynamic_cast<const ThreeWayTurnout*>(&e); t && name == "second")
+    return t->secondAddress;
+  if (const auto* d = dynamic_cast<const DoubleSlipTwoDrives*>(&e)) {
+    if (name == "driveB") return d->driveBAddress;
+    if (name == "driveBBasic") return d->driveBBasicPosition;
+  }
+  if (const auto* g = dynamic_cast<const Signal*>(&e)) {
+    if (name == "style") return g->pictureStyle;
+    if (name == "trainControl") return g->trainControl;
+  }
+  if (const auto* g = dynamic_cast<const ThreeAspectSignal*>(&e)) {
+    if (name == "slow") return g->slowAddress;
+    if (name == "slowCommand") return g->slowCommand;
+  }
+  if (const auto* u = dynamic_cast<const taviro::Uncoupler*>(&e); u && name == "socket")
+    return u->socketCommand;
+  return std::nullopt;
+}
+
+// An element the import should have made: its class at a place of a page, and the
+// values of its fields.
+struct Expected {
+  int page;
+  int16_t x, y;
+  const std::type_info& type;
+  std::vector<std::pair<std::string_view, int>> fields;
+};
+
+void ExpectElements(const Imported& imported, const std::vector<Expected>& expected) {
+  for (const Expected& e : expected) {
+    const Element* found = FindOf(imported, e.type, e.page, e.x, e.y);
+    if (found == nullptr) {
+      ADD_FAILURE() << "no " << e.type.name() << " on page " << e.page << " at " << e.x << "," << e.y;
+      continue;
+    }
+    for (const auto& [name, value] : e.fields)
+      EXPECT_EQ(FieldOf(*found, name), std::optional<int>(value))
+          << name << " of the " << found->StreamType() << " on page " << e.page << " at " << e.x << ","
+          << e.y;
+  }
 }
 
 TEST(DosImport, OnePageOfVersion257IsTitledAfterTheFileAndPlacedFromTheSmallestCorner) {
@@ -88,30 +164,24 @@ TEST(DosImport, OnePageOfVersion257IsTitledAfterTheFileAndPlacedFromTheSmallestC
   EXPECT_TRUE(r.pages[0]->page.modified);
   ASSERT_EQ(r.Elements(0).size(), 4u);
 
-  // Smallest x is 100, smallest y 50.
-  const auto* contact = Find<taviro::Track>(r, 0, 0, 10);
-  ASSERT_NE(contact, nullptr);
-  EXPECT_EQ(contact->State, 0);  // 14 is shown as normal
-  EXPECT_EQ(contact->Decoder, 3);
-  EXPECT_EQ(contact->Contact, 4);
-  EXPECT_EQ(contact->BlockBorder, 0);
-
-  const auto* slip = Find<DoubleSlip>(r, 0, 40, 0);
-  ASSERT_NE(slip, nullptr);
-  EXPECT_EQ(slip->Kind, 1);
-  EXPECT_EQ(slip->Scale, 24);
-  EXPECT_EQ(slip->decoderAddress, 77);
-  EXPECT_EQ(slip->impulseCount, 2);
-  EXPECT_EQ(slip->setPosition, 1);
-  EXPECT_EQ(slip->shownPosition, 1);
-  EXPECT_EQ(slip->sentPosition, 1);
-
-  const auto* turnout = Find<TwoWayTurnout>(r, 0, 80, 20);
-  ASSERT_NE(turnout, nullptr);
-  EXPECT_EQ(turnout->Kind, 3);
-  EXPECT_EQ(turnout->rightHand, 1);
-  EXPECT_EQ(turnout->decoderAddress, 200);
-  EXPECT_EQ(turnout->basicPosition, 1);
+  // Smallest x is 100, smallest y 50. The contact track's state 14 is shown as normal.
+  ExpectElements(
+      r,
+      {
+          {0, 0, 10, typeid(taviro::Track), {{"state", 0}, {"decoder", 3}, {"contact", 4}, {"border", 0}}},
+          {0,
+           40,
+           0,
+           typeid(DoubleSlip),
+           {{"kind", 1},
+            {"scale", 24},
+            {"address", 77},
+            {"impulses", 2},
+            {"set", 1},
+            {"shown", 1},
+            {"sent", 1}}},
+          {0, 80, 20, typeid(TwoWayTurnout), {{"kind", 3}, {"rightHand", 1}, {"address", 200}, {"basic", 1}}},
+      });
 }
 
 TEST(DosImport, Version258SignalReadsItsAddressesAsBytesAndIsMovedByItsWidth) {
@@ -119,22 +189,25 @@ TEST(DosImport, Version258SignalReadsItsAddressesAsBytesAndIsMovedByItsWidth) {
   t.Header(kDosPlainType, 2, 20)
       .Track({0, 20, 40, 20, 20, 0, 0, 0, 0})
       .Signal({0, 40, 20, 8, 20, 3, 0, 0, 0}, 1, 0, 250, 251, 33, 1, 0)
-      .Missing();
-  for (int i = 0; i < 8; ++i)
-    t.Missing();
+      .End();
   const Imported r = Import(t.Data());
   ASSERT_TRUE(r.diagram.error.isEmpty()) << qPrintable(r.diagram.error);
   // Kind 3 is stored from its other corner: y 20 + width 8 = 28, the page's smallest y.
-  const auto* s = Find<ThreeAspectSignal>(r, 0, 20, 0);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->Kind, 1);
-  EXPECT_EQ(s->pictureStyle, 0);
-  EXPECT_EQ(s->decoderAddress, 250);
-  EXPECT_EQ(s->slowAddress, 251);
-  EXPECT_EQ(s->slowCommand, 33);
-  EXPECT_EQ(s->trainControl, 1);  // older files always had train control
-  EXPECT_EQ(s->setPosition, 1);
-  EXPECT_NE(Find<taviro::Track>(r, 0, 0, 12), nullptr);
+  // Older files always had train control.
+  ExpectElements(r, {
+                        {0,
+                         20,
+                         0,
+                         typeid(ThreeAspectSignal),
+                         {{"kind", 1},
+                          {"style", 0},
+                          {"address", 250},
+                          {"slow", 251},
+                          {"slowCommand", 33},
+                          {"trainControl", 1},
+                          {"set", 1}}},
+                        {0, 0, 12, typeid(taviro::Track), {}},
+                    });
 }
 
 TEST(DosImport, ThreePagesOfVersion259TakeTheirNamesGridAndEveryField) {
@@ -147,41 +220,28 @@ TEST(DosImport, ThreePagesOfVersion259TakeTheirNamesGridAndEveryField) {
   for (const auto& p : r.pages)
     EXPECT_EQ(p->page.gridSize, 24);
 
-  const auto* track = Find<taviro::Track>(r, 0, 0, 0);
-  ASSERT_NE(track, nullptr);
-  EXPECT_EQ(track->BlockBorder, 1);
-  EXPECT_EQ(track->Decoder, 5);
-  const auto* threeWay = Find<ThreeWayTurnout>(r, 0, 24, 0);
-  ASSERT_NE(threeWay, nullptr);
-  EXPECT_EQ(threeWay->Kind, 1);
-  EXPECT_EQ(threeWay->decoderAddress, 300);
-  EXPECT_EQ(threeWay->secondAddress, 301);
-  EXPECT_EQ(threeWay->setPosition, 2);
-
+  ASSERT_EQ(r.Elements(2).size(), 2u);
   // Page 1: the slip at (200, 100), the signal of kind 3 at (260, 90 + 10): smallest x 200, y 100.
-  const auto* slip = Find<DoubleSlipTwoDrives>(r, 1, 0, 0);
-  ASSERT_NE(slip, nullptr);
-  EXPECT_EQ(slip->Kind, 1);
-  EXPECT_EQ(slip->decoderAddress, 310);
-  EXPECT_EQ(slip->driveBAddress, 311);
-  EXPECT_EQ(slip->driveBBasicPosition, 1);
-  const auto* three = Find<ThreeAspectSignal>(r, 1, 60, 0);
-  ASSERT_NE(three, nullptr);
-  EXPECT_EQ(three->decoderAddress, 320);
-  EXPECT_EQ(three->slowAddress, 321);
-  EXPECT_EQ(three->impulseCount, 2);
-  EXPECT_EQ(three->trainControl, 0);
-  EXPECT_EQ(three->Scale, 24);
-
   // Page 2: a blocking signal, a relay; the plain record (which sets the page's
   // smallest corner) and the signal of kind 12 make nothing.
-  ASSERT_EQ(r.Elements(2).size(), 2u);
-  const auto* blocking = Find<BlockingSignal>(r, 2, 10, 10);
-  ASSERT_NE(blocking, nullptr);
-  EXPECT_EQ(blocking->Kind, 2);
-  const auto* relay = Find<taviro::Relay>(r, 2, 34, 10);
-  ASSERT_NE(relay, nullptr);
-  EXPECT_EQ(relay->decoderAddress, 340);
+  ExpectElements(
+      r,
+      {
+          {0, 0, 0, typeid(taviro::Track), {{"border", 1}, {"decoder", 5}}},
+          {0, 24, 0, typeid(ThreeWayTurnout), {{"kind", 1}, {"address", 300}, {"second", 301}, {"set", 2}}},
+          {1,
+           0,
+           0,
+           typeid(DoubleSlipTwoDrives),
+           {{"kind", 1}, {"address", 310}, {"driveB", 311}, {"driveBBasic", 1}}},
+          {1,
+           60,
+           0,
+           typeid(ThreeAspectSignal),
+           {{"address", 320}, {"slow", 321}, {"impulses", 2}, {"trainControl", 0}, {"scale", 24}}},
+          {2, 10, 10, typeid(BlockingSignal), {{"kind", 2}}},
+          {2, 34, 10, typeid(taviro::Relay), {{"address", 340}}},
+      });
   EXPECT_EQ(r.skipped, 0);
 }
 
@@ -197,9 +257,7 @@ TEST(DosImport, TheHeadersGridBecomesAGridAPageCanHave) {
     t.Header(kDosPlainType, 2, c.header)
         .Track({0, 0, 0, 20, 20, 0, 0, 0, 0})
         .Signal({0, 20, 0, 20, 20, 0, 0, 0, 0}, 0, 0, 5, 0, 0, 1, 1)
-        .Missing();
-    for (int i = 0; i < 8; ++i)
-      t.Missing();
+        .End();
     const Imported r = Import(t.Data());
     ASSERT_TRUE(r.diagram.error.isEmpty()) << c.header;
     EXPECT_EQ(r.pages[0]->page.gridSize, c.page) << c.header;
@@ -217,13 +275,11 @@ TEST(DosImport, RefusalsNameTheFileAndMakeNoPage) {
   tenOverNine.Header(kDosPlainType, 10, 20);
   for (int i = 0; i < 9; ++i)
     tenOverNine.Track({0, static_cast<int16_t>(20 * i), 0, 20, 20, 0, 0, 0, 0});
-  tenOverNine.Missing().Missing().Missing();
+  tenOverNine.End();
   Tav onPageEight(259);
-  onPageEight.Header(kDosPlainType, 1, 20).Track({8, 0, 0, 20, 20, 0, 0, 0, 0}).Missing();
-  for (int i = 0; i < 8; ++i)
-    onPageEight.Missing();
+  onPageEight.Header(kDosPlainType, 1, 20).Track({8, 0, 0, 20, 20, 0, 0, 0, 0}).End();
   Tav wrongVersion(257);
-  wrongVersion.Header(kDosPlainType, 0, 20).Missing().Missing().Missing();
+  wrongVersion.Header(kDosPlainType, 0, 20).End();
   QByteArray version300 = wrongVersion.Data();
   version300[4] = static_cast<char>(300 & 0xFF);
   version300[5] = static_cast<char>(300 >> 8);
@@ -284,9 +340,7 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
       if (type == kDosUncouplerType) t.Uncoupler(f, 999, static_cast<uint8_t>(kind));
       if (type == kDosTurntableType) t.Turntable(f, 999, 998);
     }
-    t.Missing();
-    for (int i = 0; i < 8; ++i)
-      t.Missing();
+    t.End();
     const Imported r = Import(t.Data());
     ASSERT_TRUE(r.diagram.error.isEmpty()) << type;
     ASSERT_EQ(r.pages.size(), 1u);
@@ -307,27 +361,31 @@ TEST(DosImport, EveryKindOfEveryRecordImportsWithoutHarm) {
 TEST(DosImport, UncouplersTakeKindGridAddressAndSocket) {
   // Version 258 stores the address in a byte, 259 in a word.
   for (const int version : {258, 259}) {
+    SCOPED_TRACE(version);
     Tav t(version);
     t.Header(kDosPlainType, 3, 20)
         .Track({0, 40, 40, 20, 20, 0, 0, 0, 0})
         .Uncoupler({0, 40, 20, 24, 24, 2, 0, 0, 0}, version == 259 ? 300 : 200, 34)
         .Uncoupler({0, 60, 20, 20, 20, 1, 0, 0, 0}, 7, 0x61)  // no socket: not a byte for the line
-        .Missing();
-    for (int i = 0; i < 8; ++i)
-      t.Missing();
+        .End();
     const Imported r = Import(t.Data());
     ASSERT_TRUE(r.diagram.error.isEmpty()) << version;
+    ExpectElements(r, {
+                          {0,
+                           0,
+                           0,
+                           typeid(taviro::Uncoupler),
+                           {{"kind", 2},
+                            {"scale", 24},
+                            {"width", 24},
+                            {"address", version == 259 ? 300 : 200},
+                            {"socket", kCommandRed}}},
+                          {0, 20, 0, typeid(taviro::Uncoupler), {{"socket", kCommandGreen}}},
+                      });
     const auto* u = Find<taviro::Uncoupler>(r, 0, 0, 0);
-    ASSERT_NE(u, nullptr) << version;
-    EXPECT_EQ(u->Kind, 2);
-    EXPECT_EQ(u->Scale, 24);
-    EXPECT_EQ(u->Width, 24);
-    EXPECT_EQ(u->decoderAddress, version == 259 ? 300 : 200);
-    EXPECT_EQ(u->socketCommand, kCommandRed);
-    EXPECT_EQ(u->LabelText(), QString::number(u->decoderAddress) + QStringLiteral("r"));
     const auto* other = Find<taviro::Uncoupler>(r, 0, 20, 0);
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->socketCommand, kCommandGreen);
+    ASSERT_TRUE(u && other);
+    EXPECT_EQ(u->LabelText(), QString::number(u->decoderAddress) + QStringLiteral("r"));
     EXPECT_EQ(other->LabelText(), QStringLiteral("7g"));
     EXPECT_EQ(r.skipped, 0);
   }
@@ -338,6 +396,7 @@ TEST(DosImport, UncouplersTakeKindGridAddressAndSocket) {
 // tracks that lead up to its left and right side only touch it.
 TEST(DosImport, ATurntablesSeparateTracksAreRemovedAndItsApproachesStay) {
   for (const int version : {257, 259}) {
+    SCOPED_TRACE(version);
     Tav t(version);
     t.Header(kDosPlainType, 9, 20)
         .Track({0, 100, 120, 20, 20, 0, 0, 0, 0})
@@ -349,20 +408,20 @@ TEST(DosImport, ATurntablesSeparateTracksAreRemovedAndItsApproachesStay) {
         .Track({0, 160, 120, 20, 20, 0, 0, 0, 0})
         .Uncoupler({0, 160, 100, 20, 20, 0, 0, 0, 0}, 5, 33)
         .Turnout({0, 200, 200, 20, 20, 16, 0, 0, 0}, 0, 0, 0, 0, 0, 9, 0, 1)  // no such kind
-        .Missing();
-    for (int i = 0; i < (version == 257 ? 2 : 8); ++i)
-      t.Missing();
+        .End();
     const Imported r = Import(t.Data());
     ASSERT_TRUE(r.diagram.error.isEmpty()) << version << qPrintable(r.diagram.error);
     EXPECT_EQ(r.skipped, 1);
 
     // Smallest x is 80, smallest y 100.
+    ExpectElements(
+        r, {{0,
+             20,
+             0,
+             typeid(Turntable7186),
+             {{"scale", 20}, {"width", 60}, {"direction", 12}, {"catchMagnet", version == 259 ? 513 : 13}}}});
     const auto* turntable = Find<Turntable7186>(r, 0, 20, 0);
-    ASSERT_NE(turntable, nullptr) << version;
-    EXPECT_EQ(turntable->Scale, 20);
-    EXPECT_EQ(turntable->Width, 60);
-    EXPECT_EQ(turntable->directionAddress, 12);
-    EXPECT_EQ(turntable->catchMagnetAddress, version == 259 ? 513 : 13);
+    ASSERT_NE(turntable, nullptr);
 
     const auto& elements = r.Elements(0);
     ASSERT_EQ(elements.size(), 4u) << version;

@@ -100,6 +100,13 @@ class Tav {
     b_.U16(0);
     return *this;
   }
+  // The end of the objects, and no name for any of the pages the version has room for.
+  Tav& End() {
+    Missing();
+    for (int i = 0; i < (version_ == 257 ? 2 : 8); ++i)
+      Missing();
+    return *this;
+  }
   Tav& PageName(const QByteArray& name) {
     b_.U16(kDosPageNameType);
     BaseFields({});
