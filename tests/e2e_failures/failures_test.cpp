@@ -176,14 +176,30 @@ class FailuresTest : public QObject {
     return true;
   }
 
-  // One run of the program, its cycle watched, its frame shown.
-  struct Program : e2e::SignalBoxRun {
-    explicit Program(platform::CommDriver& driver) : SignalBoxRun(driver), watched(layout) {
+  bool PrepareLine(const sim::SimHarness& sim) {
+    return PrepareLine(QString::fromStdString(sim.SlavePath()));
+  }
+
+  // The serial driver of one run, made before the run and gone after it.
+  struct Driver {
+    std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  };
+  // One run of the program on its own serial driver, its cycle watched, its frame shown.
+  struct Program : Driver, e2e::SignalBoxRun {
+    Program() : SignalBoxRun(*driver), watched(layout) {
       frame.SetCycleParticipants(&watched);
       frame.resize(900, 600);
       frame.show();
     }
     ~Program() { Close(); }  // before the watch goes
+    // Starts up on the line and opens the demo page: true when the port opened and
+    // the page is in its window.
+    bool StartOnTheDemo(const QString& demo) {
+      frame.StartUp();
+      if (link.OpenPort() != 1) return false;
+      frame.OpenPages({demo});
+      return pages.Windows().size() == 1;
+    }
     WatchedParticipants watched;
   };
 
@@ -229,13 +245,10 @@ void FailuresTest::answersCutShortOrNoisyFailTheirPollsQuietlyAndTheLineRecovers
   QFETCH(QString, mend);
   sim::SimHarness sim;
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  QVERIFY(PrepareLine(sim));
   {
-    Program program(*driver);
-    program.frame.StartUp();
-    QCOMPARE(program.link.OpenPort(), 1);
-    program.frame.OpenPages({DemoFile()});
+    Program program;
+    QVERIFY(program.StartOnTheDemo(DemoFile()));
     const taviro::FeedbackRegistry& feedback = program.layout.Feedback();
     QVERIFY(!feedback.Registrations().empty());
     const taviro::ContactRegistration contact = feedback.Registrations().front();
@@ -281,12 +294,9 @@ void FailuresTest::anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog() {
   QVERIFY2(first->Start(), first->ErrorText().c_str());
   QVERIFY(QFile::link(QString::fromStdString(first->SlavePath()), adapter));
   QVERIFY(PrepareLine(adapter));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
   {
-    Program program(*driver);
-    program.frame.StartUp();
-    QCOMPARE(program.link.OpenPort(), 1);
-    program.frame.OpenPages({DemoFile()});
+    Program program;
+    QVERIFY(program.StartOnTheDemo(DemoFile()));
     QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.watched.goodReads >= 3,
                              10000);
 
@@ -333,12 +343,9 @@ void FailuresTest::aLineThatHangsUpAndComesBackUnderItsNameIsOpenedFromThePortDi
   sim::SimHarness sim(options);
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
   QVERIFY(PrepareLine(adapter));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
   {
-    Program program(*driver);
-    program.frame.StartUp();
-    QCOMPARE(program.link.OpenPort(), 1);
-    program.frame.OpenPages({DemoFile()});
+    Program program;
+    QVERIFY(program.StartOnTheDemo(DemoFile()));
     const taviro::FeedbackRegistry& feedback = program.layout.Feedback();
     QVERIFY(!feedback.Registrations().empty());
     const taviro::ContactRegistration contact = feedback.Registrations().front();
@@ -402,11 +409,10 @@ void FailuresTest::aPortThatCannotBeOpenedAsksForAnotherAndEndsWithout() {
   // The adapter is unplugged: its device is gone before the program starts.
   const QString device = place_.File(QStringLiteral("ttyUSB-unplugged"));
   QVERIFY(PrepareLine(device));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
   QElapsedTimer started;
   started.start();
   {
-    Program program(*driver);
+    Program program;
     program.frame.StartUp();
     QVERIFY2(started.elapsed() < 5000, "opening gives up at once");
     QCOMPARE(ui_.Boxes().size(), size_t{1});
@@ -436,10 +442,9 @@ void FailuresTest::aSilentInterfaceOpensAndItsPollsFailQuietlyUntilItAnswers() {
   sim::SimHarness sim;
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
   QCOMPARE(sim.Command("silent on"), std::string("ok"));
-  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  QVERIFY(PrepareLine(sim));
   {
-    Program program(*driver);
+    Program program;
     QElapsedTimer started;
     started.start();
     program.frame.StartUp();
@@ -521,14 +526,10 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
 
   sim::SimHarness sim;
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  QVERIFY(PrepareLine(sim));
   {
-    Program program(*driver);
-    program.frame.StartUp();
-    QCOMPARE(program.link.OpenPort(), 1);
-    program.frame.OpenPages({DemoFile()});
-    QCOMPARE(program.pages.Windows().size(), 1);
+    Program program;
+    QVERIFY(program.StartOnTheDemo(DemoFile()));
     // The page's turnout positions go out first; the line dies while only polls run.
     QTRY_VERIFY_WITH_TIMEOUT(program.layout.SwitchQueueLength() == 0 && program.link.Energised() == 0 &&
                                  sim.Records("switch").size() >= 8 && program.watched.goodReads >= 3,
@@ -579,10 +580,9 @@ void FailuresTest::aLineThatGoesAwayIsReportedAndClosedOnAbort() {
 void FailuresTest::aLineThatGoesAwayWhileTurnoutsAreSwitchedNeverNestsTheCycle() {
   sim::SimHarness sim;
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
-  std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
+  QVERIFY(PrepareLine(sim));
   {
-    Program program(*driver);
+    Program program;
     program.frame.StartUp();
     QCOMPARE(program.link.OpenPort(), 1);
     // Only the switch queue talks to the line: the failing write is a switching
@@ -614,7 +614,7 @@ void FailuresTest::aTickDuringAPauseOfTheQueueDoesNotStartAnotherCycle() {
   // A port and a module to poll, so the idle cycle is armed beside the ticks.
   sim::SimHarness sim;
   QVERIFY2(sim.Start(), sim.ErrorText().c_str());
-  QVERIFY(PrepareLine(QString::fromStdString(sim.SlavePath())));
+  QVERIFY(PrepareLine(sim));
   std::unique_ptr<platform::CommDriver> driver = platform::CreateSystemCommDriver();
   comlink::InterfaceLink link(*driver, QStringLiteral("Gleisbildstellwerk"));
   link.InitLink();
