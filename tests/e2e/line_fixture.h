@@ -22,6 +22,24 @@ namespace e2e {
 
 inline constexpr int kLocoAddress = 12;
 
+// The loco control's files in a Windows directory: its settings on COM1 with the
+// vehicle file FAHRZEUG.DAT, which holds one loco with functions, standing, light
+// off. False when a file could not be written.
+inline bool WriteLocoControlFiles(const QString& windowsDir, const char* name, int address) {
+  const QDir dir(windowsDir);
+  const QString vehicles = dir.filePath(QStringLiteral("FAHRZEUG.DAT"));
+  morant::VehicleList list;
+  auto loco = std::make_unique<morant::FunctionLoco>();
+  loco->name = morant::PadOem(name, morant::kNameLength);
+  loco->address = address;
+  list.Append(std::move(loco));
+  morant::VehicleFile file;
+  if (!file.Save(vehicles, list)) return false;
+  QFile ini(dir.filePath(QStringLiteral("MORANT.INI")));
+  const QByteArray settings = "[MORANT 1.00]\nCOMx=1\nLocoFile=" + vehicles.toUtf8() + "\n";
+  return ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(settings) == settings.size();
+}
+
 // A dbus-daemon of our own; Address() is empty when none could be started.
 class PrivateBus {
  public:
@@ -80,16 +98,8 @@ class SimulatedLine {
         QStringLiteral("[ports]\nCOM1:=%1\n").arg(QString::fromStdString(sim_->SlavePath()));
     if (!Write("WIN.INI", ports.toUtf8())) return Fail("WIN.INI");
     if (!Write("TAVIRO.INI", "[TAVIRO 1.00]\nCOMx=1\n")) return Fail("TAVIRO.INI");
-    const QByteArray morant = "[MORANT 1.00]\nCOMx=1\nLocoFile=" + VehiclePath().toUtf8() + "\n";
-    if (!Write("MORANT.INI", morant)) return Fail("MORANT.INI");
-    // One loco with functions, standing, light off.
-    morant::VehicleList list;
-    auto loco = std::make_unique<morant::FunctionLoco>();
-    loco->name = morant::PadOem("BR 212", morant::kNameLength);
-    loco->address = kLocoAddress;
-    list.Append(std::move(loco));
-    morant::VehicleFile file;
-    if (!file.Save(VehiclePath(), list)) return Fail("vehicle file");
+    if (!WriteLocoControlFiles(dir_.path(), "BR 212", kLocoAddress))
+      return Fail("MORANT.INI or vehicle file");
     return true;
   }
 

@@ -36,6 +36,7 @@ class Workplace {
   // False when there is no temporary folder to work in.
   bool Install();
   void Uninstall();
+  QString Dir() const { return dir_.path(); }
   QString File(const QString& name) const { return dir_.filePath(name); }
 
   platform::ScriptedUi ui;

@@ -203,6 +203,25 @@ class FailuresTest : public QObject {
     WatchedParticipants watched;
   };
 
+  // COM1 chosen in the port dialog of the menu ("&Anschluß für Interface..."): empty
+  // when the dialog was asked once and the port is open on COM1 with its lamp on and
+  // no box shown, else what is not so.
+  QString ChooseCom1InThePortDialog(Program& program) {
+    ui_.Clear();
+    portDialog_.calls = 0;
+    portDialog_.choose = 1;
+    program.frame.Command(301);
+    portDialog_.choose = 0;
+    if (portDialog_.calls != 1)
+      return QStringLiteral("the port dialog was asked %1 times").arg(portDialog_.calls);
+    if (program.link.OpenPort() != 1) return QStringLiteral("port %1 is open").arg(program.link.OpenPort());
+    if (!program.link.LinkLamp()) return QStringLiteral("the link's lamp is off");
+    if (program.frame.Settings().Port() != 1)
+      return QStringLiteral("the settings name port %1").arg(program.frame.Settings().Port());
+    if (!ui_.Boxes().empty()) return ui_.Boxes()[0].text;
+    return {};
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(place_.Install());
@@ -314,16 +333,8 @@ void FailuresTest::anAdapterPulledAndPluggedInAgainIsOpenedFromThePortDialog() {
     sim::SimHarness second;
     QVERIFY2(second.Start(), second.ErrorText().c_str());
     QVERIFY(QFile::link(QString::fromStdString(second.SlavePath()), adapter));
-    ui_.Clear();
-    portDialog_.calls = 0;
-    portDialog_.choose = 1;
-    program.frame.Command(301);  // "&Anschluß für Interface..."
-    portDialog_.choose = 0;
-    QCOMPARE(portDialog_.calls, 1);
-    QCOMPARE(program.link.OpenPort(), 1);
-    QVERIFY(program.link.LinkLamp());
-    QCOMPARE(program.frame.Settings().Port(), 1);
-    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    const QString reopened = ChooseCom1InThePortDialog(program);
+    QVERIFY2(reopened.isEmpty(), qPrintable(reopened));
     const int goodBefore = program.watched.goodReads;
     QTRY_VERIFY_WITH_TIMEOUT(program.watched.goodReads >= goodBefore + 3, 10000);
     // The layout behind the new line learns where the articles stand.
@@ -384,16 +395,8 @@ void FailuresTest::aLineThatHangsUpAndComesBackUnderItsNameIsOpenedFromThePortDi
     QVERIFY(QFileInfo::exists(adapter));
     const size_t polledBefore = sim.Records("feedback").size();
     const size_t switchedBefore = sim.Records("switch").size();
-    ui_.Clear();
-    portDialog_.calls = 0;
-    portDialog_.choose = 1;
-    program.frame.Command(301);  // "&Anschluß für Interface..."
-    portDialog_.choose = 0;
-    QCOMPARE(portDialog_.calls, 1);
-    QCOMPARE(program.link.OpenPort(), 1);
-    QVERIFY(program.link.LinkLamp());
-    QCOMPARE(program.frame.Settings().Port(), 1);
-    QVERIFY2(ui_.Boxes().empty(), ui_.Boxes().empty() ? "" : qPrintable(ui_.Boxes()[0].text));
+    const QString reopened = ChooseCom1InThePortDialog(program);
+    QVERIFY2(reopened.isEmpty(), qPrintable(reopened));
     QTRY_VERIFY_WITH_TIMEOUT(AnsweredPolls(sim, polledBefore) >= 3, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(feedback.Current(contact.decoder, contact.contact), 5000);
     // The layout behind the new line learns where the articles stand.

@@ -20,14 +20,12 @@
 #include "diagrams/model/page_file.h"
 #include "diagrams/window/diagram_window.h"
 #include "elements/solenoid/signals.h"
-#include "locos/model/vehicle.h"
-#include "locos/model/vehicle_file.h"
-#include "locos/model/vehicle_list.h"
 #include "locos/shell/loco_frame.h"
 #include "locos/throttle/throttle.h"
 #include "platform/serial.h"
 #include "shared/link/interface_link.h"
 #include "simulator/sim_harness.h"
+#include "tests/e2e/line_fixture.h"
 #include "tests/e2e/page_on_screen.h"
 #include "tests/e2e/signal_box_run.h"
 
@@ -73,16 +71,7 @@ class TrainEndToEndTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(taviro::PageData(page));
     // The loco control's vehicle file: the train's loco, standing.
-    morant::VehicleList list;
-    auto loco = std::make_unique<morant::FunctionLoco>();
-    loco->name = morant::PadOem("V 100", morant::kNameLength);
-    loco->address = kLoco;
-    list.Append(std::move(loco));
-    morant::VehicleFile vehicles;
-    QVERIFY(vehicles.Save(place_.File("FAHRZEUG.DAT"), list));
-    QFile ini(place_.File("MORANT.INI"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[MORANT 1.00]\nCOMx=1\nLocoFile=" + place_.File("FAHRZEUG.DAT").toUtf8() + "\n");
+    QVERIFY(e2e::WriteLocoControlFiles(place_.Dir(), "V 100", kLoco));
     // A command file: the line's block signal for the other direction clears when the
     // train reaches the first block.
     QFile commands(place_.File("line.bef"));
