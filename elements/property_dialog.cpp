@@ -13,6 +13,16 @@ platform::Point PropertyDialogPosition(platform::Point ownerScreenOrigin, platfo
           std::max(0, ownerScreenOrigin.y + bottom - scrollOrigin.y)};
 }
 
+platform::Point PropertyDialogPosition(const Element& element, int bottom, int width) {
+  platform::Point origin;
+  platform::Point scroll;
+  if (element.Owner) {
+    origin = element.Owner->ScreenOrigin();
+    scroll = element.Owner->ScrollOrigin();
+  }
+  return PropertyDialogPosition(origin, scroll, element.X, bottom, width);
+}
+
 platform::Point KeepDialogOnScreen(platform::Point position, platform::Size dialog, platform::Size screen,
                                    int cellWidth) {
   if (position.x + dialog.cx > screen.cx) position.x = std::max(0, position.x - dialog.cx - 3 * cellWidth);
@@ -22,15 +32,8 @@ platform::Point KeepDialogOnScreen(platform::Point position, platform::Size dial
 
 int OpenPropertyDialog(PropertyDialogService* service, const QString& resource, Element& element) {
   if (!service) return platform::IDCANCEL;
-  platform::Point origin;
-  platform::Point scroll;
-  if (element.Owner) {
-    origin = element.Owner->ScreenOrigin();
-    scroll = element.Owner->ScrollOrigin();
-  }
-  const platform::Point position =
-      PropertyDialogPosition(origin, scroll, element.X, element.Y + element.Height, element.Width);
-  return service->ShowPropertyDialog(resource, element, position);
+  return service->ShowPropertyDialog(
+      resource, element, PropertyDialogPosition(element, element.Y + element.Height, element.Width));
 }
 
 }  // namespace taviro

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "platform/gdi.h"
+#include "platform/ui.h"
 
 namespace taviro {
 
@@ -25,6 +26,11 @@ class PropertyDialogService {
 platform::Point PropertyDialogPosition(platform::Point ownerScreenOrigin, platform::Point scrollOrigin, int x,
                                        int bottom, int width);
 
+// The same for `element` on the window that shows its page (the screen and scroll
+// origins of its owner, none without one): x from the element's left edge and
+// `width`, y at `bottom` (page pixels).
+platform::Point PropertyDialogPosition(const Element& element, int bottom, int width);
+
 // Moves a dialog that would pass the right or bottom edge of the screen back onto it:
 // to the left side of the element (three cells back), or up to the screen's bottom.
 platform::Point KeepDialogOnScreen(platform::Point position, platform::Size dialog, platform::Size screen,
@@ -33,5 +39,20 @@ platform::Point KeepDialogOnScreen(platform::Point position, platform::Size dial
 // Opens `resource` for `element` beside it through `service`; returns the answer,
 // or platform::IDCANCEL without a service.
 int OpenPropertyDialog(PropertyDialogService* service, const QString& resource, Element& element);
+
+// The round of a parameter dialog that edits a copy of the element's values: without
+// a service nothing happens and nothing changed; otherwise `proposal` takes `current`,
+// the dialog opens at `position` on it, and OK hands it to `apply`, whose answer
+// (whether anything changed) lands in `changed`.
+template <class Values, class Apply>
+void EditParameters(PropertyDialogService* service, const QString& resource, Element& element,
+                    platform::Point position, Values& proposal, const Values& current, Apply apply,
+                    bool& changed) {
+  changed = false;
+  if (!service) return;
+  proposal = current;
+  if (service->ShowPropertyDialog(resource, element, position) != platform::IDOK) return;
+  changed = apply(proposal);
+}
 
 }  // namespace taviro

@@ -69,14 +69,7 @@ void ContactTrackEditor::OpenDialog(Track& track, const std::vector<Element*>& p
   Open(track, page);
   service_ = service;
   if (!service_) return;
-  platform::Point origin;
-  platform::Point scroll;
-  if (track.Owner) {
-    origin = track.Owner->ScreenOrigin();
-    scroll = track.Owner->ScrollOrigin();
-  }
-  service_->ShowContactTrackDialog(
-      *this, PropertyDialogPosition(origin, scroll, track.X, track.Y + track.Height, track.Width));
+  service_->ShowContactTrackDialog(*this, PropertyDialogPosition(track, track.Y + track.Height, track.Width));
 }
 
 bool ContactTrackEditor::ToggleMember(Element& element) {

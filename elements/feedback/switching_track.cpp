@@ -185,13 +185,8 @@ bool SwitchingTrack::ApplyContacts(const std::array<SwitchContact, 2>& values) {
 }
 
 platform::Point SwitchingTrack::DialogPosition() const {
-  platform::Point origin;
-  platform::Point scroll;
-  if (Owner) {
-    origin = Owner->ScreenOrigin();
-    scroll = Owner->ScrollOrigin();
-  }
-  return {std::max(0, origin.x + X - scroll.x), std::max(0, origin.y + Y - 2 * Height - scroll.y)};
+  // At the element's left edge, two element heights above it.
+  return PropertyDialogPosition(*this, Y - 2 * Height, 0);
 }
 
 void SwitchingTrack::EditProperties(PropertyDialogService* window, bool& changed) {

@@ -3,6 +3,7 @@
 // carry it. One physical article may be drawn on several pages; the directory lets
 // one command redraw all of them. It also holds the element switched last, kept for
 // one timer cycle so automation conditions and address lookups see what just moved.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,9 @@ class AddressDirectory {
   AddressDirectory& operator=(const AddressDirectory&) = delete;
 
   static bool InRange(uint16_t address) { return address >= 1 && address <= kMaxAddress; }
+  // The highest address the parameter dialogs take under the setting MaxMagAdr:
+  // the setting, kept within 0..kMaxAddress.
+  static int DialogMax(int maxMagAdr) { return std::clamp(maxMagAdr, 0, static_cast<int>(kMaxAddress)); }
 
   // Enters the element in the list of an address it carries (only 1..512, once per
   // list). An article with two drives is entered under each of its addresses.

@@ -11,10 +11,6 @@
 namespace taviro {
 namespace {
 
-int MaxAddress(int maxMagAdr) {
-  return std::clamp(maxMagAdr, 0, static_cast<int>(AddressDirectory::kMaxAddress));
-}
-
 // The interface switches only the addresses 1 to 256; the slow aspect's field stops there.
 constexpr int kSlowAddressMax = 256;
 
@@ -24,7 +20,7 @@ SignalDialogSpec SignalDialogFor(const Element& element, int maxMagAdr) {
   SignalDialogSpec spec;
   const auto* signal = dynamic_cast<const Signal*>(&element);
   if (!signal) return spec;
-  spec.addressMax = MaxAddress(maxMagAdr);
+  spec.addressMax = AddressDirectory::DialogMax(maxMagAdr);
   spec.addressLabel = QStringLiteral("Decoderadresse");
   if (dynamic_cast<const Relay*>(signal)) {
     spec.resource = QStringLiteral("RPARAM");
@@ -128,21 +124,12 @@ bool ApplySignalParameters(Element& element, const SignalParameters& values) {
 }
 
 void EditSignalProperties(Signal& element, PropertyDialogService* window, bool& changed) {
-  changed = false;
-  if (!window) return;
-  element.Proposed = SignalParametersOf(element);
-  platform::Point origin;
-  platform::Point scroll;
-  if (element.Owner) {
-    origin = element.Owner->ScreenOrigin();
-    scroll = element.Owner->ScrollOrigin();
-  }
   // Two element heights above the element, two widths to its right.
-  const platform::Point at =
-      PropertyDialogPosition(origin, scroll, element.X, element.Y - 2 * element.Height, element.Width);
-  const QString resource = SignalDialogFor(element, AddressDirectory::kMaxAddress).resource;
-  if (window->ShowPropertyDialog(resource, element, at) != platform::IDOK) return;
-  changed = ApplySignalParameters(element, element.Proposed);
+  EditParameters(
+      window, SignalDialogFor(element, AddressDirectory::kMaxAddress).resource, element,
+      PropertyDialogPosition(element, element.Y - 2 * element.Height, element.Width), element.Proposed,
+      SignalParametersOf(element),
+      [&element](const SignalParameters& values) { return ApplySignalParameters(element, values); }, changed);
 }
 
 }  // namespace taviro

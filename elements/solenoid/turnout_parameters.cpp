@@ -8,17 +8,10 @@
 #include "platform/ui.h"
 
 namespace taviro {
-namespace {
-
-int MaxAddress(int maxMagAdr) {
-  return std::clamp(maxMagAdr, 0, static_cast<int>(AddressDirectory::kMaxAddress));
-}
-
-}  // namespace
 
 TurnoutDialogSpec TurnoutDialogFor(const Element& element, int maxMagAdr) {
   TurnoutDialogSpec spec;
-  const int highest = MaxAddress(maxMagAdr);
+  const int highest = AddressDirectory::DialogMax(maxMagAdr);
   if (dynamic_cast<const ThreeWayTurnout*>(&element)) {
     spec.resource = QStringLiteral("3WPARAM");
     spec.caption = QStringLiteral("Weichenparameter");
@@ -149,20 +142,13 @@ uint16_t TurnoutPicturePosition(const SolenoidArticle& copy) {
 
 void EditTurnoutProperties(SolenoidArticle& element, TurnoutParameters& proposal, const QString& resource,
                            PropertyDialogService* window, bool& changed) {
-  changed = false;
-  if (!window) return;
-  proposal = TurnoutParametersOf(element);
-  platform::Point origin;
-  platform::Point scroll;
-  if (element.Owner) {
-    origin = element.Owner->ScreenOrigin();
-    scroll = element.Owner->ScrollOrigin();
-  }
   // Two element heights above the element, two widths to its right.
-  const platform::Point at =
-      PropertyDialogPosition(origin, scroll, element.X, element.Y - 2 * element.Height, element.Width);
-  if (window->ShowPropertyDialog(resource, element, at) != platform::IDOK) return;
-  changed = ApplyTurnoutParameters(element, proposal);
+  EditParameters(
+      window, resource, element,
+      PropertyDialogPosition(element, element.Y - 2 * element.Height, element.Width), proposal,
+      TurnoutParametersOf(element),
+      [&element](const TurnoutParameters& values) { return ApplyTurnoutParameters(element, values); },
+      changed);
 }
 
 }  // namespace taviro

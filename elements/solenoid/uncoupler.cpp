@@ -228,19 +228,10 @@ bool Uncoupler::ApplyParameters(const UncouplerParameters& p) {
 }
 
 void Uncoupler::EditProperties(PropertyDialogService* window, bool& changed) {
-  changed = false;
-  if (!window) return;
-  Proposed = Parameters();
-  platform::Point origin;
-  platform::Point scroll;
-  if (Owner) {
-    origin = Owner->ScreenOrigin();
-    scroll = Owner->ScrollOrigin();
-  }
   // Two element heights above the element, as for the other solenoid articles.
-  const platform::Point at = PropertyDialogPosition(origin, scroll, X, Y - 2 * Height, Width);
-  if (window->ShowPropertyDialog(QStringLiteral("EPARAM"), *this, at) != platform::IDOK) return;
-  changed = ApplyParameters(Proposed);
+  EditParameters(
+      window, QStringLiteral("EPARAM"), *this, PropertyDialogPosition(*this, Y - 2 * Height, Width), Proposed,
+      Parameters(), [this](const UncouplerParameters& p) { return ApplyParameters(p); }, changed);
 }
 
 std::unique_ptr<Element> Uncoupler::Clone(ElementOwner* owner) const {

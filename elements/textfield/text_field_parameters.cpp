@@ -27,14 +27,8 @@ void Announced(TextField& field) {
 }
 
 platform::Point DialogPosition(const TextField& field) {
-  platform::Point origin;
-  platform::Point scroll;
-  if (field.Owner) {
-    origin = field.Owner->ScreenOrigin();
-    scroll = field.Owner->ScrollOrigin();
-  }
   // Its top two element heights above the element, two cells to its right.
-  return PropertyDialogPosition(origin, scroll, field.X, field.Y - 2 * field.Height, field.Width);
+  return PropertyDialogPosition(field, field.Y - 2 * field.Height, field.Width);
 }
 
 }  // namespace

@@ -296,13 +296,7 @@ void DigitalTurntable::EditProperties(PropertyDialogService* window, bool& chang
   if (!window) return;
   const DigitalTurntableParameters before = Parameters();
   Proposed = before;
-  platform::Point origin;
-  platform::Point scroll;
-  if (Owner) {
-    origin = Owner->ScreenOrigin();
-    scroll = Owner->ScrollOrigin();
-  }
-  const platform::Point at = PropertyDialogPosition(origin, scroll, X, Y - 2 * Height, Width / 2);
+  const platform::Point at = PropertyDialogPosition(*this, Y - 2 * Height, Width / 2);
   if (window->ShowPropertyDialog(QStringLiteral("D7686PARAM"), *this, at) == platform::IDOK)
     ApplyParameters(Proposed);
   // A programming run from the dialog leaves the connections the decoder learnt in

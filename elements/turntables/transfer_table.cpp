@@ -141,18 +141,9 @@ bool TransferTable::ApplyParameters(const TransferTableParameters& p) {
 }
 
 void TransferTable::EditProperties(PropertyDialogService* window, bool& changed) {
-  changed = false;
-  if (!window) return;
-  Proposed = Parameters();
-  platform::Point origin;
-  platform::Point scroll;
-  if (Owner) {
-    origin = Owner->ScreenOrigin();
-    scroll = Owner->ScrollOrigin();
-  }
-  const platform::Point at = PropertyDialogPosition(origin, scroll, X, Y, Width / 2);
-  if (window->ShowPropertyDialog(QStringLiteral("S7294PARAM"), *this, at) != platform::IDOK) return;
-  changed = ApplyParameters(Proposed);
+  EditParameters(
+      window, QStringLiteral("S7294PARAM"), *this, PropertyDialogPosition(*this, Y, Width / 2), Proposed,
+      Parameters(), [this](const TransferTableParameters& p) { return ApplyParameters(p); }, changed);
 }
 
 void TransferTable::Write(platform::OutStream& out) const {

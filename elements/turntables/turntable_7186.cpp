@@ -97,18 +97,10 @@ bool Turntable7186::ApplyParameters(const Turntable7186Parameters& p) {
 }
 
 void Turntable7186::EditProperties(PropertyDialogService* window, bool& changed) {
-  changed = false;
-  if (!window) return;
-  Proposed = Parameters();
-  platform::Point origin;
-  platform::Point scroll;
-  if (Owner) {
-    origin = Owner->ScreenOrigin();
-    scroll = Owner->ScrollOrigin();
-  }
-  const platform::Point at = PropertyDialogPosition(origin, scroll, X, Y - 2 * Height, Width / 2);
-  if (window->ShowPropertyDialog(QStringLiteral("D7186PARAM"), *this, at) != platform::IDOK) return;
-  changed = ApplyParameters(Proposed);
+  EditParameters(
+      window, QStringLiteral("D7186PARAM"), *this, PropertyDialogPosition(*this, Y - 2 * Height, Width / 2),
+      Proposed, Parameters(), [this](const Turntable7186Parameters& p) { return ApplyParameters(p); },
+      changed);
 }
 
 void Turntable7186::Write(platform::OutStream& out) const {
