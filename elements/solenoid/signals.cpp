@@ -326,13 +326,7 @@ void Signal::DrawLabels(platform::DeviceContext& dc) {
     SolenoidArticle::DrawLabels(dc);
     return;
   }
-  const platform::Size extent = dc.GetTextExtent(text);
-  LabelRecord.width = static_cast<int16_t>(extent.cx);
-  LabelRecord.height = static_cast<int16_t>(extent.cy);
-  const unsigned oldAlign = dc.SetTextAlign(static_cast<uint16_t>(LabelRecord.align));
-  dc.TextOut(X + LabelRecord.offsetX + LabelRecord.extraX, Y + LabelRecord.offsetY + LabelRecord.extraY,
-             text);
-  dc.SetTextAlign(oldAlign);
+  DrawLabelText(dc, text, LabelRecord);
 }
 
 int Signal::KeywordPosition(const QString& keyword) const {
@@ -350,6 +344,12 @@ int Signal::PositionFromKeyword(const QString& keyword, QString& errorText) cons
   if (position >= 0) return position;
   errorText = KeywordErrorHead() + QStringLiteral(" (") + keyword + QStringLiteral("?) !");
   return -1;
+}
+
+void Signal::ShowRouteAspect(int8_t position) {
+  if (position == setPosition) return;
+  setPosition = position;
+  Switch(0, kCurrentPosition, kRedrawElement);
 }
 
 void Signal::Switch(uint32_t dueTick, int position, uint8_t redrawMode) {
@@ -399,10 +399,7 @@ void TwoAspectSignal::Layout() {
 
 void TwoAspectSignal::SetRoutePosition(int16_t entry, int16_t mode) {
   TrackElement::SetRoutePosition(entry, mode);
-  const int8_t p = RouteClears(entry, mode) ? kSignalProceed : kSignalStop;
-  if (p == setPosition) return;
-  setPosition = p;
-  Switch(0, kCurrentPosition, kRedrawElement);
+  ShowRouteAspect(RouteClears(entry, mode) ? kSignalProceed : kSignalStop);
 }
 
 std::unique_ptr<Element> TwoAspectSignal::Clone(ElementOwner* owner) const {
@@ -422,19 +419,11 @@ void SlowSignal::Layout() {
 
 void SlowSignal::SetRoutePosition(int16_t entry, int16_t mode) {
   TrackElement::SetRoutePosition(entry, mode);
-  const int8_t p = RouteClears(entry, mode) ? kSignalSlow : kSignalStop;
-  if (p == setPosition) return;
-  setPosition = p;
-  Switch(0, kCurrentPosition, kRedrawElement);
+  ShowRouteAspect(RouteClears(entry, mode) ? kSignalSlow : kSignalStop);
 }
 
 void SlowSignal::PositionForClick(int /*x*/, int /*y*/) {
   setPosition = setPosition == kSignalStop ? kSignalSlow : kSignalStop;
-}
-
-void SlowSignal::Switch(uint32_t dueTick, int position, uint8_t redrawMode) {
-  const int8_t p = Resolve(position);
-  QueueCommands(dueTick, p, StopOrProceed(p), decoderAddress, redrawMode);
 }
 
 std::unique_ptr<Element> SlowSignal::Clone(ElementOwner* owner) const {
@@ -481,10 +470,7 @@ void BlockingSignal::SetRoutePosition(int16_t entry, int16_t mode) {
   TrackElement::SetRoutePosition(entry, mode);
   // Any route in the governed direction clears it, a shunting route included.
   const bool clears = trainControl != 0 || entry == GovernedDirection();
-  const int8_t p = clears ? kSignalProceed : kSignalStop;
-  if (p == setPosition) return;
-  setPosition = p;
-  Switch(0, kCurrentPosition, kRedrawElement);
+  ShowRouteAspect(clears ? kSignalProceed : kSignalStop);
 }
 
 void BlockingSignal::DrawStyle0(platform::DeviceContext& dc) {
@@ -560,9 +546,7 @@ void ThreeAspectSignal::SetRoutePosition(int16_t entry, int16_t mode) {
   TrackElement::SetRoutePosition(entry, mode);
   int8_t p = kSignalStop;
   if (RouteClears(entry, mode)) p = SlowAspectAhead() ? kSignalSlow : kSignalProceed;
-  if (p == setPosition) return;
-  setPosition = p;
-  Switch(0, kCurrentPosition, kRedrawElement);
+  ShowRouteAspect(p);
 }
 
 void ThreeAspectSignal::PositionForClick(int /*x*/, int /*y*/) {
@@ -619,9 +603,7 @@ Relay::Relay(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t k
     : Signal(owner, x, y, scale, kind, style) {
   trainControl = 0;
   SignalReserved = {0, 0, 0, 0};
-  Width = Height = scale;
-  InsetX = InsetY = 0;
-  Layout();
+  FitOneCell(scale);
 }
 
 int16_t Relay::GetConnectionPoints(int direction, ConnectionPoints& points) const {
@@ -642,11 +624,7 @@ void Relay::Layout() {
 }
 
 void Relay::Rescale(int16_t newScale) {
-  SolenoidArticle::Rescale(newScale);
-  if (newScale <= 0) return;
-  Width = Height = newScale;
-  InsetX = InsetY = 0;
-  Layout();
+  RescaleOneCell(newScale);
 }
 
 void Relay::Draw(platform::DeviceContext& dc, bool full) {

@@ -110,6 +110,8 @@ class Signal : public SolenoidArticle {
 
  protected:
   void SanitizePositions();
+  // The route's aspect: taken as the set position and sent when it is a new one.
+  void ShowRouteAspect(int8_t position);
   // The class's keyword table; -1 for a keyword it does not take.
   virtual int KeywordPosition(const QString& keyword) const;
   virtual QString KeywordErrorHead() const;
@@ -144,7 +146,6 @@ class SlowSignal : public Signal {
   void DrawStyle1(platform::DeviceContext& dc) override { DrawMainSignal(dc, 1); }
   void SetRoutePosition(int16_t entry, int16_t mode) override;
   void PositionForClick(int x, int y) override;
-  void Switch(uint32_t dueTick, int position, uint8_t redrawMode) override;
   std::unique_ptr<Element> Clone(ElementOwner* owner) const override;
   int HelpContext() const override { return 2119; }
   uint16_t StreamType() const override { return kSlowSignalStreamType; }

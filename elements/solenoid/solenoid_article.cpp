@@ -260,6 +260,17 @@ void SolenoidArticle::ApplyParameters(const ArticleParameters& parameters) {
   InvalidateSelf();
 }
 
+void SolenoidArticle::FitOneCell(int16_t scale) {
+  Width = Height = scale;
+  InsetX = InsetY = 0;
+  Layout();
+}
+
+void SolenoidArticle::RescaleOneCell(int16_t newScale) {
+  SolenoidArticle::Rescale(newScale);
+  if (newScale > 0) FitOneCell(newScale);
+}
+
 void SolenoidArticle::PrepareAsPicture() {
   Mark = kMarkNone;
   LabelShown = 0;

@@ -122,6 +122,11 @@ class SolenoidArticle : public TrackElement {
   void RepaintFrameNow();
   // Copies the article fields of another (for Clone of the derived classes).
   void CopyArticleFields(const SolenoidArticle& other);
+  // For the articles one cell square that sit on a track piece (the relay, the
+  // uncoupler): the cell takes the scale, without inset, and the label follows.
+  void FitOneCell(int16_t scale);
+  // Their Rescale: the base's, then the cell again for a positive scale.
+  void RescaleOneCell(int16_t newScale);
 };
 
 }  // namespace taviro

@@ -52,6 +52,19 @@ void SwitchQueue::Reset() {
   inFlight_ = nullptr;
 }
 
+bool SwitchQueue::HoldOutput(uint8_t command, uint16_t address) {
+  if (output_ && (output_->StopActive() || output_->Busy())) return false;
+  // Nothing else may go out while the output is held.
+  suspended_ = true;
+  if (output_) output_->SendSwitchCommand(command, address);
+  return true;
+}
+
+void SwitchQueue::ReleaseHeldOutput() {
+  if (output_) output_->SendSwitchOff();
+  suspended_ = false;
+}
+
 void SwitchQueue::SwitchOff() {
   if (output_) output_->SendSwitchOff();
 }

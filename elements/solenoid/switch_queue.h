@@ -61,6 +61,16 @@ class SwitchQueue {
   void SuspendSwitchQueue(bool flag) { suspended_ = flag; }
   bool Suspended() const { return suspended_; }
 
+  // An output held by hand (the uncoupler, the 7186 turntable's direction switch):
+  // refused (false) during an emergency stop or while an operation is under way on
+  // the line; otherwise the queue waits and `command` goes out for `address` at once.
+  bool HoldOutput(uint8_t command, uint16_t address);
+  // Ends the hold: the output is switched off and the queue goes on. Also during an
+  // emergency stop: the switch-off byte is harmless on a stopped layout, a coil left
+  // energised until after Go would burn. The link sends it as soon as its current
+  // exchange ends.
+  void ReleaseHeldOutput();
+
   int Length() const { return static_cast<int>(commands_.size()); }
   bool Empty() const { return commands_.empty(); }
   const std::vector<SwitchCommand>& Commands() const { return commands_; }

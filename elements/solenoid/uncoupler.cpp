@@ -42,10 +42,8 @@ ArrowFrame FrameFor(int kind, int w, int h) {
 
 Uncoupler::Uncoupler(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t kind)
     : SolenoidArticle(owner, x, y, scale, kind) {
-  Width = Height = scale;
-  InsetX = InsetY = 0;
   LabelShown = kUncouplerLabelGroup;
-  Layout();
+  FitOneCell(scale);
 }
 
 Uncoupler::~Uncoupler() {
@@ -92,11 +90,7 @@ void Uncoupler::Layout() {
 }
 
 void Uncoupler::Rescale(int16_t newScale) {
-  SolenoidArticle::Rescale(newScale);
-  if (newScale <= 0) return;
-  Width = Height = newScale;
-  InsetX = InsetY = 0;
-  Layout();
+  RescaleOneCell(newScale);
 }
 
 void Uncoupler::Draw(platform::DeviceContext& dc, bool full) {
@@ -162,27 +156,15 @@ QString Uncoupler::LabelText() const {
 void Uncoupler::DrawLabels(platform::DeviceContext& dc) {
   LabelRecord.width = LabelRecord.height = 0;
   if (LabelShown == 0 || decoderAddress == 0) return;
-  const QString text = LabelText();
-  const platform::Size extent = dc.GetTextExtent(text);
-  LabelRecord.width = static_cast<int16_t>(extent.cx);
-  LabelRecord.height = static_cast<int16_t>(extent.cy);
-  const unsigned oldAlign = dc.SetTextAlign(static_cast<uint16_t>(LabelRecord.align));
-  dc.TextOut(X + LabelRecord.offsetX + LabelRecord.extraX, Y + LabelRecord.offsetY + LabelRecord.extraY,
-             text);
-  dc.SetTextAlign(oldAlign);
+  DrawLabelText(dc, LabelText(), LabelRecord);
 }
 
 void Uncoupler::MouseDown(unsigned /*keys*/) {
-  SwitchQueue& queue = CurrentSwitchQueue();
-  SwitchOutput* output = queue.Output();
   if (Captured != 0) return;  // the button came back onto the element while held
-  if (output && (output->StopActive() || output->Busy())) {
+  if (!CurrentSwitchQueue().HoldOutput(socketCommand, decoderAddress)) {
     platform::CurrentUi().Beep(0);
     return;
   }
-  // Nothing else may go out while the output is held.
-  queue.SuspendSwitchQueue(true);
-  if (output) output->SendSwitchCommand(socketCommand, decoderAddress);
   Captured = 1;
   RedrawOn(nullptr);
 }
@@ -196,13 +178,8 @@ void Uncoupler::Operate(unsigned /*keys*/) {
 }
 
 void Uncoupler::Release() {
-  // Also during an emergency stop: the switch-off byte is harmless on a stopped
-  // layout, and a coil left energised until after Go would burn. The link sends it
-  // as soon as its current exchange ends.
-  SwitchQueue& queue = CurrentSwitchQueue();
-  if (SwitchOutput* output = queue.Output()) output->SendSwitchOff();
+  CurrentSwitchQueue().ReleaseHeldOutput();
   Captured = 0;
-  queue.SuspendSwitchQueue(false);
 }
 
 UncouplerParameters Uncoupler::Parameters() const {

@@ -133,7 +133,10 @@ void TrackElement::PlaceAt(int16_t x, int16_t y, int16_t scale) {
 void TrackElement::DrawNumber(platform::DeviceContext& dc, int number, LabelLayout& label) {
   label.width = label.height = 0;
   if (LabelShown == 0 || number == 0) return;
-  const QString text = QString::asprintf("%d", number);
+  DrawLabelText(dc, QString::asprintf("%d", number), label);
+}
+
+void TrackElement::DrawLabelText(platform::DeviceContext& dc, const QString& text, LabelLayout& label) {
   const platform::Size extent = dc.GetTextExtent(text);
   label.width = static_cast<int16_t>(extent.cx);
   label.height = static_cast<int16_t>(extent.cy);

@@ -73,6 +73,8 @@ class TrackElement : public Element {
   void RedrawOn(platform::DeviceContext* dc);
   // Redraws the element and its neighbour at link -3 (a piece drawn across it).
   void RedrawWithCrossing(platform::DeviceContext* dc);
+  // Draws `text` at the label's anchor with its alignment, measuring it into the label.
+  void DrawLabelText(platform::DeviceContext& dc, const QString& text, LabelLayout& label);
   bool SameContact(const TrackElement& other) const {
     return other.Decoder == Decoder && other.Contact == Contact;
   }

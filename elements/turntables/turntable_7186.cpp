@@ -30,12 +30,7 @@ void Turntable7186::OnInterfaceOpened() {
 void Turntable7186::HoldPress(HoldButtonControl& control, int button) {
   const uint8_t direction = button == 241 ? kCommandGreen : kCommandRed;
   if (CurrentTurntableSettings().lrDauerkontakt) {
-    SwitchQueue& queue = CurrentSwitchQueue();
-    SwitchOutput* output = queue.Output();
-    if (output && (output->StopActive() || output->Busy())) return;
-    queue.SuspendSwitchQueue(true);
-    if (output) output->SendSwitchCommand(direction, directionAddress);
-    holdingDirection_ = true;
+    if (CurrentSwitchQueue().HoldOutput(direction, directionAddress)) holdingDirection_ = true;
     return;
   }
   // Both jump the queue: the direction (when it changed) goes first, then the catch
@@ -49,12 +44,8 @@ void Turntable7186::HoldPress(HoldButtonControl& control, int button) {
 
 void Turntable7186::HoldRelease(HoldButtonControl& /*control*/, int /*button*/) {
   if (holdingDirection_) {
-    // Also during an emergency stop: the switch-off is harmless then, a coil left
-    // energised until after Go is not.
     holdingDirection_ = false;
-    SwitchQueue& queue = CurrentSwitchQueue();
-    if (SwitchOutput* output = queue.Output()) output->SendSwitchOff();
-    queue.SuspendSwitchQueue(false);
+    CurrentSwitchQueue().ReleaseHeldOutput();
     return;
   }
   if (CurrentTurntableSettings().lrDauerkontakt) return;  // the press did not take
