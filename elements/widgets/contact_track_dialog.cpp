@@ -4,19 +4,18 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "elements/feedback/feedback_registry.h"
 #include "elements/property_dialog.h"
 #include "elements/tracks/track.h"
+#include "elements/widgets/element_dialog.h"
 #include "elements/widgets/number_spin.h"
 #include "platform/ui.h"
 #include "shared/dialogs/model/field_rules.h"
@@ -139,14 +138,7 @@ void ContactTrackDialogHost::ShowContactTrackDialog(ContactTrackEditor& editor, 
   } else {
     dialog_->Load();
   }
-  dialog_->adjustSize();
-  const QSize size = dialog_->sizeHint();
-  QSize screen(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at =
-      KeepDialogOnScreen(position, {size.width(), size.height()}, {screen.width(), screen.height()},
-                         editor.DialogElement() ? editor.DialogElement()->Width : 20);
-  dialog_->move(at.x, at.y);
+  PlaceBeside(*dialog_, position, editor.DialogElement() ? editor.DialogElement()->Width : 20);
   dialog_->show();
   dialog_->raise();
   if (toolRequest) toolRequest(kContactAssignTool);

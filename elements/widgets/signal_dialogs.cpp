@@ -5,26 +5,17 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnout_parameters.h"
+#include "elements/widgets/element_dialog.h"
 #include "elements/widgets/turnout_dialogs.h"
 #include "platform/ui.h"
 
 namespace taviro::widgets {
-namespace {
-
-QString ControlName(int id) {
-  return QStringLiteral("id%1").arg(id);
-}
-
-}  // namespace
 
 SignalDialog::SignalDialog(Signal& element, int maxMagAdr, const QString& helpFile, QWidget* parent)
     : dialogs::HelpDialog(parent, SignalDialogFor(element, maxMagAdr).resource, helpFile,
@@ -36,21 +27,10 @@ SignalDialog::SignalDialog(Signal& element, int maxMagAdr, const QString& helpFi
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   int row = 0;
-  auto addNumber = [this, grid, &row](int id, const QString& label, int min, int max, int length,
-                                      auto* target) {
-    auto* field = Fields().Number(id, label, min, max, 1, sizeof(*target));
-    field->Bind(target);
-    field->Edit()->setMaxLength(length);
-    dialogs::SpinBar* spin = Fields().Spin(id + 1, 1, field);
-    spin->Bar()->setFixedHeight(field->Edit()->sizeHint().height());
-    grid->addWidget(new QLabel(label, this), row, 0);
-    grid->addWidget(field->Edit(), row, 1);
-    grid->addWidget(spin->Bar(), row, 2);
-    ++row;
-  };
-  addNumber(kIdAddress, spec_.addressLabel, 0, spec_.addressMax, 5, &proposal_.address);
+  AddNumberRow(*this, *grid, row, kIdAddress, spec_.addressLabel, 0, spec_.addressMax, 5, &proposal_.address);
   if (spec_.hasSlowAddress) {
-    addNumber(kIdSecondAddress, QStringLiteral("Hp2"), 0, spec_.slowAddressMax, 5, &proposal_.slowAddress);
+    AddNumberRow(*this, *grid, row, kIdSecondAddress, QStringLiteral("Hp2"), 0, spec_.slowAddressMax, 5,
+                 &proposal_.slowAddress);
     socketRed_ = new QRadioButton(QStringLiteral("rot"), this);
     socketRed_->setObjectName(ControlName(kIdSocketRed));
     socketGreen_ = new QRadioButton(QStringLiteral("grün"), this);
@@ -60,7 +40,8 @@ SignalDialog::SignalDialog(Signal& element, int maxMagAdr, const QString& helpFi
     grid->addWidget(socketGreen_, row, 1, 1, 2);
     ++row;
   }
-  addNumber(kIdImpulses, QStringLiteral("Anzahl Impulse"), 1, kMaxImpulses, 4, &proposal_.impulseCount);
+  AddNumberRow(*this, *grid, row, kIdImpulses, QStringLiteral("Anzahl Impulse"), 1, kMaxImpulses, 4,
+               &proposal_.impulseCount);
   if (spec_.hasTrainControl) {
     trainControl_ = new QCheckBox(QStringLiteral("Zugbeeinflussung"), this);
     trainControl_->setObjectName(ControlName(kIdTrainControl));
@@ -127,14 +108,7 @@ int ShowSignalDialog(QWidget* parent, const QString& resource, Element& element,
   auto* signal = dynamic_cast<Signal*>(&element);
   if (!signal || SignalDialogFor(element, maxMagAdr).resource != resource) return 0;
   SignalDialog dialog(*signal, maxMagAdr, helpFile, parent);
-  dialog.adjustSize();
-  const QSize size = dialog.sizeHint();
-  QSize screen(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at = KeepDialogOnScreen(position, {size.width(), size.height()},
-                                                {screen.width(), screen.height()}, element.Scale);
-  dialog.move(at.x, at.y);
-  return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+  return ShowBeside(dialog, position, element.Scale);
 }
 
 }  // namespace taviro::widgets

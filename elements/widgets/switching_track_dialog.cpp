@@ -11,16 +11,15 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "elements/feedback/feedback_registry.h"
 #include "elements/feedback/switching_track.h"
+#include "elements/widgets/element_dialog.h"
 #include "elements/widgets/number_spin.h"
 #include "platform/ui.h"
 #include "shared/dialogs/model/field_rules.h"
@@ -114,14 +113,7 @@ int ElementDialogs::ShowPropertyDialog(const QString& resource, Element& element
   auto* track = dynamic_cast<SwitchingTrack*>(&element);
   if (resource != QLatin1String("SGPARAM") || !track) return platform::IDCANCEL;
   SwitchingTrackDialog dialog(*track, parent_);
-  dialog.adjustSize();
-  const QSize size = dialog.sizeHint();
-  QSize screen(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at = KeepDialogOnScreen(position, {size.width(), size.height()},
-                                                {screen.width(), screen.height()}, track->Width);
-  dialog.move(at.x, at.y);
-  return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+  return ShowBeside(dialog, position, track->Width);
 }
 
 }  // namespace taviro::widgets

@@ -4,18 +4,17 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "elements/property_dialog.h"
 #include "elements/textfield/speed_field.h"
 #include "elements/textfield/text_field.h"
+#include "elements/widgets/element_dialog.h"
 #include "libs/utility/haldo.h"
 #include "platform/ui.h"
 #include "shared/dialogs/input_fields.h"
@@ -23,27 +22,11 @@
 namespace taviro::widgets {
 namespace {
 
-QString ControlName(int id) {
-  return QStringLiteral("id%1").arg(id);
-}
-
 QPushButton* FontButton(QWidget* parent) {
   auto* button = new QPushButton(QStringLiteral("Schrift..."), parent);
   button->setObjectName(ControlName(kIdFieldFont));
   button->setAutoDefault(false);
   return button;
-}
-
-template <class Dialog>
-int ShowBeside(Dialog& dialog, platform::Point position, int cellWidth) {
-  dialog.adjustSize();
-  const QSize size = dialog.sizeHint();
-  QSize screen(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at = KeepDialogOnScreen(position, {size.width(), size.height()},
-                                                {screen.width(), screen.height()}, cellWidth);
-  dialog.move(at.x, at.y);
-  return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
 }
 
 }  // namespace

@@ -3,15 +3,13 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "elements/solenoid/turnouts.h"
+#include "elements/widgets/element_dialog.h"
 #include "platform/painter_dc.h"
 #include "platform/ui.h"
 
@@ -20,10 +18,6 @@ namespace {
 
 // Space around the copy for the "a" and "b" marks.
 constexpr int kMarkRoom = 14;
-
-QString ControlName(int id) {
-  return QStringLiteral("id%1").arg(id);
-}
 
 }  // namespace
 
@@ -132,32 +126,13 @@ TurnoutDialog::TurnoutDialog(SolenoidArticle& element, int maxMagAdr, const QStr
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   int row = 0;
-  auto addNumber = [this, grid, &row](int id, const QString& label, int max, auto* target) {
-    auto* field = Fields().Number(id, label, 0, max, 1, 2);
-    field->Bind(target);
-    field->Edit()->setMaxLength(5);
-    dialogs::SpinBar* spin = Fields().Spin(id + 1, 1, field);
-    spin->Bar()->setFixedHeight(field->Edit()->sizeHint().height());
-    grid->addWidget(new QLabel(label, this), row, 0);
-    grid->addWidget(field->Edit(), row, 1);
-    grid->addWidget(spin->Bar(), row, 2);
-    ++row;
-    return field;
-  };
-  addNumber(kIdAddress, spec_.addressLabel, spec_.addressMax, &proposal_.address);
+  AddNumberRow(*this, *grid, row, kIdAddress, spec_.addressLabel, 0, spec_.addressMax, 5, &proposal_.address);
   if (spec_.hasSecondAddress)
-    addNumber(kIdSecondAddress, spec_.secondAddressLabel, spec_.secondAddressMax, &proposal_.secondAddress);
-  {
-    auto* field = Fields().Number(kIdImpulses, QStringLiteral("Anzahl Impulse"), 1, kMaxImpulses, 1, 1);
-    field->Bind(&proposal_.impulseCount);
-    field->Edit()->setMaxLength(4);
-    dialogs::SpinBar* spin = Fields().Spin(kIdImpulsesBar, 1, field);
-    spin->Bar()->setFixedHeight(field->Edit()->sizeHint().height());
-    grid->addWidget(new QLabel(QStringLiteral("Anzahl Impulse"), this), row, 0);
-    grid->addWidget(field->Edit(), row, 1);
-    grid->addWidget(spin->Bar(), row, 2);
-    ++row;
-  }
+    AddNumberRow(*this, *grid, row, kIdSecondAddress, spec_.secondAddressLabel, 0, spec_.secondAddressMax, 5,
+                 &proposal_.secondAddress);
+  // Its spin bar is kIdImpulsesBar.
+  AddNumberRow(*this, *grid, row, kIdImpulses, QStringLiteral("Anzahl Impulse"), 1, kMaxImpulses, 4,
+               &proposal_.impulseCount);
   if (spec_.hasHand) {
     leftHand_ = new QRadioButton(QStringLiteral("Linksweiche"), this);
     leftHand_->setObjectName(ControlName(kIdLeftHand));
@@ -199,14 +174,7 @@ int ShowTurnoutDialog(QWidget* parent, const QString& resource, Element& element
   if (!article || !ProposedTurnoutParameters(element)) return 0;
   if (TurnoutDialogFor(element, maxMagAdr).resource != resource) return 0;
   TurnoutDialog dialog(*article, maxMagAdr, helpFile, parent);
-  dialog.adjustSize();
-  const QSize size = dialog.sizeHint();
-  QSize screen(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at = KeepDialogOnScreen(position, {size.width(), size.height()},
-                                                {screen.width(), screen.height()}, element.Scale);
-  dialog.move(at.x, at.y);
-  return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+  return ShowBeside(dialog, position, element.Scale);
 }
 
 int TurnoutDialogs::ShowPropertyDialog(const QString& resource, Element& element, platform::Point position) {

@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,31 +15,17 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "elements/solenoid/uncoupler.h"
 #include "elements/turntables/transfer_table.h"
 #include "elements/turntables/turntable_7186.h"
+#include "elements/widgets/element_dialog.h"
 #include "platform/painter_dc.h"
 #include "platform/ui.h"
 
 namespace taviro::widgets {
 namespace {
-
-QString ControlName(int id) {
-  return QStringLiteral("id%1").arg(id);
-}
-
-void Place(QDialog& dialog, platform::Point position, int cell) {
-  dialog.adjustSize();
-  const QSize size = dialog.sizeHint();
-  QSize screen(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry().size();
-  const platform::Point at =
-      KeepDialogOnScreen(position, {size.width(), size.height()}, {screen.width(), screen.height()}, cell);
-  dialog.move(at.x, at.y);
-}
 
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
   auto* b = new QPushButton(text, parent);
@@ -305,7 +290,7 @@ int ShowTurntableDialog(QWidget* parent, const QString& resource, Element& eleme
   } else {
     return 0;
   }
-  Place(*dialog, position, element.Scale);
+  PlaceBeside(*dialog, position, element.Scale);
   return dialog->exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
 }
 
