@@ -59,6 +59,14 @@ void SetCurrentUi(UserInterface* ui) {
   g_current = ui;
 }
 
+QString PlainLines(const QString& text) {
+  QString plain = text;
+  plain.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return plain;
+}
+
 int DefaultAnswer(unsigned style) {
   static const int kButtons[][3] = {
       {IDOK, IDOK, IDOK},             // MB_OK
@@ -73,6 +81,15 @@ int DefaultAnswer(unsigned style) {
   unsigned def = (style & MB_DEFMASK) >> 8;
   if (def > 2) def = 0;
   return kButtons[type][def];
+}
+
+int CollectingUi::MessageBox(const QString& text, const QString&, unsigned style) {
+  texts_.push_back(text);
+  return DefaultAnswer(style);
+}
+
+std::unique_ptr<ProgressWindow> CollectingUi::ShowMessageWindow(const QString&) {
+  return nullptr;
 }
 
 int ScriptedUi::MessageBox(const QString& text, const QString& caption, unsigned style) {

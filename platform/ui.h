@@ -73,6 +73,10 @@ class UserInterface {
 UserInterface& CurrentUi();
 void SetCurrentUi(UserInterface* ui);  // nullptr restores the silent default
 
+// Windows texts end their lines with "\n\r" (or "\r\n", or a lone "\r"); Qt and
+// the terminal want plain "\n".
+QString PlainLines(const QString& text);
+
 // The answer a box gives when the user just presses Enter: its default button.
 int DefaultAnswer(unsigned style);
 
@@ -111,6 +115,23 @@ class ScriptedUi : public UserInterface {
   std::vector<QString> progress_;
   std::vector<std::pair<QString, uint32_t>> help_;
   int beeps_ = 0;
+};
+
+// Keeps the texts of the message boxes instead of showing them, each box answered
+// with its default button; there is no progress window, help or tone. For the runs
+// without windows: a conversion, an import, a listing, a check.
+class CollectingUi : public UserInterface {
+ public:
+  int MessageBox(const QString& text, const QString& caption, unsigned style) override;
+  std::unique_ptr<ProgressWindow> ShowMessageWindow(const QString& text) override;
+  void ShowHelp(const QString&, uint32_t) override {}
+  void Beep(int) override {}
+  // The texts in the order shown; the last one (empty without any).
+  const std::vector<QString>& Texts() const { return texts_; }
+  QString Last() const { return texts_.empty() ? QString() : texts_.back(); }
+
+ private:
+  std::vector<QString> texts_;
 };
 
 // Installs a UserInterface for the lifetime of the object (tests).

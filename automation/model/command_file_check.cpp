@@ -13,34 +13,12 @@
 #include "platform/ui.h"
 
 namespace taviro {
-namespace {
-
-// Keeps what the page reader would have shown, so it can be printed instead.
-class CollectingUi : public platform::UserInterface {
- public:
-  int MessageBox(const QString& text, const QString&, unsigned style) override {
-    texts.push_back(text);
-    return platform::DefaultAnswer(style);
-  }
-  std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
-  void ShowHelp(const QString&, uint32_t) override {}
-  void Beep(int) override {}
-  std::vector<QString> texts;
-};
-
-}  // namespace
-
-QString TerminalLines(const QString& text) {
-  QString plain = text;
-  plain.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return plain;
-}
+namespace {}  // namespace
 
 int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, int maxMagAdr,
                      QTextStream& out, QTextStream& err) {
-  CollectingUi collecting;
+  // Keeps what the page reader would have shown, so it can be printed instead.
+  platform::CollectingUi collecting;
   platform::ScopedUi scoped(collecting);
   // The pages live until the file is read: their articles stand in the directory.
   std::vector<std::unique_ptr<PageDocument>> pages;
@@ -48,10 +26,10 @@ int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, i
     QByteArray version;
     std::unique_ptr<PageDocument> read = ReadPageFile(name, false, &version);
     if (!read) {
-      QString why = collecting.texts.empty() ? QString() : collecting.texts.back();
+      QString why = collecting.Last();
       if (why.isEmpty() || !QFile::exists(name))
         why = QStringLiteral("Gleisbild ") + name + QStringLiteral(" kann nicht gelesen werden!");
-      err << TerminalLines(why) << Qt::endl;
+      err << platform::PlainLines(why) << Qt::endl;
       return kCheckPageError;
     }
     auto page = std::make_unique<PageDocument>();
@@ -69,7 +47,7 @@ int CheckCommandFile(const QString& commandFile, const QStringList& pageFiles, i
   auto name = std::make_shared<const QString>(commandFile);
   const ReadResult result = ReadCommands(bytes, name, CurrentAddressDirectory(), maxMagAdr);
   if (result.Failed()) {
-    out << TerminalLines(ErrorMessage(result)) << Qt::endl;
+    out << platform::PlainLines(ErrorMessage(result)) << Qt::endl;
     return kCheckCommandFileError;
   }
   out << SummaryMessage(result) << Qt::endl;

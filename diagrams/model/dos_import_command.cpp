@@ -33,19 +33,6 @@ struct HiddenPage {
   PageEditor editor{page, view};
 };
 
-// Keeps the last message instead of showing it.
-class CapturingUi : public platform::UserInterface {
- public:
-  int MessageBox(const QString& text, const QString&, unsigned style) override {
-    last = text;
-    return platform::DefaultAnswer(style);
-  }
-  std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
-  void ShowHelp(const QString&, uint32_t) override {}
-  void Beep(int) override {}
-  QString last;
-};
-
 QString PlainLines(QString text) {
   text.replace(QStringLiteral("\n\r\r"), QStringLiteral(" "));
   text.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
@@ -107,14 +94,15 @@ int ImportDosFiles(const QStringList& files, const QString& outDir, QTextStream&
     for (const auto& hidden : pages) {
       const QString name = SafePageFileName(outDir, hidden->page.title);
       platform::UserInterface& previous = platform::CurrentUi();
-      CapturingUi capture;
+      platform::CollectingUi capture;
       platform::SetCurrentUi(&capture);
       const bool saved = hidden->page.SaveTo(name, QString());
       platform::SetCurrentUi(&previous);
       if (!saved) {
-        err << (capture.last.isEmpty()
+        const QString last = capture.Last();
+        err << (last.isEmpty()
                     ? QStringLiteral("Datei ") + name + QStringLiteral(" kann nicht geschrieben werden")
-                    : PlainLines(capture.last))
+                    : PlainLines(last))
             << '\n';
         status = 1;
         continue;

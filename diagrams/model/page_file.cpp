@@ -19,19 +19,6 @@ void Inform(const QString& text) {
   platform::CurrentUi().MessageBox(text, kApplicationTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-// Keeps the last message the conversion produced instead of showing it.
-class CapturingUi : public platform::UserInterface {
- public:
-  int MessageBox(const QString& text, const QString&, unsigned style) override {
-    last = text;
-    return platform::DefaultAnswer(style);
-  }
-  std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
-  void ShowHelp(const QString&, uint32_t) override {}
-  void Beep(int) override {}
-  QString last;
-};
-
 // A host without windows: it owns the one page it is asked for.
 class ConvertHost : public PageHost {
  public:
@@ -156,14 +143,16 @@ bool SavePage(PageDocument& page, const QString& fileName, const QString& backup
 
 QString ConvertPage(const QString& inFile, const QString& outFile) {
   platform::UserInterface& previous = platform::CurrentUi();
-  CapturingUi capture;
+  // Keeps the messages the conversion produced instead of showing them.
+  platform::CollectingUi capture;
   platform::SetCurrentUi(&capture);
   ConvertHost host;
   bool ok = OpenPage(host, inFile, false);
   if (ok) ok = SavePage(*host.page, outFile, QStringLiteral(".BAK"));
   platform::SetCurrentUi(&previous);
   if (ok) return QString();
-  return capture.last.isEmpty() ? QStringLiteral("Fehler in \n\r\rDatei ") + inFile : capture.last;
+  const QString last = capture.Last();
+  return last.isEmpty() ? QStringLiteral("Fehler in \n\r\rDatei ") + inFile : last;
 }
 
 }  // namespace taviro

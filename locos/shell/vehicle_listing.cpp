@@ -11,26 +11,21 @@
 namespace morant {
 namespace {
 
-// Takes the load's message boxes as lines of text for stderr.
-class CollectingUi : public platform::UserInterface {
- public:
+// The load's message boxes as lines of text for stderr.
+QString MessageLines(const std::vector<QString>& messages) {
   QString text;
-  int MessageBox(const QString& message, const QString&, unsigned style) override {
-    QString line = message;
+  for (QString line : messages) {
     line.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += line + QLatin1Char('\n');
-    return platform::DefaultAnswer(style);
   }
-  std::unique_ptr<platform::ProgressWindow> ShowMessageWindow(const QString&) override { return nullptr; }
-  void ShowHelp(const QString&, uint32_t) override {}
-  void Beep(int) override {}
-};
+  return text;
+}
 
 }  // namespace
 
 ListingResult ListVehicleFile(const QString& fileName) {
   ListingResult result;
-  CollectingUi ui;
+  platform::CollectingUi ui;
   VehicleList list;
   VehicleFile file;
   LoadResult loaded;
@@ -38,7 +33,7 @@ ListingResult ListVehicleFile(const QString& fileName) {
     platform::ScopedUi scope(ui);
     loaded = file.Load(fileName, list, nullptr);
   }
-  result.errors = ui.text;
+  result.errors = MessageLines(ui.Texts());
   if (loaded == LoadResult::CannotOpen) {
     result.errors +=
         QStringLiteral("Fahrzeugdatei ") + fileName + QStringLiteral(" kann nicht geöffnet werden!\n");

@@ -94,14 +94,6 @@ bool SilentRun() {
   return qEnvironmentVariable("TAVIRO_SILENT") == QLatin1String("1");
 }
 
-QString PlainLines(const QString& text) {
-  QString plain = text;
-  plain.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return plain;
-}
-
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& caption, unsigned style,
                                              QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);

@@ -15,9 +15,6 @@ class QWidget;
 
 namespace platform {
 
-// Windows texts end their lines with "\n\r" (or "\r\n"); Qt wants plain "\n".
-QString PlainLines(const QString& text);
-
 // A message box built from the Windows style bits: caption, icon, the buttons of
 // the type in German with the chosen default, Escape on the cancel-like button.
 // Each button carries its ID answer in the property "taviroId" and the object
