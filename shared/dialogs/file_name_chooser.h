@@ -8,6 +8,14 @@
 
 namespace dialogs {
 
+// Asks the utility library's open and save dialog for a file name: `program` names
+// its settings section, mode 1 opens, 2 saves, `pattern` is "*.bef", `filter`
+// "Befehlsdateien|*.bef". The dialog starts from `name`, or from the pattern when
+// there is none or the name is too long for it. True, and the chosen path in
+// `name`, when one was chosen.
+bool ChooseFileName(const char* program, QWidget* owner, int mode, const QString& pattern,
+                    const QString& filter, QString& name);
+
 class FileDialogChooser : public FileNameChooser {
  public:
   explicit FileDialogChooser(QWidget* owner = nullptr) : owner_(owner) {}
