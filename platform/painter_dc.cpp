@@ -257,6 +257,13 @@ QBrush MakeQBrush(const Brush& brush) {
   }
 }
 
+QPolygon ToQPolygon(const std::vector<Point>& points) {
+  QPolygon poly;
+  for (const Point& pt : points)
+    poly << QPoint(pt.x, pt.y);
+  return poly;
+}
+
 Rect BoundsOf(const std::vector<Point>& points, int margin) {
   Rect r{points.front().x, points.front().y, points.front().x, points.front().y};
   for (const Point& p : points) {
@@ -327,12 +334,9 @@ void PainterDC::DoPolyline(const std::vector<Point>& logical) {
       p.drawPoints(pixels.constData(), static_cast<int>(pixels.size()));
       return;
     }
-    QPolygon poly;
-    for (const Point& pt : points)
-      poly << QPoint(pt.x, pt.y);
     p.setPen(MakeQPen(pen, width));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(poly);
+    p.drawPolyline(ToQPolygon(points));
   });
 }
 
@@ -406,9 +410,7 @@ void PainterDC::DoPolygon(const std::vector<Point>& logical) {
   const bool opaqueHatch = brush.style == BS_HATCHED && bkMode_ == OPAQUE;
   const COLORREF bk = bkColor_;
   Raster(BoundsOf(points, width), [&](QPainter& p) {
-    QPolygon poly;
-    for (const Point& pt : points)
-      poly << QPoint(pt.x, pt.y);
+    const QPolygon poly = ToQPolygon(points);
     if (opaqueHatch) {
       p.setPen(Qt::NoPen);
       p.setBrush(ToQColor(bk));
@@ -430,47 +432,53 @@ QRect OutlineRect(Point a, Point b) {
   return QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1));
 }
 
+// The device pixels an outline drawn with a pen `width` wide may touch.
+Rect OutlineBounds(const QRect& r, int width) {
+  return {r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2};
+}
+
+// The pixels a Windows rectangle between two device corners fills (right and bottom
+// exclusive), in either order of the corners.
+QRect FilledArea(Point a, Point b) {
+  return QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+               QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+}
+
 }  // namespace
 
 void PainterDC::DoRectangle(const Rect& rect) {
-  const Point a = LogicalToDevice({rect.left, rect.top});
-  const Point b = LogicalToDevice({rect.right, rect.bottom});
-  const QRect r = OutlineRect(a, b);
+  const QRect r =
+      OutlineRect(LogicalToDevice({rect.left, rect.top}), LogicalToDevice({rect.right, rect.bottom}));
   const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
   const Pen pen = pen_;
   const Brush brush = brush_;
   const bool opaqueHatch = brush.style == BS_HATCHED && bkMode_ == OPAQUE;
   const COLORREF bk = bkColor_;
-  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2},
-         [&](QPainter& p) {
-           if (opaqueHatch) p.fillRect(r, ToQColor(bk));
-           p.setPen(MakeQPen(pen, width));
-           p.setBrush(MakeQBrush(brush));
-           p.drawRect(r);
-         });
+  Raster(OutlineBounds(r, width), [&](QPainter& p) {
+    if (opaqueHatch) p.fillRect(r, ToQColor(bk));
+    p.setPen(MakeQPen(pen, width));
+    p.setBrush(MakeQBrush(brush));
+    p.drawRect(r);
+  });
 }
 
 void PainterDC::DoEllipse(const Rect& rect) {
-  const Point a = LogicalToDevice({rect.left, rect.top});
-  const Point b = LogicalToDevice({rect.right, rect.bottom});
-  const QRect r = OutlineRect(a, b);
+  const QRect r =
+      OutlineRect(LogicalToDevice({rect.left, rect.top}), LogicalToDevice({rect.right, rect.bottom}));
   const int width = DevicePenWidth(pen_, windowExt_, viewportExt_);
   const Pen pen = pen_;
   const Brush brush = brush_;
-  Raster({r.left() - width, r.top() - width, r.right() + width + 2, r.bottom() + width + 2},
-         [&](QPainter& p) {
-           p.setPen(MakeQPen(pen, width));
-           p.setBrush(MakeQBrush(brush));
-           p.drawEllipse(r);
-         });
+  Raster(OutlineBounds(r, width), [&](QPainter& p) {
+    p.setPen(MakeQPen(pen, width));
+    p.setBrush(MakeQBrush(brush));
+    p.drawEllipse(r);
+  });
 }
 
 void PainterDC::DoFillRect(const Rect& rect, const Brush& brush) {
   if (brush.style == BS_NULL) return;
-  const Point a = LogicalToDevice({rect.left, rect.top});
-  const Point b = LogicalToDevice({rect.right, rect.bottom});
-  const QRect r(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
-                QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+  const QRect r =
+      FilledArea(LogicalToDevice({rect.left, rect.top}), LogicalToDevice({rect.right, rect.bottom}));
   if (r.isEmpty()) return;
   EnsureActive();
   painter_.save();
@@ -565,10 +573,8 @@ QPainter::CompositionMode BlitOp(uint32_t rop) {
 }  // namespace
 
 void PainterDC::DoBitBlt(const Rect& dest, const QImage& source, Point sourceOrigin, uint32_t rop) {
-  const Point a = LogicalToDevice({dest.left, dest.top});
-  const Point b = LogicalToDevice({dest.right, dest.bottom});
-  const QRect target(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
-                     QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+  const QRect target =
+      FilledArea(LogicalToDevice({dest.left, dest.top}), LogicalToDevice({dest.right, dest.bottom}));
   if (target.isEmpty()) return;
   EnsureActive();
   painter_.save();
