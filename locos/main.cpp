@@ -50,14 +50,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("[Optionen] [FAHRZEUGDATEI]"), QStringLiteral("--list FAHRZEUGDATEI")},
       QStringLiteral(
           "Loksteuerung für Märklin-Digital: öffnet die Fahrzeugdatei (Vorgabe: die zuletzt benutzte)."));
-  line.Add(QCommandLineOption(QStringLiteral("windows-dir"),
-                              QStringLiteral("Windows-Verzeichnis mit MORANT.INI und WIN.INI."),
-                              QStringLiteral("VERZEICHNIS")));
-  line.Add(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Ohne Startbild.")));
-  line.Add(
-      QCommandLineOption(QStringLiteral("grab"),
-                         QStringLiteral("Bild des Hauptfensters nach dem Start schreiben, dann beenden."),
-                         QStringLiteral("PNG")));
+  line.AddWindowOptions(QStringLiteral("MORANT.INI"));
   line.Add(QCommandLineOption(
       QStringLiteral("list"),
       QStringLiteral("Druckliste neben die Fahrzeugdatei schreiben und zeigen (ohne Fenster)."),

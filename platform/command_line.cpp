@@ -58,6 +58,16 @@ void ProgramCommandLine::Add(const QCommandLineOption& option) {
   parser_.addOption(option);
 }
 
+void ProgramCommandLine::AddWindowOptions(const QString& profile) {
+  Add(QCommandLineOption(QStringLiteral("windows-dir"),
+                         QStringLiteral("Windows-Verzeichnis mit %1 und WIN.INI.").arg(profile),
+                         QStringLiteral("VERZEICHNIS")));
+  Add(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Ohne Startbild.")));
+  Add(QCommandLineOption(QStringLiteral("grab"),
+                         QStringLiteral("Bild des Hauptfensters nach dem Start schreiben, dann beenden."),
+                         QStringLiteral("PNG")));
+}
+
 std::optional<int> ProgramCommandLine::Parse(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i)

@@ -31,6 +31,9 @@ class ProgramCommandLine {
 
   // Options in the order of the help; --help (-h) and --version (-v) are there already.
   void Add(const QCommandLineOption& option);
+  // The options both windowed programs begin with: --windows-dir (the folder with
+  // `profile` and WIN.INI), --no-splash and --grab.
+  void AddWindowOptions(const QString& profile);
   // A note below the options (what the arguments are, where the settings live).
   void AddNote(const QString& text) { notes_ << text; }
 

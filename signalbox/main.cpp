@@ -135,14 +135,7 @@ int main(int argc, char** argv) {
        QStringLiteral("--print SEITE.tvr AUS.pdf|AUS.svg"),
        QStringLiteral("--import DATEI.tav [DATEI.tav ...] ZIELVERZEICHNIS")},
       QStringLiteral("Gleisbildstellwerk für Märklin-Digital: öffnet die genannten Gleisbilder."));
-  line.Add(QCommandLineOption(QStringLiteral("windows-dir"),
-                              QStringLiteral("Windows-Verzeichnis mit TAVIRO.INI und WIN.INI."),
-                              QStringLiteral("VERZEICHNIS")));
-  line.Add(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Ohne Startbild.")));
-  line.Add(
-      QCommandLineOption(QStringLiteral("grab"),
-                         QStringLiteral("Bild des Hauptfensters nach dem Start schreiben, dann beenden."),
-                         QStringLiteral("PNG")));
+  line.AddWindowOptions(QStringLiteral("TAVIRO.INI"));
   line.Add(QCommandLineOption(
       QStringLiteral("convert"),
       QStringLiteral("Gleisbild lesen und in der aktuellen Version schreiben (ohne Fenster).")));
