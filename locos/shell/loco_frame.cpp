@@ -647,13 +647,7 @@ void LocoFrame::closeEvent(QCloseEvent* event) {
   // While bytes are on their way, the questions and the end wait for them.
   if (link_.InExchange()) {
     event->ignore();
-    if (!closeWaiting_) {
-      closeWaiting_ = true;
-      whenFree_.RunOrDefer([this] {
-        closeWaiting_ = false;
-        close();
-      });
-    }
+    whenFree_.RunOrDeferOnce(closeWaiting_, [this] { close(); });
     return;
   }
   if (helpMode_) LeaveHelpMode();

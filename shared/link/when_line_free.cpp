@@ -22,6 +22,15 @@ bool WhenLineFree::RunOrDefer(std::function<void()> action) {
   return false;
 }
 
+void WhenLineFree::RunOrDeferOnce(bool& pending, std::function<void()> action) {
+  if (pending) return;
+  pending = true;
+  RunOrDefer([&pending, action = std::move(action)] {
+    pending = false;
+    action();
+  });
+}
+
 void WhenLineFree::RunDue() {
   if (running_) return;
   running_ = true;

@@ -20,6 +20,9 @@ class WhenLineFree {
 
   // Runs action now when the line is free (true), or keeps it for later (false).
   bool RunOrDefer(std::function<void()> action);
+  // The same for an ask that waits at most once (closing the window): while one
+  // waits (`pending`), another is dropped; `pending` is cleared as it runs.
+  void RunOrDeferOnce(bool& pending, std::function<void()> action);
   // Runs what waited, in the order asked, while the line stays free. The cycles call
   // it before they start, so that polling back to back never starves it; a timer
   // calls it otherwise.

@@ -489,13 +489,7 @@ void SignalBoxFrame::closeEvent(QCloseEvent* event) {
   // a message box of the link is open, the program may end at once.
   if (link_.InExchange() || cycle_->Running()) {
     event->ignore();
-    if (!closeWaiting_) {
-      closeWaiting_ = true;
-      whenFree_.RunOrDefer([this] {
-        closeWaiting_ = false;
-        close();
-      });
-    }
+    whenFree_.RunOrDeferOnce(closeWaiting_, [this] { close(); });
     return;
   }
   if (!trainNumbers_.AskSaveTrainNumbers()) {
