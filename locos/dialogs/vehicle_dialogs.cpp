@@ -25,6 +25,7 @@
 #include "libs/utility/haldo.h"
 #include "locos/model/vehicle_list.h"
 #include "platform/ui.h"
+#include "shared/dialogs/dialog_buttons.h"
 
 namespace morant {
 namespace {
@@ -178,14 +179,7 @@ TypeDialog::TypeDialog(uint16_t preselected, QWidget* parent) : QDialog(parent) 
     radio->setChecked(choice.type == preselected);
     layout->addWidget(radio);
   }
-  auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("id1"));
-  ok->setDefault(true);
-  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("id2"));
-  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* box = dialogs::OkCancelButtons(*this);
   layout->addWidget(box);
   // The arrow keys move on from the preselected kind.
   if (QAbstractButton* checked = group_->checkedButton()) checked->setFocus();

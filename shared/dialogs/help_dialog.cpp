@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/ui.h"
+#include "shared/dialogs/dialog_buttons.h"
 
 namespace dialogs {
 
@@ -29,16 +30,9 @@ void HelpDialog::accept() {
 
 QDialogButtonBox* HelpDialog::StandardButtons() {
   if (box_) return box_;
-  box_ = new QDialogButtonBox(this);
-  QPushButton* ok = box_->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("id1"));
-  ok->setDefault(true);
-  box_->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("id2"));
+  box_ = OkCancelButtons(*this);
   // The help button keeps its own slot; HelpRole would also close the dialog otherwise.
   box_->addButton(help_, QDialogButtonBox::HelpRole);
-  connect(box_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box_, &QDialogButtonBox::rejected, this, &QDialog::reject);
   return box_;
 }
 

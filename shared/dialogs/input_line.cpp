@@ -1,5 +1,7 @@
 #include "shared/dialogs/input_line.h"
 
+#include "shared/dialogs/dialog_buttons.h"
+
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,14 +16,7 @@ InputLine::InputLine(QWidget* parent, int length, const QString& title) : QDialo
   edit_->setObjectName(QStringLiteral("id101"));
   if (length > 0) edit_->setMaxLength(length);
   edit_->setMinimumWidth(fontMetrics().averageCharWidth() * std::clamp(length, 12, 60));
-  auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("id1"));
-  ok->setDefault(true);
-  box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("id2"));
-  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* box = OkCancelButtons(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(edit_);
   layout->addWidget(box);
