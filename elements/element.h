@@ -206,4 +206,18 @@ class Element : public platform::Streamable {
 // columns overlap the element's.
 void ConnectToNeighbours(Element& element, const std::vector<Element*>& candidates);
 
+// The copy Clone makes: built at the element's place, scale and kind (and `extra`,
+// the further constructor arguments of its class), then read from the element's
+// record, so that it carries exactly what a saved page would; it belongs to `owner`.
+template <class T, class... Extra>
+std::unique_ptr<T> CopyThroughRecord(const T& self, ElementOwner* owner, Extra... extra) {
+  platform::OutStream out;
+  self.Write(out);
+  auto copy = std::make_unique<T>(owner, self.X, self.Y, self.Scale, self.Kind, extra...);
+  platform::InStream in(out.Data());
+  copy->Read(in);
+  copy->Owner = owner;
+  return copy;
+}
+
 }  // namespace taviro

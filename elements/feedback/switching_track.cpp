@@ -200,12 +200,7 @@ void SwitchingTrack::EditProperties(PropertyDialogService* window, bool& changed
 }
 
 std::unique_ptr<Element> SwitchingTrack::Clone(ElementOwner* owner) const {
-  platform::OutStream out;
-  Write(out);
-  auto copy = std::make_unique<SwitchingTrack>(owner, X, Y, Scale, Kind);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
+  auto copy = CopyThroughRecord(*this, owner);
   copy->LabelAngle = LabelAngle;
   return copy;
 }

@@ -122,12 +122,7 @@ class Painter {
 
 template <class T>
 std::unique_ptr<Element> CloneThroughRecord(const T& self, ElementOwner* owner) {
-  platform::OutStream out;
-  self.Write(out);
-  auto copy = std::make_unique<T>(owner, self.X, self.Y, self.Scale, self.Kind, self.pictureStyle);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
+  auto copy = CopyThroughRecord(self, owner, self.pictureStyle);
   copy->LabelAngle = self.LabelAngle;
   return copy;
 }

@@ -126,12 +126,7 @@ QString KeywordError(const QString& head, const QString& keyword) {
 // Copies an element through its record, as a saved page would carry it.
 template <class T>
 std::unique_ptr<Element> CloneThroughRecord(const T& self, ElementOwner* owner) {
-  platform::OutStream out;
-  self.Write(out);
-  auto copy = std::make_unique<T>(owner, self.X, self.Y, self.Scale, self.Kind);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
+  auto copy = CopyThroughRecord(self, owner);
   copy->LabelAngle = self.LabelAngle;
   return copy;
 }

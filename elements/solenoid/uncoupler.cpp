@@ -212,13 +212,7 @@ void Uncoupler::EditProperties(PropertyDialogService* window, bool& changed) {
 }
 
 std::unique_ptr<Element> Uncoupler::Clone(ElementOwner* owner) const {
-  platform::OutStream out;
-  Write(out);
-  auto copy = std::make_unique<Uncoupler>(owner, X, Y, Scale, Kind);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
-  return copy;
+  return CopyThroughRecord(*this, owner);
 }
 
 void Uncoupler::Write(platform::OutStream& out) const {

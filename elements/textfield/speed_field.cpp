@@ -120,12 +120,7 @@ void SpeedField::PlaceAt(int16_t x, int16_t y, int16_t scale) {
 }
 
 std::unique_ptr<Element> SpeedField::Clone(ElementOwner* owner) const {
-  platform::OutStream out;
-  Write(out);
-  auto copy = std::make_unique<SpeedField>(owner, X, Y, Scale, Kind);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
+  auto copy = CopyThroughRecord(*this, owner);
   copy->Measure();
   return copy;
 }

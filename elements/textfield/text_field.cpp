@@ -254,12 +254,7 @@ void TextField::ClearLinks() {
 }
 
 std::unique_ptr<Element> TextField::Clone(ElementOwner* owner) const {
-  platform::OutStream out;
-  Write(out);
-  auto copy = std::make_unique<TextField>(owner, X, Y, Scale, Kind);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
+  auto copy = CopyThroughRecord(*this, owner);
   copy->Measure();
   return copy;
 }

@@ -430,14 +430,8 @@ bool Track::HitTest(platform::Point p) const {
 }
 
 std::unique_ptr<Element> Track::Clone(ElementOwner* owner) const {
-  // The copy goes through the element's record, so it carries exactly what a saved
-  // page would; the record also serves the clipboard.
-  platform::OutStream out;
-  Write(out);
-  auto copy = std::make_unique<Track>(owner, X, Y, Scale, Kind);
-  platform::InStream in(out.Data());
-  copy->Read(in);
-  copy->Owner = owner;
+  // The record also serves the clipboard.
+  auto copy = CopyThroughRecord(*this, owner);
   copy->LabelAngle = LabelAngle;
   return copy;
 }

@@ -105,13 +105,7 @@ class TurntableBase : public TrackElement {
   // Copies the base's fields for Clone.
   template <class T>
   static std::unique_ptr<Element> CloneOf(const T& self, ElementOwner* owner) {
-    platform::OutStream out;
-    self.Write(out);
-    auto copy = std::make_unique<T>(owner, self.X, self.Y, self.Scale, self.Kind);
-    platform::InStream in(out.Data());
-    copy->Read(in);
-    copy->Owner = owner;
-    return copy;
+    return CopyThroughRecord(self, owner);
   }
 
   std::array<std::array<Element*, kMaxSidePoints>, 4> sideLinks_{};
