@@ -2,13 +2,13 @@
 // with which line routine and ends, the two halves of the two-drive slip, the
 // address labels, and a rendered sheet of every class in every position.
 #include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
 #include <string>
 
 #include "elements/line_routines.h"
 #include "platform/image_dc.h"
 #include "tests/elements/recording_line_routines.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/recording_dc.h"
 #include "turnout_fixture.h"
 
@@ -292,22 +292,10 @@ TEST_F(TurnoutDrawing, LabelAnchorsFollowARescale) {
 // Text needs a GUI application (offscreen in the tests).
 class TurnoutSheet : public TurnoutTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "turnouts_test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-  static inline QGuiApplication* app_ = nullptr;
+  static void SetUpTestSuite() { guitest::EnsureGuiApplication(); }
 };
 
-QRgb At(const QImage& image, int x, int y) {
-  return image.pixel(x, y) & 0xFFFFFF;
-}
+using guitest::RgbAt;
 
 TEST_F(TurnoutSheet, EveryClassInEveryPositionRendersItsWays) {
   if (!taviro::HaveDrawingLibrary()) GTEST_SKIP() << "the drawing library is not linked";
@@ -380,16 +368,16 @@ TEST_F(TurnoutSheet, EveryClassInEveryPositionRendersItsWays) {
   t.Draw(one, false);
   const QImage& pic = one.Image();
   const int midY = s + s / 2;
-  EXPECT_EQ(At(pic, s + 3 * s / 4, midY), 0x000000u);      // the thin straight leg
-  EXPECT_EQ(At(pic, s + 3 * s / 4, midY - 1), 0xFFFFFFu);  // one pixel only
-  EXPECT_EQ(At(pic, s + s / 4, midY - s / 4), 0x000000u);  // on the branch
+  EXPECT_EQ(RgbAt(pic, s + 3 * s / 4, midY), 0x000000u);      // the thin straight leg
+  EXPECT_EQ(RgbAt(pic, s + 3 * s / 4, midY - 1), 0xFFFFFFu);  // one pixel only
+  EXPECT_EQ(RgbAt(pic, s + s / 4, midY - s / 4), 0x000000u);  // on the branch
   // Set straight and in a route: the straight leg is a green band.
   t.shownPosition = taviro::kTurnoutRight;
   t.State = taviro::kStateLocked;
   platform::ImageDC two(3 * s, 3 * s);
   t.Draw(two, false);
   for (int dy : {-1, 0, 1})
-    EXPECT_EQ(At(two.Image(), s + 3 * s / 4, midY + dy), 0x00FF00u) << dy;
+    EXPECT_EQ(RgbAt(two.Image(), s + 3 * s / 4, midY + dy), 0x00FF00u) << dy;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // A sheet of the turntables, the transfer table and the uncoupler in every kind and
 // state, painted on the drawing library, with the pixels that show each part.
 #include <QDir>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "elements/turntables/turntable_7186.h"
 #include "platform/image_dc.h"
 #include "tests/elements/turntables/turntable_fixture.h"
+#include "tests/support/gui_application.h"
 
 namespace turntables {
 namespace {
@@ -20,22 +20,10 @@ using namespace taviro;
 
 class TurntableSheet : public TurntableTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "turntables_test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-  static inline QGuiApplication* app_ = nullptr;
+  static void SetUpTestSuite() { guitest::EnsureGuiApplication(); }
 };
 
-QRgb At(const QImage& image, int x, int y) {
-  return image.pixel(x, y) & 0xFFFFFF;
-}
+using guitest::RgbAt;
 
 TEST_F(TurntableSheet, EveryClassInEveryKindPaintsItsParts) {
   if (!HaveDrawingLibrary()) GTEST_SKIP() << "the drawing library is not linked";
@@ -92,15 +80,15 @@ TEST_F(TurntableSheet, EveryClassInEveryKindPaintsItsParts) {
   EXPECT_TRUE(image.save(QDir(TAVIRO_BIN_DIR).filePath("../turntable_sheet.png")));
 
   // The 7186: the track line across the middle is black, the circle's rim too.
-  EXPECT_EQ(At(image, s + 3 * s / 2, s + 3 * s / 2), 0x000000u);
+  EXPECT_EQ(RgbAt(image, s + 3 * s / 2, s + 3 * s / 2), 0x000000u);
   // Its stub at the linked off-centre point of the top side.
-  EXPECT_EQ(At(image, points[1].x - 1, points[1].y + 2), 0x000000u);
+  EXPECT_EQ(RgbAt(image, points[1].x - 1, points[1].y + 2), 0x000000u);
   // The digital turntable's bridge: black at position 0 (horizontal), green when
   // locked, red when occupied; the middle of the circle is on it.
   const int cx = 5 * s + 3 * s / 2;
   const int cy = s + 3 * s / 2;
-  EXPECT_EQ(At(image, cx + s, cy), 0x000000u);
-  EXPECT_EQ(At(image, cx + s, cy - s / 2), 0xFFFFFFu);  // the circle's inside
+  EXPECT_EQ(RgbAt(image, cx + s, cy), 0x000000u);
+  EXPECT_EQ(RgbAt(image, cx + s, cy - s / 2), 0xFFFFFFu);  // the circle's inside
   const platform::Point locked = digital[1].PointAt(6, digital[1].radius / 2);
   EXPECT_EQ(image.pixelColor(locked.x, locked.y).green(), 255);
   EXPECT_EQ(image.pixelColor(locked.x, locked.y).red(), 0);
@@ -109,12 +97,12 @@ TEST_F(TurntableSheet, EveryClassInEveryKindPaintsItsParts) {
   EXPECT_EQ(image.pixelColor(occupied.x, occupied.y).green(), 0);
   // The dialog copy shows the ticks outside the circle: a thick one at position 0.
   const platform::Point tick = digital[3].PointAt(0, digital[3].radius + 7);
-  EXPECT_EQ(At(image, tick.x, tick.y), 0x000000u);
+  EXPECT_EQ(RgbAt(image, tick.x, tick.y), 0x000000u);
   // The uncouplers: magenta arrows.
   int magenta = 0;
   for (int yy = 14 * s; yy < 15 * s; ++yy)
     for (int xx = s; xx < 2 * s; ++xx)
-      magenta += At(image, xx, yy) == 0xFF00FFu;
+      magenta += RgbAt(image, xx, yy) == 0xFF00FFu;
   EXPECT_GT(magenta, 10);
 }
 
@@ -136,7 +124,7 @@ TEST_F(TurntableSheet, TheTransferTablesPlatformLiesOverItsTrack) {
     const int along = row.track * s + s / 2 + ((row.position % 2) ? ((row.kind % 2) ? -3 : 3) : 0);
     const int x = row.kind < 2 ? table.Width / 2 : along;
     const int y = row.kind < 2 ? along : table.Height / 2;
-    EXPECT_EQ(At(image, x, y), 0x000000u) << "kind " << int(row.kind) << " position " << row.position;
+    EXPECT_EQ(RgbAt(image, x, y), 0x000000u) << "kind " << int(row.kind) << " position " << row.position;
   }
 }
 

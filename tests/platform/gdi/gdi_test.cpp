@@ -11,19 +11,11 @@
 #include "platform/bitmap_resources.h"
 #include "platform/gdi.h"
 #include "platform/image_dc.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/recording_dc.h"
 
 namespace platform {
 namespace {
-
-// Fonts need an application object; one for the whole binary.
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "gdi_test";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
-}
 
 COLORREF PixelAt(const QImage& image, int x, int y) {
   const QRgb p = image.pixel(x, y);
@@ -260,7 +252,7 @@ QRect InkBounds(const QImage& image) {
 }
 
 TEST(Text, AlignmentPlacesTheCellAroundTheReferencePoint) {
-  EnsureApp();
+  guitest::EnsureGuiApplication();
   LogFont font;
   font.height = -20;
   font.SetFace(QStringLiteral("Arial"));
@@ -342,7 +334,7 @@ TEST(LogFont, DamagedFaceNameStaysInsideItsField) {
 }
 
 TEST(LogFont, QtFontFollowsTheRecord) {
-  EnsureApp();
+  guitest::EnsureGuiApplication();
   LogFont record;
   record.height = -13;
   record.weight = FW_BOLD;
