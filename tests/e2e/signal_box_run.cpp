@@ -22,25 +22,6 @@ taviro::FrameOptions WithoutSplash() {
 
 }  // namespace
 
-bool Workplace::Install() {
-  if (!dir_.isValid()) return false;
-  platform::SetWindowsDirectory(dir_.path());
-  qputenv("TAVIRO_LOCK_DIR", dir_.path().toLocal8Bit());
-  platform::SetCurrentBus(&bus);
-  platform::SetCurrentUi(&ui);
-  installed_ = true;
-  return true;
-}
-
-void Workplace::Uninstall() {
-  if (!installed_) return;
-  installed_ = false;
-  platform::SetCurrentBus(nullptr);
-  platform::SetCurrentUi(nullptr);
-  platform::SetWindowsDirectory(QString());
-  qunsetenv("TAVIRO_LOCK_DIR");
-}
-
 bool UseLineOnCom1(const QString& device) {
   if (!platform::WriteProfileString(QStringLiteral("ports"), QStringLiteral("COM1:"), device)) return false;
   QFile ini(QDir(platform::WindowsDirectory()).filePath(QStringLiteral("TAVIRO.INI")));

@@ -1,14 +1,10 @@
 #pragma once
-// The signal box in the test process on a simulated line: its surroundings (a
-// Windows directory and lock folder of its own, scripted message boxes, the
-// broadcast bus), COM1 pointed at the line, and one run of the program's frame
-// with its page windows and the layout's cycle, wired as the program wires them.
+// The signal box in the test process on a simulated line (its surroundings are a
+// platform::TestWorkplace): COM1 pointed at the line, and one run of the program's
+// frame with its page windows and the layout's cycle, wired as the program wires them.
 #include <QString>
-#include <QTemporaryDir>
 
-#include "platform/broadcast.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 #include "shared/link/interface_link.h"
 #include "signalbox/frame/signal_box_frame.h"
 #include "signalbox/pages/page_windows.h"
@@ -22,30 +18,6 @@ class DiagramWindow;
 }
 
 namespace e2e {
-
-// What a program in the test process works with: the Windows directory (and the
-// lock folder in it), the message boxes, answered from a script, and the bus its
-// broadcasts go over. Installed for the process; the destructor takes it away again.
-class Workplace {
- public:
-  Workplace() = default;
-  Workplace(const Workplace&) = delete;
-  Workplace& operator=(const Workplace&) = delete;
-  ~Workplace() { Uninstall(); }
-
-  // False when there is no temporary folder to work in.
-  bool Install();
-  void Uninstall();
-  QString Dir() const { return dir_.path(); }
-  QString File(const QString& name) const { return dir_.filePath(name); }
-
-  platform::ScriptedUi ui;
-  platform::LocalBus bus;
-
- private:
-  QTemporaryDir dir_;
-  bool installed_ = false;
-};
 
 // COM1 on the device (in WIN.INI of the current Windows directory) and the signal
 // box's settings on COM1, nothing else in them. False when a file could not be written.

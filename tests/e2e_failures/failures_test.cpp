@@ -29,6 +29,7 @@
 #include "signalbox/shell/signal_box_cycle.h"
 #include "simulator/sim_harness.h"
 #include "tests/e2e/signal_box_run.h"
+#include "tests/support/workplace.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ class FailuresTest : public QObject {
   Q_OBJECT
 
  private:
-  e2e::Workplace place_;
+  platform::TestWorkplace place_;
   platform::ScriptedUi& ui_ = place_.ui;
   CancelledPortDialog portDialog_;
 

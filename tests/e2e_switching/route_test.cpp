@@ -15,6 +15,7 @@
 #include "simulator/sim_harness.h"
 #include "tests/e2e/page_on_screen.h"
 #include "tests/e2e/signal_box_run.h"
+#include "tests/support/workplace.h"
 
 using e2e::Cell;
 using e2e::LockedCells;
@@ -24,7 +25,7 @@ class RouteEndToEndTest : public QObject {
   Q_OBJECT
 
  private:
-  e2e::Workplace place_;
+  platform::TestWorkplace place_;
   platform::ScriptedUi& ui_ = place_.ui;
 
  private slots:

@@ -25,6 +25,7 @@
 #include "simulator/sim_harness.h"
 #include "tests/e2e/page_on_screen.h"
 #include "tests/e2e/signal_box_run.h"
+#include "tests/support/workplace.h"
 
 using taviro::Element;
 using taviro::PageDocument;
@@ -120,7 +121,7 @@ class SwitchingTest : public QObject {
   Q_OBJECT
 
  private:
-  e2e::Workplace place_;
+  platform::TestWorkplace place_;
   platform::ScriptedUi& ui_ = place_.ui;
 
   QString DemoFile() { return place_.File("demo.tvr"); }

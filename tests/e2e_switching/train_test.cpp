@@ -28,6 +28,7 @@
 #include "tests/e2e/line_fixture.h"
 #include "tests/e2e/page_on_screen.h"
 #include "tests/e2e/signal_box_run.h"
+#include "tests/support/workplace.h"
 
 using taviro::Element;
 using taviro::PageDocument;
@@ -51,7 +52,7 @@ class TrainEndToEndTest : public QObject {
   Q_OBJECT
 
  private:
-  e2e::Workplace place_;
+  platform::TestWorkplace place_;
   platform::ScriptedUi& ui_ = place_.ui;
 
  private slots:

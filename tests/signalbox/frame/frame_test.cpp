@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,6 +28,7 @@
 #include "signalbox/frame/splash_screen.h"
 #include "signalbox/frame/taviro_menu.h"
 #include "tests/support/fake_serial.h"
+#include "tests/support/workplace.h"
 
 using taviro::ControlPanel;
 using taviro::SignalBoxFrame;
@@ -54,9 +54,9 @@ class FrameTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir windowsDir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  platform::TestWorkplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
+  platform::LocalBus& bus_ = place_.bus;
   std::unique_ptr<platform::FakeCommDriver> driver_;
   std::unique_ptr<comlink::InterfaceLink> link_;
   std::unique_ptr<SignalBoxFrame> frame_;
@@ -66,7 +66,7 @@ class FrameTest : public QObject {
   }
 
   void Start(const QByteArray& ini = "[TAVIRO 1.00]\nCOMx=1\n") {
-    QFile file(windowsDir_.filePath("TAVIRO.INI"));
+    QFile file(place_.File("TAVIRO.INI"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(ini);
     file.close();
@@ -97,16 +97,8 @@ class FrameTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(windowsDir_.isValid());
-    platform::SetWindowsDirectory(windowsDir_.path());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
-  }
-  void cleanupTestCase() {
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
-  }
+  void initTestCase() { QVERIFY(place_.Install()); }
+  void cleanupTestCase() { place_.Uninstall(); }
   void cleanup() {
     frame_.reset();
     link_.reset();
@@ -345,17 +337,17 @@ class FrameTest : public QObject {
 
   void commandFilesLoadQuietlyAtStartAndAreRememberedAtExit() {
     auto write = [this](const char* name, const QByteArray& bytes) {
-      QFile file(windowsDir_.filePath(name));
+      QFile file(place_.File(name));
       file.open(QIODevice::WriteOnly);
       file.write(bytes);
-      return windowsDir_.filePath(name);
+      return place_.File(name);
     };
     const QString a = write("a.bef", "K(1,1) (30 ROT).");
     const QString broken = write("b.bef", "K(1,1) (30 BLAU).");
     const QString c = write("c.bef", "K(1,2) (31 ROT). K(1,3) (31 ROT).");
     ui_.Clear();
     Start("[TAVIRO 1.00]\nCOMx=1\nAutoFileCount=4\nAutoFile1=" + a.toUtf8() +
-          "\nAutoFile2=" + broken.toUtf8() + "\nAutoFile3=" + windowsDir_.filePath("fehlt.bef").toUtf8() +
+          "\nAutoFile2=" + broken.toUtf8() + "\nAutoFile3=" + place_.File("fehlt.bef").toUtf8() +
           "\nAutoFile4=" + c.toUtf8() + "\n");
     QCOMPARE(frame_->Automation().Names(), (QStringList{a, c}));
     QCOMPARE(frame_->Automation().Commands().Size(), size_t(3));
@@ -434,7 +426,7 @@ class FrameTest : public QObject {
   void trainNumbersOfTheLastRunLoadAtStart() {
     taviro::TrainNumberList saved;
     saved.items.push_back(std::make_unique<taviro::TrainNumber>(QString("RE 7")));
-    const QString file = windowsDir_.filePath("zuege.zgl");
+    const QString file = place_.File("zuege.zgl");
     QVERIFY(saved.SaveTo(file));
     Start("[TAVIRO 1.00]\nCOMx=1\nTrainLabels=" + file.toUtf8() + "\n");
     QCOMPARE(frame_->TrainNumbers().items.size(), size_t(1));

@@ -4,7 +4,6 @@
 // them the contact, and tracks or pages that go away leave nothing behind.
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/ui.h"
 #include "shared/link/interface_link.h"
 #include "tests/support/fake_serial.h"
+#include "tests/support/workplace.h"
 
 using taviro::PageWindows;
 using taviro::SignalBoxFrame;
@@ -27,9 +27,8 @@ class ContactAssignmentTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  platform::TestWorkplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
   std::unique_ptr<platform::FakeCommDriver> driver_;
   std::unique_ptr<comlink::InterfaceLink> link_;
   std::unique_ptr<taviro::FeedbackRegistry> registry_;
@@ -37,7 +36,7 @@ class ContactAssignmentTest : public QObject {
   std::unique_ptr<PageWindows> pages_;
 
   void Start() {
-    QFile ini(dir_.filePath("TAVIRO.INI"));
+    QFile ini(place_.File("TAVIRO.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("[TAVIRO 1.00]\nCOMx=0\n");
     ini.close();
@@ -92,16 +91,8 @@ class ContactAssignmentTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    platform::SetWindowsDirectory(dir_.path());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
-  }
-  void cleanupTestCase() {
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
-  }
+  void initTestCase() { QVERIFY(place_.Install()); }
+  void cleanupTestCase() { place_.Uninstall(); }
   void init() {
     ui_.Clear();
     Start();

@@ -9,6 +9,7 @@
 #include "platform/serial.h"
 #include "simulator/sim_harness.h"
 #include "tests/e2e/signal_box_run.h"
+#include "tests/support/workplace.h"
 
 using taviro::Track;
 using taviro::window::DiagramWindow;
@@ -36,7 +37,7 @@ class ContactOnSimulatorTest : public QObject {
 
  private slots:
   void aContactTrackOnAnOpenedPageTurnsRedWhenItsContactIsSet() {
-    e2e::Workplace place;
+    platform::TestWorkplace place;
     QVERIFY(place.Install());
     sim::SimHarness sim;
     QVERIFY2(sim.Start(), sim.ErrorText().c_str());

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -30,6 +29,7 @@
 #include "signalbox/pages/page_windows.h"
 #include "signalbox/shell/layout_participants.h"
 #include "tests/support/fake_serial.h"
+#include "tests/support/workplace.h"
 
 using taviro::PageWindows;
 
@@ -50,9 +50,8 @@ class PagesTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  platform::TestWorkplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
   std::unique_ptr<platform::FakeCommDriver> driver_;
   std::unique_ptr<comlink::InterfaceLink> link_;
   std::unique_ptr<SignalBoxFrame> frame_;
@@ -63,14 +62,14 @@ class PagesTest : public QObject {
     page.elements.clear();
     for (int i = 0; i < tracks; ++i)
       page.elements.push_back(pagefixture::TrackRecord(static_cast<int16_t>(20 * i)));
-    const QString path = dir_.filePath(name);
+    const QString path = place_.File(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(pagefixture::Build(page));
     return path;
   }
 
   void WriteIni(const QByteArray& text) {
-    QFile file(dir_.filePath("TAVIRO.INI"));
+    QFile file(place_.File("TAVIRO.INI"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
   }
@@ -165,16 +164,8 @@ class PagesTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    platform::SetWindowsDirectory(dir_.path());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
-  }
-  void cleanupTestCase() {
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
-  }
+  void initTestCase() { QVERIFY(place_.Install()); }
+  void cleanupTestCase() { place_.Uninstall(); }
   void init() { ui_.Clear(); }
   void cleanup() {
     if (frame_) qDeleteAll(frame_->Client().subWindowList());
@@ -192,7 +183,7 @@ class PagesTest : public QObject {
                             "File1=%1,30,40,330,240,Window\n"
                             "File2=%2,0,0,100,100,Window\n"
                             "File3=%3,0,0,100,100,Icon\n")
-                 .arg(first, dir_.filePath("fehlt.tvr"), second)
+                 .arg(first, place_.File("fehlt.tvr"), second)
                  .toUtf8());
     Start();
     QCOMPARE(Windows().size(), 2);
@@ -268,7 +259,7 @@ class PagesTest : public QObject {
   void aDamagedPageGivesItsMessageAndNoWindow() {
     WriteIni("[TAVIRO 1.00]\nCOMx=1\n");
     Start();
-    const QString path = dir_.filePath("kaputt.tvr");
+    const QString path = place_.File("kaputt.tvr");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("TVR");
@@ -300,7 +291,7 @@ class PagesTest : public QObject {
     if (!QFile::exists(QStringLiteral(TAVIRO_DEMO_PAGE)))
       QSKIP("the demo page with its turnouts is not built");
     // A copy: the page saves its operating state when it closes, and the built one is shared.
-    const QString demo = dir_.filePath("demo.tvr");
+    const QString demo = place_.File("demo.tvr");
     QFile::remove(demo);
     QVERIFY(QFile::copy(QStringLiteral(TAVIRO_DEMO_PAGE), demo));
     QVERIFY(pages_->OpenPage(demo, false));
@@ -360,7 +351,7 @@ class PagesTest : public QObject {
     if (!QFile::exists(QStringLiteral(TAVIRO_DEMO_PAGE)))
       QSKIP("the demo page with its turnouts is not built");
     QVERIFY(link_->LinkLamp());
-    const QString demo = dir_.filePath("demo-once.tvr");
+    const QString demo = place_.File("demo-once.tvr");
     QFile::remove(demo);
     QVERIFY(QFile::copy(QStringLiteral(TAVIRO_DEMO_PAGE), demo));
     taviro::CurrentSwitchQueue().Reset();
@@ -468,7 +459,7 @@ class PagesTest : public QObject {
     Start();
     QVERIFY(link_->LinkLamp());
     QVERIFY(frame_->Menu().IsEnabled(109));
-    const QString tav = dir_.filePath("bahn.tav");
+    const QString tav = place_.File("bahn.tav");
     QFile file(tav);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(tavfixture::Version259());
@@ -499,7 +490,7 @@ class PagesTest : public QObject {
     // Saved with the signal box's writer and opened again, the page is the same.
     dialogs::ScriptedFileNameChooser chooser;
     dialogs::SetFileNameChooser(&chooser);
-    const QString saved = dir_.filePath("bahnhof.tvr");
+    const QString saved = place_.File("bahnhof.tvr");
     QFile::remove(saved);
     chooser.Answer(saved);
     QVERIFY(windows[0]->Page().Save());
@@ -543,7 +534,7 @@ class PagesTest : public QObject {
         .Missing();
     for (int i = 0; i < 8; ++i)
       t.Missing();
-    const QString tav = dir_.filePath("fremd.tav");
+    const QString tav = place_.File("fremd.tav");
     QFile file(tav);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(t.Data());
@@ -564,19 +555,19 @@ class PagesTest : public QObject {
     QCOMPARE(ui_.Boxes().size(), size_t(0));
     QCOMPARE(Windows().size(), 0);
 
-    const QString damaged = dir_.filePath("kaputt.tav");
+    const QString damaged = place_.File("kaputt.tav");
     QFile file(damaged);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(tavfixture::Version259().left(60));
     file.close();
     AnswerFileDialog(damaged);
-    QVERIFY(!pages_->ImportDosFile(dir_.filePath("fehlt.tav")));
+    QVERIFY(!pages_->ImportDosFile(place_.File("fehlt.tav")));
     QCOMPARE(Windows().size(), 0);
     QCOMPARE(ui_.Boxes().size(), size_t(2));
     QCOMPARE(ui_.Boxes()[0].text, QStringLiteral("Fehler in\n\r\rDatei ") + damaged + QStringLiteral(" !"));
     QCOMPARE(ui_.Boxes()[0].caption, QStringLiteral("Gleisbildstellwerk"));
     QCOMPARE(ui_.Boxes()[1].text,
-             QStringLiteral("Fehler:\n\r\rDatei ") + dir_.filePath("fehlt.tav") +
+             QStringLiteral("Fehler:\n\r\rDatei ") + place_.File("fehlt.tav") +
                  QStringLiteral("\n\rexistiert nicht oder konnte nicht geöffnet werden!"));
   }
 };
