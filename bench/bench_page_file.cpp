@@ -1,5 +1,6 @@
 // Loading and saving track-diagram pages: large pages in rows of 100 tracks (the
-// load should grow linearly with the count), and the hostile pages that once froze
+// load should grow linearly with the count), a page of turnouts opened and closed
+// while their positions still wait in the switch queue, and the hostile pages that once froze
 // the program: a few elements of an extent no element has, and thousands of
 // tracks stacked on one spot.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include "diagrams/model/page_file.h"
+#include "elements/solenoid/switch_queue.h"
+#include "elements/solenoid/turnouts.h"
 #include "elements/tracks/track.h"
 #include "platform/ui.h"
 
@@ -86,6 +89,38 @@ void BM_LoadPage(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_LoadPage)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Opening queues every turnout's position for the interface; closing the page while
+// they wait takes them out again. Both should grow linearly with the count.
+void BM_OpenAndClosePageOfTurnouts(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QTemporaryDir dir;
+  auto page = std::make_unique<taviro::PageDocument>();
+  for (int i = 0; i < count; ++i) {
+    auto turnout = std::make_unique<taviro::TwoWayTurnout>(nullptr, static_cast<int16_t>((i / 100) * 20),
+                                                           static_cast<int16_t>((i % 100) * 20), 20);
+    turnout->decoderAddress = static_cast<uint16_t>(1 + i % 256);
+    page->Elements().Insert(std::move(turnout));
+  }
+  const QString name = dir.filePath("weichen.tvr");
+  if (!page->SaveTo(name, "")) {
+    state.SkipWithError("could not write the page");
+    return;
+  }
+  page.reset();
+  taviro::SwitchQueue queue;
+  taviro::SetCurrentSwitchQueue(&queue);
+  LoadRepeatedly(state, name, count, false);
+  if (!queue.Empty()) state.SkipWithError("closing the page left commands in the queue");
+  taviro::SetCurrentSwitchQueue(nullptr);
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_OpenAndClosePageOfTurnouts)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(30000)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "diagrams/model/page_file.h"
+#include "elements/solenoid/switch_queue.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -24,9 +25,17 @@ std::unique_ptr<taviro::PageDocument> Open(const QByteArray& data) {
   return page;
 }
 
+// Opening a page queues its articles' positions for the interface; the program's cycle
+// sends them, here they are dropped once the run's pages are gone (the turntables'
+// commands name no element and would pile up from run to run).
+struct DropQueuedCommands {
+  ~DropQueuedCommands() { taviro::CurrentSwitchQueue().Reset(); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const DropQueuedCommands drop;
   std::unique_ptr<taviro::PageDocument> page =
       Open(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (!page) return 0;

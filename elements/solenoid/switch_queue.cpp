@@ -1,6 +1,7 @@
 #include "elements/solenoid/switch_queue.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "elements/solenoid/solenoid_article.h"
 #include "platform/clock.h"
@@ -30,23 +31,39 @@ SwitchQueue::SwitchQueue() : lastTransmission_(kLongAgo) {
 
 SwitchQueue::~SwitchQueue() = default;
 
+const std::vector<SwitchCommand>& SwitchQueue::Pending() const {
+  if (!gone_.empty()) {
+    std::sort(gone_.begin(), gone_.end(), std::less<>());
+    std::erase_if(commands_, [this](const SwitchCommand& c) {
+      return std::binary_search(gone_.begin(), gone_.end(), c.element, std::less<>());
+    });
+    // A new element may be made where a gone one lived: it is forgotten as gone before
+    // any command of the new one comes in.
+    gone_.clear();
+  }
+  return commands_;
+}
+
 void SwitchQueue::Append(const SwitchCommand& command) {
+  Pending();
   commands_.push_back(command);
 }
 
 void SwitchQueue::Insert(int index, const SwitchCommand& command) {
+  Pending();
   const auto at = static_cast<std::ptrdiff_t>(std::clamp<int>(index, 0, Length()));
   commands_.insert(commands_.begin() + at, command);
 }
 
 void SwitchQueue::RemoveCommandsOf(const SolenoidArticle* element) {
   if (!element) return;
-  std::erase_if(commands_, [element](const SwitchCommand& c) { return c.element == element; });
+  if (!commands_.empty()) gone_.push_back(element);
   if (inFlight_ == element) inFlight_ = nullptr;
 }
 
 void SwitchQueue::Reset() {
   commands_.clear();
+  gone_.clear();
   lastTransmission_ = kLongAgo;
   suspended_ = false;
   inFlight_ = nullptr;
@@ -71,6 +88,7 @@ void SwitchQueue::SwitchOff() {
 
 void SwitchQueue::ProcessSwitchQueue() {
   const uint32_t now = platform::GetTickCount();
+  Pending();
   // Never two transmissions (a switch-off included) closer than the interface takes.
   if (now - lastTransmission_ <= kMinimumGap) return;
   if (commands_.empty()) {
@@ -86,7 +104,8 @@ void SwitchQueue::ProcessSwitchQueue() {
     if (entry.command != 0 && entry.command == Energised()) {
       SwitchOff();
       platform::CurrentClock().Wait(kSwitchOffPause);
-      if (i >= commands_.size()) return;
+      // Elements may have gone during the pause.
+      if (i >= Pending().size()) return;
       // A stop that came in during the pause: the command waits for Go.
       if (output_ && output_->StopActive()) return;
     }

@@ -51,7 +51,10 @@ class SwitchQueue {
   // Puts the command at `index` (clamped to the queue), 0 = sent next: the hold buttons
   // of the turntables jump the queue.
   void Insert(int index, const SwitchCommand& command);
-  // Removes every command of the element (it is being destroyed); the others stay in order.
+  // Removes every command of the element (it is being destroyed); the others stay in
+  // order. The commands go before the queue is next read or changed, all of the
+  // elements gone meanwhile in one pass: a page of thousands of articles whose
+  // positions still wait closes in one pass over the queue, not one per article.
   void RemoveCommandsOf(const SolenoidArticle* element);
 
   // One step, called by the timer cycle on every tick unless suspended.
@@ -71,9 +74,9 @@ class SwitchQueue {
   // exchange ends.
   void ReleaseHeldOutput();
 
-  int Length() const { return static_cast<int>(commands_.size()); }
-  bool Empty() const { return commands_.empty(); }
-  const std::vector<SwitchCommand>& Commands() const { return commands_; }
+  int Length() const { return static_cast<int>(Pending().size()); }
+  bool Empty() const { return Pending().empty(); }
+  const std::vector<SwitchCommand>& Commands() const { return Pending(); }
   // The tick of the last transmission (before the first one: -2000, so it goes at once).
   uint32_t LastTransmission() const { return lastTransmission_; }
   // Forgets every command and the pacing (a new run, or tests).
@@ -83,8 +86,12 @@ class SwitchQueue {
   void Transmit(const SwitchCommand& command);
   uint8_t Energised() const { return output_ ? output_->Energised() : 0; }
   void SwitchOff();
+  // The commands, without those of the elements gone since the last look.
+  const std::vector<SwitchCommand>& Pending() const;
 
-  std::vector<SwitchCommand> commands_;
+  // Mutable: the commands of gone elements are dropped when the queue is next looked at.
+  mutable std::vector<SwitchCommand> commands_;
+  mutable std::vector<const SolenoidArticle*> gone_;
   SwitchOutput* output_ = nullptr;
   uint32_t lastTransmission_;
   bool suspended_ = false;

@@ -1,6 +1,7 @@
 // The switch queue's pacing and order on the wire, through the interface link and
 // the fake serial port on a manual clock.
 #include <functional>
+#include <utility>
 
 #include "switching_fixture.h"
 
@@ -158,6 +159,44 @@ TEST_F(SwitchingTest, DeletingAnElementRemovesExactlyItsCommands) {
 
   EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 7}, {kCommandRed, 5}, {kOff}}));
   EXPECT_EQ(a.sentPosition, 0);
+  EXPECT_EQ(c.sentPosition, 1);
+}
+
+// The pause before a repeated byte lets the windows go on: the user may delete an
+// article meanwhile.
+class PausingClock : public platform::Clock {
+ public:
+  explicit PausingClock(platform::ManualClock& inner) : inner_(inner) {}
+  uint32_t TickCount() override { return inner_.TickCount(); }
+  void Wait(uint32_t ms) override {
+    inner_.Wait(ms);
+    if (during) std::exchange(during, nullptr)();
+  }
+  std::function<void()> during;
+
+ private:
+  platform::ManualClock& inner_;
+};
+
+TEST_F(SwitchingTest, AnElementDeletedDuringTheSwitchOffPauseLosesItsCommandAndTheNextOneFollows) {
+  TestTurnout& a = Place(5);
+  TestTurnout& b = Place(6);
+  TestTurnout& c = Place(7);
+  for (TestTurnout* t : {&a, &b, &c})
+    t->SetPosition(t->decoderAddress, 1, 0, true);
+  Tick(0);
+  ASSERT_EQ(Wire(), (Bytes{{kCommandGreen, 5}}));
+
+  PausingClock pausing(doubles.clock);
+  platform::SetCurrentClock(&pausing);
+  pausing.during = [&] { Remove(b); };
+  Tick(110);
+  platform::SetCurrentClock(&doubles.clock);
+  ASSERT_EQ(doubles.queue.Length(), 1);
+  EXPECT_EQ(doubles.queue.Commands()[0].element, &c);
+
+  RunOut();
+  EXPECT_EQ(Wire(), (Bytes{{kCommandGreen, 5}, {kOff}, {kCommandGreen, 7}, {kOff}}));
   EXPECT_EQ(c.sentPosition, 1);
 }
 
