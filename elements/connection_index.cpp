@@ -16,8 +16,9 @@ size_t Hash(uint64_t key) {
 }  // namespace
 
 ConnectionIndex::ConnectionIndex(size_t expected) {
-  // An element offers its points at two or three places.
-  Reserve(expected * 3);
+  // An element offers its points at two to four places, most of them shared with a
+  // neighbour; the table grows when a page has more.
+  Reserve(expected * 2);
   entries_.reserve(expected * 5);
 }
 
@@ -67,17 +68,18 @@ void ConnectionIndex::ConnectAndAdd(Element& element) {
   }
   // No slot moves while this element is looked up and added.
   Reserve(used_ + static_cast<size_t>(total));
+  // The slots are far apart in a large page: asked for together, they arrive together.
+  const size_t mask = slots_.size() - 1;
+  for (int d = -4; d <= 3; ++d) {
+    for (int i = 0; i < count[d + 4]; ++i)
+      __builtin_prefetch(&slots_[Hash(Key(points[d + 4][i])) & mask]);
+  }
 
   // Every pairing of one of the element's points with an earlier element offering it
   // in the opposite direction, replayed in the order a scan of the candidates makes them:
   // by candidate, then direction, then point.
-  struct Match {
-    int order;
-    int direction;
-    int point;
-    Element* other;
-  };
-  std::vector<Match> matches;
+  std::vector<Match>& matches = matches_;
+  matches.clear();
   std::array<std::array<size_t, kMaxConnectionPoints>, 8> slotOf{};
   for (int d = -4; d <= 3; ++d) {
     const int opposite = Element::OppositeIndex(d);

@@ -32,6 +32,13 @@ class ConnectionIndex {
     int32_t first = -1;  // the last entry added; -1: the slot is free
     int32_t count = 0;
   };
+  // An earlier element offering one of this element's points in the opposite direction.
+  struct Match {
+    int order;
+    int direction;
+    int point;
+    Element* other;
+  };
   struct Entry {
     int32_t order;
     int32_t next;  // the entry added before it at the same point
@@ -46,6 +53,7 @@ class ConnectionIndex {
   size_t used_ = 0;
   std::vector<Slot> slots_;  // open addressing; the size is a power of two
   std::vector<Entry> entries_;
+  std::vector<Match> matches_;  // kept from element to element
 };
 
 }  // namespace taviro
