@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -40,6 +42,16 @@ inline void InstallQuietWorld() {
   static platform::ManualClock clock(1000);
   platform::SetCurrentUi(&ui);
   platform::SetCurrentClock(&clock);
+}
+
+// A folder for the readers that want a file: in memory where the system offers it, so
+// a run neither writes to a disk nor waits for a save to reach it (a save syncs).
+// It goes at the end of the run.
+inline std::unique_ptr<QTemporaryDir> NewScratchDir(const QString& tag) {
+  const QString pattern = QStringLiteral("/taviro-") + tag + QStringLiteral("-XXXXXX");
+  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") + pattern
+                                                                 : QDir::tempPath() + pattern;
+  return std::make_unique<QTemporaryDir>(base);
 }
 
 inline void Require(bool condition, const char* what) {

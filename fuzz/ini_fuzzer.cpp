@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,16 +15,12 @@
 #include "platform/profile.h"
 
 namespace {
-QTemporaryDir* g_dir = nullptr;
+std::unique_ptr<QTemporaryDir> g_dir;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::InstallQuietWorld();
-  // In memory where the system offers it: each input is one small file.
-  const QString base = QDir(QStringLiteral("/dev/shm")).exists()
-                           ? QStringLiteral("/dev/shm/taviro-ini-XXXXXX")
-                           : QDir::tempPath() + "/taviro-ini-XXXXXX";
-  g_dir = new QTemporaryDir(base);
+  g_dir = fuzzing::NewScratchDir(QStringLiteral("ini"));
   platform::SetWindowsDirectory(g_dir->path());
   return 0;
 }

@@ -2,8 +2,8 @@
 // list and name of it within what the file held.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,15 +11,12 @@
 #include "installer/install_script.h"
 
 namespace {
-QTemporaryDir* g_dir = nullptr;
+std::unique_ptr<QTemporaryDir> g_dir;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::InstallQuietWorld();
-  const QString base = QDir(QStringLiteral("/dev/shm")).exists()
-                           ? QStringLiteral("/dev/shm/taviro-install-XXXXXX")
-                           : QDir::tempPath() + "/taviro-install-XXXXXX";
-  g_dir = new QTemporaryDir(base);
+  g_dir = fuzzing::NewScratchDir(QStringLiteral("install"));
   return 0;
 }
 

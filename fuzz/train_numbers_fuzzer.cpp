@@ -2,8 +2,8 @@
 // same numbers, written the same once more.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir dir;
-  const QString input = dir.filePath(QStringLiteral("input.zgl"));
+  static const std::unique_ptr<QTemporaryDir> dir = fuzzing::NewScratchDir(QStringLiteral("zgl"));
+  const QString input = dir->filePath(QStringLiteral("input.zgl"));
   {
     QFile file(input);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   taviro::TrainNumberList list;
   list.LoadTrainNumbers(input);
-  const QString output = dir.filePath(QStringLiteral("output.zgl"));
+  const QString output = dir->filePath(QStringLiteral("output.zgl"));
   fuzzing::Require(list.SaveTo(output), "the numbers read can be written");
   const QByteArray written = Read(output);
   taviro::TrainNumberList again;
