@@ -92,6 +92,10 @@ std::unique_ptr<ProgressWindow> CollectingUi::ShowMessageWindow(const QString&) 
   return nullptr;
 }
 
+void CollectingUi::ShowHelp(const QString&, uint32_t) {}
+
+void CollectingUi::Beep(int) {}
+
 int ScriptedUi::MessageBox(const QString& text, const QString& caption, unsigned style) {
   int answer = DefaultAnswer(style);
   if (!answers_.empty()) {

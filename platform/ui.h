@@ -124,8 +124,8 @@ class CollectingUi : public UserInterface {
  public:
   int MessageBox(const QString& text, const QString& caption, unsigned style) override;
   std::unique_ptr<ProgressWindow> ShowMessageWindow(const QString& text) override;
-  void ShowHelp(const QString&, uint32_t) override {}
-  void Beep(int) override {}
+  void ShowHelp(const QString& helpFile, uint32_t context) override;
+  void Beep(int note) override;
   // The texts in the order shown; the last one (empty without any).
   const std::vector<QString>& Texts() const { return texts_; }
   QString Last() const { return texts_.empty() ? QString() : texts_.back(); }
