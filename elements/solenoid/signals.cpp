@@ -142,8 +142,7 @@ void SetSignalSettings(const SignalSettings& settings) {
 }
 
 bool IsMainSignal(const Element* element) {
-  return dynamic_cast<const TwoAspectSignal*>(element) || dynamic_cast<const SlowSignal*>(element) ||
-         dynamic_cast<const ThreeAspectSignal*>(element);
+  return dynamic_cast<const MainSignal*>(element) != nullptr;
 }
 
 // ---------------------------------------------------------------- Signal
@@ -229,54 +228,6 @@ void Signal::PlaceLabel(int x, int y, unsigned align, int dx, int dy) {
 
 void Signal::Layout() {
   SolenoidArticle::Layout();
-}
-
-void Signal::LayoutMainSignal() {
-  TrackElement::Layout();
-  const int w = Width;
-  const int h = Height;
-  switch (Kind) {
-    case 0:
-      PlaceLabel(w, h / 3, kLeftTop, -3);
-      break;
-    case 1:
-      PlaceLabel(0, h, kRightBottom, 3);
-      break;
-    case 2:
-      PlaceLabel(w / 3, 0, kLeftBaseline, 3);
-      break;
-    case 3:
-      PlaceLabel(w, h - h / 5, kRightTop, -1);
-      break;
-    default:
-      break;
-  }
-}
-
-void Signal::DrawMainSignal(platform::DeviceContext& dc, int style) {
-  if (Kind >= 4) return;
-  const int s = Scale;
-  const int mid = s / 2;
-  const int r = std::max(2, s / 5);
-  Painter paint(dc, FrameFor(*this), State);
-  const int8_t p = shownPosition;
-  const platform::COLORREF main = p == kSignalStop ? kRed : kGreen;
-  // The foot across the mast at the signal's rear, the mast towards the head.
-  paint.Line(s / 6, s / 4, s / 6, s - s / 4, 3);
-  if (style == 0) {
-    // A light signal: the lamp at the head of the mast, the slow aspect's yellow lamp beside it.
-    paint.Line(s / 6, mid, s - 2 * r - 2, mid, 2);
-    paint.Lamp(s - r - 2, mid, r, main);
-    if (p == kSignalSlow) paint.Lamp(s - r - 2, mid + 2 * r, std::max(1, r - 1), kYellow);
-  } else {
-    // A signal screen with its lamps, the slow aspect's yellow lamp below the green one.
-    const int lamp = std::max(1, s / 8);
-    paint.Line(s / 6, mid, s / 3, mid, 2);
-    paint.Box(s / 3, s / 6, s - 2, s - s / 6, kScreen);
-    const int u = (s / 3 + s - 2) / 2;
-    paint.Lamp(u, mid - lamp - 1, lamp, main);
-    if (p == kSignalSlow) paint.Lamp(u, mid + lamp + 1, lamp, kYellow);
-  }
 }
 
 void Signal::Rescale(int16_t newScale) {
@@ -380,16 +331,62 @@ bool Signal::Read(platform::InStream& in) {
   return ok && in.Ok();
 }
 
+// ---------------------------------------------------------------- MainSignal
+
+void MainSignal::Layout() {
+  TrackElement::Layout();
+  const int w = Width;
+  const int h = Height;
+  switch (Kind) {
+    case 0:
+      PlaceLabel(w, h / 3, kLeftTop, -3);
+      break;
+    case 1:
+      PlaceLabel(0, h, kRightBottom, 3);
+      break;
+    case 2:
+      PlaceLabel(w / 3, 0, kLeftBaseline, 3);
+      break;
+    case 3:
+      PlaceLabel(w, h - h / 5, kRightTop, -1);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainSignal::DrawPicture(platform::DeviceContext& dc, int style) {
+  if (Kind >= 4) return;
+  const int s = Scale;
+  const int mid = s / 2;
+  const int r = std::max(2, s / 5);
+  Painter paint(dc, FrameFor(*this), State);
+  const int8_t p = shownPosition;
+  const platform::COLORREF main = p == kSignalStop ? kRed : kGreen;
+  // The foot across the mast at the signal's rear, the mast towards the head.
+  paint.Line(s / 6, s / 4, s / 6, s - s / 4, 3);
+  if (style == 0) {
+    // A light signal: the lamp at the head of the mast, the slow aspect's yellow lamp beside it.
+    paint.Line(s / 6, mid, s - 2 * r - 2, mid, 2);
+    paint.Lamp(s - r - 2, mid, r, main);
+    if (p == kSignalSlow) paint.Lamp(s - r - 2, mid + 2 * r, std::max(1, r - 1), kYellow);
+  } else {
+    // A signal screen with its lamps, the slow aspect's yellow lamp below the green one.
+    const int lamp = std::max(1, s / 8);
+    paint.Line(s / 6, mid, s / 3, mid, 2);
+    paint.Box(s / 3, s / 6, s - 2, s - s / 6, kScreen);
+    const int u = (s / 3 + s - 2) / 2;
+    paint.Lamp(u, mid - lamp - 1, lamp, main);
+    if (p == kSignalSlow) paint.Lamp(u, mid + lamp + 1, lamp, kYellow);
+  }
+}
+
 // ---------------------------------------------------------------- TwoAspectSignal
 
 TwoAspectSignal::TwoAspectSignal(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t kind,
                                  uint8_t style)
-    : Signal(owner, x, y, scale, kind, style) {
+    : MainSignal(owner, x, y, scale, kind, style) {
   Layout();
-}
-
-void TwoAspectSignal::Layout() {
-  LayoutMainSignal();
 }
 
 void TwoAspectSignal::SetRoutePosition(int16_t entry, int16_t mode) {
@@ -404,12 +401,8 @@ std::unique_ptr<Element> TwoAspectSignal::Clone(ElementOwner* owner) const {
 // ---------------------------------------------------------------- SlowSignal
 
 SlowSignal::SlowSignal(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t kind, uint8_t style)
-    : Signal(owner, x, y, scale, kind, style) {
+    : MainSignal(owner, x, y, scale, kind, style) {
   Layout();
-}
-
-void SlowSignal::Layout() {
-  LayoutMainSignal();
 }
 
 void SlowSignal::SetRoutePosition(int16_t entry, int16_t mode) {
@@ -510,15 +503,11 @@ int BlockingSignal::KeywordPosition(const QString& keyword) const {
 
 ThreeAspectSignal::ThreeAspectSignal(ElementOwner* owner, int16_t x, int16_t y, int16_t scale, uint8_t kind,
                                      uint8_t style)
-    : Signal(owner, x, y, scale, kind, style) {
+    : MainSignal(owner, x, y, scale, kind, style) {
   slowAddress = 0;
   slowCommand = kCommandGreen;
   impulseCount = 2;
   Layout();
-}
-
-void ThreeAspectSignal::Layout() {
-  LayoutMainSignal();
 }
 
 bool ThreeAspectSignal::SlowAspectAhead() const {

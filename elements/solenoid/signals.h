@@ -117,33 +117,37 @@ class Signal : public SolenoidArticle {
   virtual QString KeywordErrorHead() const;
   // Places the label anchor: x, y relative to X, Y; alignment; dx, dy.
   void PlaceLabel(int x, int y, unsigned align, int dx, int dy = 0);
-  // The label anchors and the pictures the three main-signal classes share.
-  void LayoutMainSignal();
-  void DrawMainSignal(platform::DeviceContext& dc, int style);
 };
 
-class TwoAspectSignal : public Signal {
+// The three main signals (two-aspect, slow, three-aspect) share their label anchors
+// and their pictures: a light signal (style 0) or a signal screen (style 1).
+class MainSignal : public Signal {
+ public:
+  using Signal::Signal;
+  void Layout() override;
+  void DrawStyle0(platform::DeviceContext& dc) override { DrawPicture(dc, 0); }
+  void DrawStyle1(platform::DeviceContext& dc) override { DrawPicture(dc, 1); }
+
+ private:
+  void DrawPicture(platform::DeviceContext& dc, int style);
+};
+
+class TwoAspectSignal : public MainSignal {
  public:
   TwoAspectSignal(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
                   uint8_t kind = 0, uint8_t style = 0);
   QString DisplayName() const override { return QStringLiteral(" Hauptsignal\n\r ( Hp0 / Hp1 )"); }
   void SetRoutePosition(int16_t entry, int16_t mode) override;
-  void Layout() override;
   std::unique_ptr<Element> Clone(ElementOwner* owner) const override;
-  void DrawStyle0(platform::DeviceContext& dc) override { DrawMainSignal(dc, 0); }
-  void DrawStyle1(platform::DeviceContext& dc) override { DrawMainSignal(dc, 1); }
   int HelpContext() const override { return 2118; }
   uint16_t StreamType() const override { return kTwoAspectSignalStreamType; }
 };
 
-class SlowSignal : public Signal {
+class SlowSignal : public MainSignal {
  public:
   SlowSignal(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
              uint8_t kind = 0, uint8_t style = 0);
   QString DisplayName() const override { return QStringLiteral(" Hauptsignal\n\r ( Hp0 / Hp2 )"); }
-  void Layout() override;
-  void DrawStyle0(platform::DeviceContext& dc) override { DrawMainSignal(dc, 0); }
-  void DrawStyle1(platform::DeviceContext& dc) override { DrawMainSignal(dc, 1); }
   void SetRoutePosition(int16_t entry, int16_t mode) override;
   void PositionForClick(int x, int y) override;
   std::unique_ptr<Element> Clone(ElementOwner* owner) const override;
@@ -172,14 +176,11 @@ class BlockingSignal : public Signal {
   int KeywordPosition(const QString& keyword) const override;
 };
 
-class ThreeAspectSignal : public Signal {
+class ThreeAspectSignal : public MainSignal {
  public:
   ThreeAspectSignal(ElementOwner* owner = nullptr, int16_t x = 0, int16_t y = 0, int16_t scale = 20,
                     uint8_t kind = 0, uint8_t style = 0);
   QString DisplayName() const override { return QStringLiteral(" Hauptsignal\n\r ( Hp0 / Hp1 / Hp2 )"); }
-  void Layout() override;
-  void DrawStyle0(platform::DeviceContext& dc) override { DrawMainSignal(dc, 0); }
-  void DrawStyle1(platform::DeviceContext& dc) override { DrawMainSignal(dc, 1); }
   void SetRoutePosition(int16_t entry, int16_t mode) override;
   void PositionForClick(int x, int y) override;
   void Switch(uint32_t dueTick, int position, uint8_t redrawMode) override;
