@@ -17,25 +17,14 @@
 #include "elements/tracks/track.h"
 #include "platform/clock.h"
 #include "tests/elements/fake_owner.h"
+#include "tests/elements/recording_switch_output.h"
 
 namespace routepage {
 
 inline constexpr int16_t kGrid = 20;
 
 // Records the commands the queue transmits.
-class RecordingOutput : public taviro::SwitchOutput {
- public:
-  void SendSwitchCommand(uint8_t command, uint16_t address) override {
-    sent.emplace_back(command, address);
-    energised_ = command;
-  }
-  void SendSwitchOff() override { energised_ = 0; }
-  uint8_t Energised() const override { return energised_; }
-  std::vector<std::pair<int, int>> sent;
-
- private:
-  uint8_t energised_ = 0;
-};
+using RecordingOutput = taviro::test::RecordingSwitchOutput;
 
 struct Cell {
   int col = 0;
