@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "platform/profile.h"
 #include "shared/settings/settings_rules.h"
 #include "shared/settings/window_placement.h"
+#include "tests/support/ini_file_test.h"
 
 namespace {
 
@@ -34,27 +34,7 @@ TEST(MarginRule, LastValueRepeatsForTheMissingOnes) {
   EXPECT_EQ(taviro::FormatMargins({12.346, 0, -1, 0.25}), QStringLiteral("12.35,0.00,-1.00,0.25"));
 }
 
-class PlacementTest : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  PlacementTest() { platform::SetWindowsDirectory(dir.path()); }
-  ~PlacementTest() override { platform::SetWindowsDirectory(QString()); }
-
-  QString Path() const { return dir.filePath(QStringLiteral("TAVIRO.INI")); }
-  void WriteKeys(const QByteArray& keys) {
-    QFile f(Path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[TAVIRO 1.00]\n" + keys);
-  }
-  QByteArray ReadFile() const {
-    QFile f(Path());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QString Key(const char* key) const {
-    return platform::GetPrivateProfileString(QStringLiteral("TAVIRO 1.00"), QString::fromLatin1(key),
-                                             QStringLiteral("<missing>"), 200, QStringLiteral("TAVIRO.INI"));
-  }
-};
+class PlacementTest : public inifile::TaviroIniTest {};
 
 class FakeOwner : public taviro::PlacementOwner {
  public:

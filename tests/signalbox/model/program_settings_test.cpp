@@ -5,38 +5,17 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "platform/profile.h"
 #include "signalbox/model/program_settings.h"
+#include "tests/support/ini_file_test.h"
 
 namespace {
 
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
 
-class SettingsTest : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  SettingsTest() { platform::SetWindowsDirectory(dir.path()); }
-  ~SettingsTest() override { platform::SetWindowsDirectory(QString()); }
-
-  QString Path() const { return dir.filePath(QStringLiteral("TAVIRO.INI")); }
-  void WriteFile(const QByteArray& text) {
-    QFile f(Path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  void WriteKeys(const QByteArray& keys) { WriteFile("[TAVIRO 1.00]\n" + keys); }
-  QByteArray ReadFile() const {
-    QFile f(Path());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QString Key(const char* key) const {
-    return platform::GetPrivateProfileString(QStringLiteral("TAVIRO 1.00"), QString::fromLatin1(key),
-                                             QStringLiteral("<missing>"), 200, QStringLiteral("TAVIRO.INI"));
-  }
-};
+class SettingsTest : public inifile::TaviroIniTest {};
 
 TEST_F(SettingsTest, NoFileGivesEveryDefault) {
   taviro::ProgramSettings s(kScreenW, kScreenH);
