@@ -3,6 +3,8 @@
 // clear message and its status instead of an abort.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -73,6 +75,20 @@ TEST(CommandLine, ABadOptionIsNamedInGermanWithStatusTwo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("--help")) << run.err.toStdString();
+  }
+}
+
+TEST(CommandLine, BothWindowedProgramsBeginTheirOptionsAlike) {
+  for (const auto& [program, profile] :
+       {std::pair{"taviro", "TAVIRO.INI"}, std::pair{"morant", "MORANT.INI"}}) {
+    SCOPED_TRACE(program);
+    const QString help = Start(program, {"--help"}).out;
+    const QRegularExpression options(
+        QStringLiteral("--windows-dir VERZEICHNIS +Windows-Verzeichnis mit %1 und WIN\\.INI\\.\n"
+                       " +--no-splash +Ohne Startbild\\.\n"
+                       " +--grab PNG +Bild des Hauptfensters nach dem Start schreiben, dann beenden\\.\n")
+            .arg(profile));
+    EXPECT_TRUE(options.match(help).hasMatch()) << help.toStdString();
   }
 }
 
