@@ -127,7 +127,7 @@ BENCHMARK(BM_OpenAndClosePageOfTurnouts)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// Ten tracks of 32767 by 32767 pixels: an 835-byte file.
+// Ten tracks of 32767 by 32767 pixels: a file of some 800 bytes (its size is reported).
 void BM_LoadPageOfHugeElements(benchmark::State& state) {
   QTemporaryDir dir;
   auto page = std::make_unique<taviro::PageDocument>();

@@ -1,6 +1,7 @@
 #include "elements/solenoid/address_directory.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "elements/solenoid/solenoid_article.h"
 
@@ -24,13 +25,28 @@ AddressDirectory::AddressDirectory() {
     lists_[a].reserve(2);
 }
 
+void AddressDirectory::DropGone() const {
+  if (gone_.empty()) return;
+  std::sort(gone_.begin(), gone_.end(), std::less<>());
+  for (auto& list : lists_) {
+    std::erase_if(list, [this](const SolenoidArticle* e) {
+      return std::binary_search(gone_.begin(), gone_.end(), e, std::less<>());
+    });
+  }
+  // A new element may be made where a gone one lived: it is forgotten as gone before
+  // the new one is entered.
+  gone_.clear();
+}
+
 void AddressDirectory::Add(uint16_t address, SolenoidArticle& element) {
   if (!InRange(address)) return;
+  DropGone();
   auto& list = lists_[address];
   if (std::find(list.begin(), list.end(), &element) == list.end()) list.push_back(&element);
 }
 
 bool AddressDirectory::Remove(uint16_t address, const SolenoidArticle& element) {
+  DropGone();
   return InRange(address) && std::erase(lists_[address], &element) != 0;
 }
 
@@ -51,10 +67,12 @@ void AddressDirectory::RemoveEverywhere(const SolenoidArticle& element) {
 }
 
 const std::vector<SolenoidArticle*>& AddressDirectory::List(uint16_t address) const {
+  DropGone();
   return InRange(address) ? lists_[address] : EmptyList();
 }
 
 bool AddressDirectory::Contains(const SolenoidArticle& element) const {
+  DropGone();
   for (const auto& list : lists_) {
     if (std::find(list.begin(), list.end(), &element) != list.end()) return true;
   }
@@ -87,13 +105,14 @@ void AddressDirectory::ClearLastSwitched() {
 
 void AddressDirectory::Forget(const SolenoidArticle& element) {
   // Every list, not just the decoder address's: a second drive's entry must go too.
-  RemoveEverywhere(element);
+  gone_.push_back(&element);
   if (lastSwitched_ == &element) lastSwitched_ = nullptr;
 }
 
 void AddressDirectory::Reset() {
   for (auto& list : lists_)
     list.clear();
+  gone_.clear();
   lastSwitched_ = nullptr;
 }
 

@@ -49,15 +49,21 @@ class AddressDirectory {
   // Clears that element's just-switched flag and the reference.
   void ClearLastSwitched();
   // The element is going away: no list, under any of its addresses, and no reference
-  // may keep it.
+  // may keep it. Its entries go before the directory is next read or changed, all of
+  // the elements gone meanwhile in one pass: a page of thousands of articles closes in
+  // one pass over the lists, not one per article.
   void Forget(const SolenoidArticle& element);
 
   void Reset();
 
  private:
   void RemoveEverywhere(const SolenoidArticle& element);
+  // Takes the entries of the elements gone since the last look out of every list.
+  void DropGone() const;
 
-  std::array<std::vector<SolenoidArticle*>, kMaxAddress + 1> lists_;
+  // Mutable: the entries of gone elements are dropped when the directory is next looked at.
+  mutable std::array<std::vector<SolenoidArticle*>, kMaxAddress + 1> lists_;
+  mutable std::vector<const SolenoidArticle*> gone_;
   SolenoidArticle* lastSwitched_ = nullptr;
 };
 

@@ -69,6 +69,19 @@ TEST_F(SwitchingTest, ElementsLeaveTheirListWhenUnregisteredOrDeleted) {
   EXPECT_EQ(doubles.directory.List(20), (std::vector<taviro::SolenoidArticle*>{&c}));
 }
 
+TEST_F(SwitchingTest, ElementsDeletedTogetherLeaveEveryListAndOneMadeAfterThemIsEntered) {
+  TestTurnout& a = Place(40);
+  TestTurnout& b = Place(41);
+  TestTurnout& c = Place(40);
+  Remove(a);
+  Remove(b);
+  // Most likely made where a deleted one lived: it is entered all the same.
+  TestTurnout& d = Place(41);
+  EXPECT_EQ(doubles.directory.List(40), (std::vector<taviro::SolenoidArticle*>{&c}));
+  EXPECT_EQ(doubles.directory.List(41), (std::vector<taviro::SolenoidArticle*>{&d}));
+  EXPECT_TRUE(doubles.directory.Contains(d));
+}
+
 TEST_F(SwitchingTest, TheFeedbackContactOfAnArticleIsRegisteredAndUnregisteredOnce) {
   TestTurnout& t = Place(21);
   t.UnregisterContacts();
