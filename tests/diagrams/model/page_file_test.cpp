@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "elements/tracks/track.h"
 #include "page_fixture.h"
 #include "platform/ui.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -494,15 +493,10 @@ TEST_F(PageFileTest, ClosingOnAFullDiskKeepsThePageFileWhole) {
   PageDocument* page = Open(original, host);
   ASSERT_NE(page, nullptr);
   Put("page.SAV", "earlier state");
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testdisk::FullDisk disk(64);
+  ASSERT_TRUE(disk.Set());
   const bool mayClose = page->CanClose();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  disk.Lift();
   EXPECT_TRUE(mayClose) << "the page still closes";
   EXPECT_EQ(ui.Boxes().size(), 1u) << "the failed save is reported";
   EXPECT_EQ(ReadAll(Path("page.tvr")), original);

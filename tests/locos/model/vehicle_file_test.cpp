@@ -1,8 +1,6 @@
 // The vehicle file against committed fixtures of every version (see
 // fixtures/make_fixtures.py for what each holds), byte-exact writing, the
 // printable list, damaged files, and saving and changing files on disk.
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "recording_output.h"
+#include "tests/support/full_disk.h"
 
 namespace morant {
 namespace {
@@ -386,17 +385,10 @@ TEST_F(VehicleFileDisk, AWriteErrorKeepsTheOldFileAndTheChangesAndWritesNoList) 
     for (int i = 0; i < count; ++i)
       list.Append(std::make_unique<FunctionCar>());
     // A full disk, as far as this process can tell: nothing beyond 100 bytes per file.
-    struct ::sigaction ignore = {};
-    struct ::sigaction previous = {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    struct ::rlimit limit = {};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const struct ::rlimit small = {100, limit.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    testdisk::FullDisk disk(100);
+    ASSERT_TRUE(disk.Set());
     const bool saved = file.Save(name, list);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    disk.Lift();
     EXPECT_FALSE(saved) << count;
     EXPECT_EQ(ReadFile(name), "user data") << count;
     EXPECT_TRUE(list.IsModified()) << count;
@@ -420,17 +412,10 @@ TEST_F(VehicleFileDisk, AListThatCannotBeWrittenIsReportedAndTheVehiclesStaySave
     list.Append(std::move(loco));
   }
   // Room for the vehicle file (264 bytes) but not for the list beside it.
-  struct ::sigaction ignore = {};
-  struct ::sigaction previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  struct ::rlimit limit = {};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  const struct ::rlimit small = {400, limit.rlim_max};
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testdisk::FullDisk disk(400);
+  ASSERT_TRUE(disk.Set());
   const bool saved = file.Save(name, list);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  disk.Lift();
 
   EXPECT_TRUE(saved);
   EXPECT_EQ(ReadFile(name), WriteVehicles(list, false));

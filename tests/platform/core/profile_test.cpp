@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "platform/profile.h"
+#include "tests/support/full_disk.h"
 
 namespace platform {
 namespace {
@@ -292,15 +292,10 @@ TEST_F(ProfileTest, FullDiskLeavesTheFileWhole) {
     original += "key" + QByteArray::number(i) + "=some value to fill\n";
   ASSERT_GT(original.size(), 8192);
   Put("FULL.INI", original);
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testdisk::FullDisk disk(4096);
+  ASSERT_TRUE(disk.Set());
   const bool written = WritePrivateProfileString("S", "k", "new", "FULL.INI");
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  disk.Lift();
   EXPECT_FALSE(written);
   EXPECT_EQ(Contents("FULL.INI"), original);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList({"FULL.INI"}));  // no temporary left

@@ -1,9 +1,6 @@
 #include "shared/dialogs/model/file_document.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +8,7 @@
 
 #include "platform/stream.h"
 #include "platform/ui.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -149,15 +147,10 @@ TEST_F(FileDocumentTest, AFullDiskKeepsTheFileAndItsOlderBackup) {
   Put(Path("a.BAK"), "älter");
   doc.body = QByteArray(200, 'x');
   doc.MarkModified();
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testdisk::FullDisk disk(64);
+  ASSERT_TRUE(disk.Set());
   const bool saved = doc.Save();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  disk.Lift();
   EXPECT_FALSE(saved);
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text,

@@ -5,16 +5,17 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <optional>
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
-#include <csignal>
 
 #include "platform/stream.h"
 #include "platform/ui.h"
 #include "shared/dialogs/model/file_helpers.h"
+#include "tests/support/full_disk.h"
 
 // The last step of a save gives the new file its name; a test can make that step fail
 // as a dying disk would.
@@ -115,19 +116,15 @@ TEST(WriteFileReplacingTest, TheOlderBackupStaysUntilTheNewFileHasItsName) {
     Write(backup, "older");
     if (row.oldFile) ::chmod(QFile::encodeName(name).constData(), 0640);
 
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<testdisk::FullDisk> disk;
     if (row.fault == kDiskFull) {
-      struct rlimit small = old;
-      small.rlim_cur = 5;
-      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      disk.emplace(5);
+      ASSERT_TRUE(disk->Set());
     }
     if (row.fault == kCommitFails) g_failNaming = QFile::encodeName(name);
     const WriteOutcome outcome = WriteFileReplacing(name, "new contents", QString::fromUtf8(row.extension));
     g_failNaming.clear();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    disk.reset();
 
     EXPECT_EQ(outcome, row.outcome) << row.what;
     EXPECT_EQ(QFileInfo::exists(name), row.file != nullptr) << row.what;
@@ -301,16 +298,11 @@ TEST_F(CollectionFileTest, AFullDiskFailsAndKeepsTheFileAndItsBackup) {
   ASSERT_TRUE(WriteCollectionFile(path(), "Zugnummern", "1.2 ", "Zugnummern_EOF", Labels({"IC 600"})));
   const QByteArray first = ReadAll(path());
   Write(dir.filePath(QStringLiteral("liste.BAK")), "older");
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 40;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testdisk::FullDisk disk(40);
+  ASSERT_TRUE(disk.Set());
   const bool written =
       WriteCollectionFile(path(), "Zugnummern", "1.2 ", "Zugnummern_EOF", Labels({"A", "B", "C", "D", "E"}));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  disk.Lift();
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadAll(path()), first);
   EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("liste.BAK"))), "older");
