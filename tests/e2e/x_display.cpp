@@ -1,7 +1,5 @@
 #include "tests/e2e/x_display.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -43,6 +41,15 @@ XDisplay::XDisplay() {
   env.insert(QStringLiteral("DISPLAY"), name_);
   manager_.setProcessEnvironment(env);
   manager_.start(QStringLiteral("openbox"), {});
+  if (!WindowManagerReady()) {
+    problem_ = QStringLiteral("der Fenstermanager (openbox) übernimmt den Bildschirm %1 nicht: %2")
+                   .arg(name_, manager_.state() == QProcess::Running
+                                   ? QStringLiteral("er läuft")
+                                   : QStringLiteral("Status %1 %2")
+                                         .arg(manager_.exitCode())
+                                         .arg(QString::fromLocal8Bit(manager_.readAllStandardError())));
+    return;
+  }
   bus_ = StartBus();
   if (bus_.isEmpty()) {
     problem_ = QStringLiteral("keine private Sitzungs-D-Bus");
@@ -58,7 +65,6 @@ XDisplay::XDisplay() {
   static int argc = 5;
   qputenv("QT_QPA_PLATFORM", "xcb");
   app_ = std::make_unique<QGuiApplication>(argc, argv);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window manager takes the screen
   ready_ = true;
 }
 
@@ -72,20 +78,30 @@ XDisplay::~XDisplay() {
 }
 
 bool XDisplay::StartServer(const QString& xvfb) {
-  // A display number nobody uses: another test binary may run its own meanwhile.
-  for (int n = 100 + ::getpid() % 800, tries = 0; tries < 50 && name_.isEmpty(); ++n, ++tries) {
-    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-        QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-      continue;
-    server_.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server_.waitForStarted(3000)) break;
-    for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) {
-      if (server_.waitForFinished(50)) break;  // the number was taken after all
-    }
-    if (server_.state() == QProcess::Running) name_ = QStringLiteral(":%1").arg(n);
-  }
+  // Xvfb picks a display number nobody uses (other test binaries run their own
+  // meanwhile) and writes it on its output once it takes connections.
+  server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+  if (!server_.waitForStarted(3000)) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!server_.canReadLine() && server_.state() == QProcess::Running &&
+         std::chrono::steady_clock::now() < end)
+    server_.waitForReadyRead(100);
+  const QByteArray number = server_.readLine().trimmed();
+  if (!number.isEmpty()) name_ = QStringLiteral(":") + QString::fromLatin1(number);
   return !name_.isEmpty();
+}
+
+// The window manager has taken the screen once it announces its desktops on the root
+// window; before that no window gets a frame or the focus, and Alt+F4 is nobody's key.
+bool XDisplay::WindowManagerReady() const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    if (Run(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")}, nullptr, 5000)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 QString XDisplay::StartBus() {

@@ -48,6 +48,7 @@ class XDisplay {
   XDisplay();
   ~XDisplay();
   bool StartServer(const QString& xvfb);
+  bool WindowManagerReady() const;
   QString StartBus();
 
   QProcess server_;

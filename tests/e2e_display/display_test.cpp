@@ -345,7 +345,15 @@ TEST_P(DisplayTest, AltF4EndsTheProgramWhilePollingAndNothingFollows) {
   Sleep(300);
   const qint64 pressed = NowMs();
   ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
-  ASSERT_TRUE(program_.waitForFinished(5000)) << "the program did not end";
+  if (!program_.waitForFinished(10000)) {
+    // Where the key went and what the screen shows, for the one who has to find out why.
+    QByteArray focus;
+    Xdotool({"getwindowfocus", "getwindowname"}, &focus);
+    const QString shot = QDir::temp().filePath(QStringLiteral("display_test_%1.png").arg(::getpid()));
+    XDisplay::Instance().Grab().save(shot);
+    FAIL() << "the program did not end; the focus is on \"" << focus.trimmed().toStdString()
+           << "\", the screen is in " << shot.toStdString();
+  }
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0);
   Sleep(300);
