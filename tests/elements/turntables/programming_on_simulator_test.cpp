@@ -77,8 +77,19 @@ class ProgrammingOnSimulator : public ::testing::Test {
     return static_cast<int>(std::count(events.begin(), events.end(), event));
   }
 
+  // The pulses to the decoder follow each other 50 ms apart by this process's clock;
+  // the simulator times each command when its own process gets to read it, which on
+  // a loaded machine may come a few milliseconds late for one command and not for the
+  // next. Its gap warning sits that margin below 50 ms, so that commands sent without
+  // the pause between them still warn and the reading's delay does not.
+  static sim::SimHarness::Options SimOptions() {
+    sim::SimHarness::Options options;
+    options.minGapMs = 40;
+    return options;
+  }
+
   QTemporaryDir dir;
-  sim::SimHarness sim;
+  sim::SimHarness sim{SimOptions()};
   platform::ScriptedUi ui;
   platform::ScopedUi scopedUi{ui};
   platform::LocalBus bus;
