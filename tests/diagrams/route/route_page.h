@@ -17,14 +17,11 @@
 #include "elements/tracks/track.h"
 #include "platform/clock.h"
 #include "tests/elements/fake_owner.h"
-#include "tests/elements/recording_switch_output.h"
+#include "tests/elements/switching_services.h"
 
 namespace routepage {
 
 inline constexpr int16_t kGrid = 20;
-
-// Records the commands the queue transmits.
-using RecordingOutput = taviro::test::RecordingSwitchOutput;
 
 struct Cell {
   int col = 0;
@@ -39,20 +36,10 @@ inline Cell CellOf(const taviro::Element& e) {
   return {e.X / kGrid, e.Y / kGrid};
 }
 
-class Page {
+class Page : public taviro::test::SwitchingServices {
  public:
-  Page() {
-    platform::SetCurrentClock(&clock);
-    taviro::SetCurrentSwitchQueue(&queue);
-    taviro::SetCurrentAddressDirectory(&directory);
-    queue.SetOutput(&output);
-  }
-  ~Page() {
-    list.Clear();
-    taviro::SetCurrentAddressDirectory(nullptr);
-    taviro::SetCurrentSwitchQueue(nullptr);
-    platform::SetCurrentClock(nullptr);
-  }
+  Page() = default;
+  ~Page() { list.Clear(); }
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
@@ -100,18 +87,6 @@ class Page {
     std::abort();  // the page has no such element there: the test itself is wrong
   }
 
-  // Sends everything queued, one command per timer tick.
-  void RunOut() {
-    for (int i = 0; i < 2000 && !queue.Empty(); ++i) {
-      clock.Advance(110);
-      queue.ProcessSwitchQueue();
-    }
-  }
-
-  platform::ManualClock clock{10000};
-  taviro::SwitchQueue queue;
-  taviro::AddressDirectory directory;
-  RecordingOutput output;
   taviro::test::FakeOwner owner;
   taviro::ElementList list;
 

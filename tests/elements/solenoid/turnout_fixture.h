@@ -13,12 +13,9 @@
 #include "elements/solenoid/turnouts.h"
 #include "platform/clock.h"
 #include "tests/elements/fake_owner.h"
-#include "tests/elements/recording_switch_output.h"
+#include "tests/elements/switching_services.h"
 
 namespace turnouts {
-
-// Records the commands the queue transmits.
-using RecordingOutput = taviro::test::RecordingSwitchOutput;
 
 // A queued command as (command byte, address, position, redraw mode).
 struct Queued {
@@ -29,38 +26,14 @@ struct Queued {
   friend bool operator==(const Queued&, const Queued&) = default;
 };
 
-class TurnoutTest : public ::testing::Test {
+class TurnoutTest : public ::testing::Test, public taviro::test::SwitchingServices {
  protected:
-  TurnoutTest() {
-    platform::SetCurrentClock(&clock);
-    taviro::SetCurrentSwitchQueue(&queue);
-    taviro::SetCurrentAddressDirectory(&directory);
-    queue.SetOutput(&output);
-  }
-  ~TurnoutTest() override {
-    taviro::SetCurrentAddressDirectory(nullptr);
-    taviro::SetCurrentSwitchQueue(nullptr);
-    platform::SetCurrentClock(nullptr);
-  }
-
   std::vector<Queued> QueuedCommands() const {
     std::vector<Queued> out;
     for (const taviro::SwitchCommand& c : queue.Commands())
       out.push_back({c.command, c.address, c.position, c.redrawMode});
     return out;
   }
-  // Sends everything queued, one command per timer tick.
-  void RunOut() {
-    for (int i = 0; i < 200 && !queue.Empty(); ++i) {
-      clock.Advance(110);
-      queue.ProcessSwitchQueue();
-    }
-  }
-
-  platform::ManualClock clock{10000};
-  taviro::SwitchQueue queue;
-  taviro::AddressDirectory directory;
-  RecordingOutput output;
   taviro::test::FakeOwner page;
 };
 
