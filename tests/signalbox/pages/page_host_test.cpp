@@ -1,7 +1,6 @@
 // The page windows as the host of their documents: a new page becomes a window of the frame's MDI
 // client and enables the page commands, zoom greys the frame's own menu items, the
 // space bar on a page stops the layout, and closing the last page greys them again.
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "signalbox/frame/taviro_menu.h"
 #include "signalbox/pages/page_windows.h"
 #include "tests/support/fake_serial.h"
+#include "tests/support/workplace.h"
 
 using namespace taviro;
 
@@ -26,9 +26,8 @@ class PageHostTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir windowsDir_;
-  platform::LocalBus bus_;
-  platform::ScriptedUi ui_;
+  platform::TestWorkplace place_;
+  platform::ScriptedUi& ui_ = place_.ui;
   std::unique_ptr<platform::FakeCommDriver> driver_;
   std::unique_ptr<comlink::InterfaceLink> link_;
   std::unique_ptr<SignalBoxFrame> frame_;
@@ -36,18 +35,12 @@ class PageHostTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(windowsDir_.isValid());
-    platform::SetWindowsDirectory(windowsDir_.path());
-    platform::SetCurrentBus(&bus_);
-    platform::SetCurrentUi(&ui_);
-    QFile ini(windowsDir_.filePath("TAVIRO.INI"));
+    QVERIFY(place_.Install());
+    QFile ini(place_.File("TAVIRO.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[TAVIRO 1.00]\nCOMx=1\n");
   }
-  void cleanupTestCase() {
-    platform::SetCurrentBus(nullptr);
-    platform::SetCurrentUi(nullptr);
-  }
+  void cleanupTestCase() { place_.Uninstall(); }
   void init() {
     driver_ = std::make_unique<platform::FakeCommDriver>();
     link_ = std::make_unique<comlink::InterfaceLink>(*driver_, "Gleisbildstellwerk");
@@ -140,7 +133,7 @@ class PageHostTest : public QObject {
     for (int col = 0; col < 3; ++col)
       window->Client().Editor().AddElement(
           std::make_unique<Track>(nullptr, static_cast<int16_t>(col * 20), 40, 20));
-    const QString name = windowsDir_.filePath(QStringLiteral("drei.tvr"));
+    const QString name = place_.File(QStringLiteral("drei.tvr"));
     QVERIFY(page->SaveTo(name, QString()));
 
     QVERIFY(OpenPage(*host_, name, false));
