@@ -11,6 +11,24 @@
 #include <QStandardPaths>
 
 namespace e2e {
+namespace {
+
+// Starts a program the display needs. A start fails now and then on a machine short of
+// processes or descriptors for a moment (the process is never created): it is tried
+// again a few times, and the last reason is kept in error.
+bool StartHelper(QProcess& process, const QString& program, const QStringList& args, QString& error) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    process.start(program, args);
+    if (process.waitForStarted(5000)) return true;
+    error = process.errorString();
+    process.kill();
+    process.waitForFinished(1000);
+  }
+  return false;
+}
+
+}  // namespace
 
 XDisplay& XDisplay::Instance() {
   static XDisplay display;
@@ -33,21 +51,26 @@ XDisplay::XDisplay() {
       return;
     }
   }
-  if (!StartServer(xvfb)) {
-    problem_ = QStringLiteral("Xvfb ließ sich nicht starten");
+  QString error;
+  if (!StartServer(xvfb, error)) {
+    problem_ = QStringLiteral("Xvfb ließ sich nicht starten: %1").arg(error);
     return;
   }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), name_);
   manager_.setProcessEnvironment(env);
-  manager_.start(QStringLiteral("openbox"), {});
+  manager_.setProcessChannelMode(QProcess::MergedChannels);
+  if (!StartHelper(manager_, QStringLiteral("openbox"), {}, error)) {
+    problem_ = QStringLiteral("openbox ließ sich nicht starten: %1").arg(error);
+    return;
+  }
   if (!WindowManagerReady()) {
+    const bool ended = manager_.waitForFinished(100);
     problem_ = QStringLiteral("der Fenstermanager (openbox) übernimmt den Bildschirm %1 nicht: %2")
-                   .arg(name_, manager_.state() == QProcess::Running
-                                   ? QStringLiteral("er läuft")
-                                   : QStringLiteral("Status %1 %2")
-                                         .arg(manager_.exitCode())
-                                         .arg(QString::fromLocal8Bit(manager_.readAllStandardError())));
+                   .arg(name_, ended ? QStringLiteral("beendet mit Status %1: %2")
+                                           .arg(manager_.exitCode())
+                                           .arg(QString::fromLocal8Bit(manager_.readAll()))
+                                     : QStringLiteral("er läuft"));
     return;
   }
   bus_ = StartBus();
@@ -77,19 +100,22 @@ XDisplay::~XDisplay() {
   }
 }
 
-bool XDisplay::StartServer(const QString& xvfb) {
+bool XDisplay::StartServer(const QString& xvfb, QString& error) {
   // Xvfb picks a display number nobody uses (other test binaries run their own
   // meanwhile) and writes it on its output once it takes connections.
-  server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
-  if (!server_.waitForStarted(3000)) return false;
+  if (!StartHelper(
+          server_, xvfb,
+          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+           QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+          error))
+    return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!server_.canReadLine() && server_.state() == QProcess::Running &&
          std::chrono::steady_clock::now() < end)
     server_.waitForReadyRead(100);
   const QByteArray number = server_.readLine().trimmed();
   if (!number.isEmpty()) name_ = QStringLiteral(":") + QString::fromLatin1(number);
+  if (name_.isEmpty()) error = QStringLiteral("keine Bildschirmnummer");
   return !name_.isEmpty();
 }
 
@@ -105,10 +131,12 @@ bool XDisplay::WindowManagerReady() const {
 }
 
 QString XDisplay::StartBus() {
-  busDaemon_.start(QStringLiteral("dbus-daemon"),
+  QString error;
+  if (!StartHelper(busDaemon_, QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--print-address=1")});
-  if (!busDaemon_.waitForStarted(3000)) return {};
+                    QStringLiteral("--print-address=1")},
+                   error))
+    return {};
   while (!busDaemon_.canReadLine())
     if (!busDaemon_.waitForReadyRead(3000)) return {};
   return QString::fromLocal8Bit(busDaemon_.readLine()).trimmed();

@@ -47,7 +47,7 @@ class XDisplay {
  private:
   XDisplay();
   ~XDisplay();
-  bool StartServer(const QString& xvfb);
+  bool StartServer(const QString& xvfb, QString& error);
   bool WindowManagerReady() const;
   QString StartBus();
 
