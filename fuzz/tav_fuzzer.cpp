@@ -9,34 +9,16 @@
 #include <vector>
 
 #include "diagrams/model/dos_import.h"
+#include "diagrams/model/hidden_page.h"
 #include "diagrams/model/page_document.h"
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/page_file.h"
-#include "diagrams/model/page_view.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::InstallQuietWorld();
   return 0;
 }
-
-namespace {
-
-class HiddenView : public taviro::PageView {
- public:
-  taviro::ElementOwner* OwnerOfElements() override { return nullptr; }
-  void InvalidateDiagramRect(const platform::Rect&) override {}
-  void ExtentChanged() override {}
-  void PageModified() override {}
-};
-
-struct HiddenPage {
-  taviro::PageDocument page;
-  HiddenView view;
-  taviro::PageEditor editor{page, view};
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString name = QStringLiteral("a.tav");
@@ -51,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzzing::Require(diagram.lastPage >= 0 && diagram.lastPage <= taviro::kDosLastPage, "pages 0 to 7 only");
 
-  std::vector<std::unique_ptr<HiddenPage>> pages;
+  std::vector<std::unique_ptr<taviro::HiddenPage>> pages;
   const int made = taviro::BuildDosPages(diagram, name, [&pages](int, const QString& title) {
-    pages.push_back(std::make_unique<HiddenPage>());
+    pages.push_back(std::make_unique<taviro::HiddenPage>());
     pages.back()->page.title = title;
     return &pages.back()->editor;
   });

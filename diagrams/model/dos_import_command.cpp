@@ -7,9 +7,7 @@
 #include <QFileInfo>
 
 #include "diagrams/model/dos_import.h"
-#include "diagrams/model/page_document.h"
-#include "diagrams/model/page_editor.h"
-#include "diagrams/model/page_view.h"
+#include "diagrams/model/hidden_page.h"
 #include "platform/ui.h"
 
 namespace taviro {
@@ -17,21 +15,6 @@ namespace {
 
 // Room for the counter and the extension within the 255 bytes of a file name.
 constexpr int kMaxTitleBytes = 200;
-
-// A page without a window: nothing is drawn.
-class HiddenView : public PageView {
- public:
-  ElementOwner* OwnerOfElements() override { return nullptr; }
-  void InvalidateDiagramRect(const platform::Rect&) override {}
-  void ExtentChanged() override {}
-  void PageModified() override {}
-};
-
-struct HiddenPage {
-  PageDocument page;
-  HiddenView view;
-  PageEditor editor{page, view};
-};
 
 QString PlainLines(QString text) {
   text.replace(QStringLiteral("\n\r\r"), QStringLiteral(" "));

@@ -15,10 +15,10 @@
 
 #include "diagrams/model/dos_import.h"
 #include "diagrams/model/dos_import_command.h"
+#include "diagrams/model/hidden_page.h"
 #include "diagrams/model/page_document.h"
 #include "diagrams/model/page_editor.h"
 #include "diagrams/model/page_file.h"
-#include "diagrams/model/page_view.h"
 #include "elements/solenoid/signals.h"
 #include "elements/solenoid/turnouts.h"
 #include "elements/solenoid/uncoupler.h"
@@ -37,18 +37,8 @@ using tavfixture::Version258;
 using tavfixture::Version259;
 using namespace taviro;
 
-class HiddenView : public PageView {
- public:
-  ElementOwner* OwnerOfElements() override { return nullptr; }
-  void InvalidateDiagramRect(const platform::Rect&) override {}
-  void ExtentChanged() override {}
-  void PageModified() override {}
-};
-
-struct Made {
-  PageDocument page;
-  HiddenView view;
-  PageEditor editor{page, view};
+// A page made by the import, with the title the import gave it.
+struct Made : HiddenPage {
   QString title;
 };
 

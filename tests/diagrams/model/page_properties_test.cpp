@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "diagrams/model/hidden_page.h"
 #include "diagrams/model/page_document.h"
 #include "diagrams/model/page_editor.h"
 #include "elements/solenoid/turnouts.h"
@@ -25,14 +26,6 @@ class CountingPage : public PageDocument {
     ++modified;
   }
   int modified = 0;
-};
-
-class QuietView : public PageView {
- public:
-  ElementOwner* OwnerOfElements() override { return nullptr; }
-  void InvalidateDiagramRect(const platform::Rect&) override {}
-  void ExtentChanged() override {}
-  void PageModified() override {}
 };
 
 TEST(PageProperties, EnteredGridIsRoundedDownToEven) {
@@ -113,7 +106,7 @@ TEST(PageLabels, ShowingShownLabelsLeavesThePageUnmodifiedAndHidingTakesOneGroup
   platform::ScriptedUi ui;
   platform::ScopedUi scopedUi{ui};
   CountingPage page;
-  QuietView view;
+  HiddenPageView view;
   PageEditor editor(page, view, nullptr);
   auto& turnout = page.Elements().Insert(std::make_unique<TwoWayTurnout>(nullptr, 0, 0, 20, 0));
   auto& contact = page.Elements().Insert(std::make_unique<Track>(nullptr, 40, 0, 20, 0));
